@@ -1,0 +1,25 @@
+# One INTERFACE target carries the language standard, warnings and sanitizer switches.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+endif()
+
+set(VENDRAL_SANITIZE "" CACHE STRING "Sanitizers to build with: address;undefined or thread")
+option(VENDRAL_WARNINGS_AS_ERRORS "Treat warnings as errors" OFF)
+
+add_library(vendral_options INTERFACE)
+target_compile_options(vendral_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
+target_compile_definitions(vendral_options INTERFACE _GLIBCXX_ASSERTIONS)
+if(VENDRAL_WARNINGS_AS_ERRORS)
+  target_compile_options(vendral_options INTERFACE -Werror)
+endif()
+if(VENDRAL_SANITIZE)
+  string(REPLACE ";" "," _vendral_sanitizers "${VENDRAL_SANITIZE}")
+  target_compile_options(vendral_options INTERFACE -fsanitize=${_vendral_sanitizers} -fno-omit-frame-pointer)
+  target_link_options(vendral_options INTERFACE -fsanitize=${_vendral_sanitizers})
+endif()

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the whole test suite with ctest.
+#   VENDRAL_SANITIZE=thread|address;undefined   build and run the suite under a sanitizer (slow)
+#   VENDRAL_SLOW_TESTS=1                         also run the slow checks (long differential runs)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+
+extra=(-DVENDRAL_WARNINGS_AS_ERRORS=ON)
+build_dir="$root/build"
+if [[ -n "${VENDRAL_SANITIZE:-}" ]]; then
+  extra+=("-DVENDRAL_SANITIZE=${VENDRAL_SANITIZE}")
+  build_dir="$root/build-$(echo "$VENDRAL_SANITIZE" | tr ';' '-')"
+fi
+VENDRAL_BUILD_DIR="$build_dir" "$root/scripts/build.sh" "${extra[@]}"
+
+export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
+cd "$build_dir"
+ctest --output-on-failure -j "${VENDRAL_JOBS:-$(nproc)}" --timeout 600

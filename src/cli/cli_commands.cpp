@@ -1,0 +1,31 @@
+#include "cli/cli_commands.h"
+
+#include "app/version.h"
+
+namespace vendral::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  vendral-cli generate --list LIST.txt --out OUT.csv [--format 4|5] [--options OPTIONS.ini]\n"
+    "                       [--endpoints ENDPOINTS.ini] [--credentials FILE|URL] [--data-dir DIR]\n"
+    "  vendral-cli add --mode item|category|shop ADDRESS --list LIST.txt [--pages FIRST-LAST]\n"
+    "                  [--endpoints ENDPOINTS.ini] [--data-dir DIR]\n"
+    "  vendral-cli --version | --help\n";
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    (args.empty() ? err : out) << kUsage;
+    return args.empty() ? 2 : 0;
+  }
+  if (args[0] == "--version") {
+    out << "vendral-cli " << app::VersionText() << "\n";
+    return 0;
+  }
+  err << "vendral-cli: unknown command '" << args[0] << "'\n" << kUsage;
+  return 2;
+}
+
+}  // namespace vendral::cli

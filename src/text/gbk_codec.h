@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vendral::text {
+
+// True for a byte that opens a double-byte GBK character (0x81..0xFE). Code that walks GBK text by
+// characters steps two bytes after such a byte.
+constexpr bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+// GBK (code page 936) to UTF-8. Bytes that form no GBK character become U+FFFD; never fails.
+std::string GbkToUtf8(std::string_view gbk);
+
+// UTF-8 to GBK. Characters GBK cannot hold, and invalid UTF-8, become "?" as on Windows.
+std::string Utf8ToGbk(std::string_view utf8);
+
+// A file name on disk: GBK text in, the platform's file-name bytes (UTF-8 on Linux) out.
+std::string FileNameFromGbk(std::string_view gbk);
+
+// Replaces every zero byte by a blank, as downloaded pages are before they are searched.
+std::string ReplaceZeroBytes(std::string bytes);
+
+// Removes blanks and full-width blanks (GBK A1 A1) at both ends; tabs and line breaks stay.
+std::string TrimBlanks(std::string_view gbk);
+
+// ASCII-only lower case; bytes of double-byte characters are left alone.
+std::string AsciiLower(std::string_view gbk);
+
+// Converts BIG5 text to GBK with traditional characters mapped to simplified ones (OpenCC t2s).
+// One converter may be shared between threads; conversion is serialised inside.
+class TraditionalToSimplified {
+ public:
+  TraditionalToSimplified();
+  ~TraditionalToSimplified();
+  TraditionalToSimplified(const TraditionalToSimplified&) = delete;
+  TraditionalToSimplified& operator=(const TraditionalToSimplified&) = delete;
+
+  // False when OpenCC's data could not be opened; conversion then keeps traditional characters.
+  bool Available() const;
+  std::string Utf8ToSimplifiedUtf8(std::string_view utf8) const;
+  std::string Big5ToSimplifiedGbk(std::string_view big5) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vendral::text

@@ -1,0 +1,64 @@
+#include "text/gbk_codec.h"
+
+#include <gtest/gtest.h>
+
+#include "text/gbk_literal.h"
+
+namespace vendral::text {
+namespace {
+
+using namespace literals;
+
+TEST(GbkCodec, RoundTripsChineseAndAscii) {
+  const std::string utf8 = "淘宝助理 4.x：价格￥12";
+  const std::string gbk = Utf8ToGbk(utf8);
+  EXPECT_EQ(gbk, "\xCC\xD4\xB1\xA6\xD6\xFA\xC0\xED 4.x\xA3\xBA\xBC\xDB\xB8\xF1\xA3\xA4" "12");
+  EXPECT_EQ(GbkToUtf8(gbk), utf8);
+}
+
+TEST(GbkCodec, BadInputNeverFails) {
+  EXPECT_EQ(GbkToUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(GbkToUtf8("ab\xC1"), "ab\xEF\xBF\xBD");     // lead byte cut off at the end
+  EXPECT_EQ(Utf8ToGbk("a\xE2\x82"), "a?");              // truncated UTF-8
+  EXPECT_EQ(Utf8ToGbk("\xF0\x9F\x98\x80x"), "?x");      // emoji has no GBK form
+  EXPECT_EQ(GbkToUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
+}
+
+TEST(GbkCodec, LiteralOperatorConvertsOnce) {
+  const std::string& first = "年"_gbk;
+  const std::string& second = "年"_gbk;
+  EXPECT_EQ(first, "\xC4\xEA");
+  EXPECT_EQ(&first, &second);
+}
+
+TEST(GbkCodec, Big5ToSimplifiedGbk) {
+  TraditionalToSimplified converter;
+  ASSERT_TRUE(converter.Available());
+  // "臺灣資訊" in BIG5.
+  const std::string big5 = "\xBB\x4F\xC6\x57\xB8\xEA\xB0\x54";
+  EXPECT_EQ(GbkToUtf8(converter.Big5ToSimplifiedGbk(big5)), "台湾资讯");
+}
+
+TEST(TrimBlanks, Cases) {
+  const struct {
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {"  abc  ", "abc"},
+      {"\xA1\xA1 abc\xA1\xA1", "abc"},
+      {"\tabc\r\n", "\tabc\r\n"},
+      {"   ", ""},
+      {"", ""},
+      // The last two bytes A1 A1 here are the trail of one character and the lead of the next
+      // half, not a full-width blank on a character boundary.
+      {"\xB0\xA1\xA1", "\xB0\xA1\xA1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TrimBlanks(c.input), c.expected) << c.input;
+}
+
+TEST(ReplaceZeroBytes, TurnsZerosIntoBlanks) {
+  EXPECT_EQ(ReplaceZeroBytes(std::string("a\0b\0", 4)), "a b ");
+}
+
+}  // namespace
+}  // namespace vendral::text
