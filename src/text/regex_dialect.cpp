@@ -1,0 +1,190 @@
+#include "text/regex_dialect.h"
+
+#include "text/gbk_codec.h"
+
+namespace vendral::text::regex_detail {
+namespace {
+
+constexpr wchar_t kPlaneBase = 0xF0000;
+
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+// Length of a repeat count "{n}", "{n,}" or "{n,m}" starting at `pos`, or 0 when the brace forms none.
+size_t RepeatCountLength(std::wstring_view pattern, size_t pos) {
+  size_t i = pos + 1;
+  size_t digits = 0;
+  while (i < pattern.size() && IsDigit(pattern[i])) ++i, ++digits;
+  if (digits == 0 || i >= pattern.size()) return 0;
+  if (pattern[i] == L',') {
+    ++i;
+    while (i < pattern.size() && IsDigit(pattern[i])) ++i;
+  }
+  if (i >= pattern.size() || pattern[i] != L'}') return 0;
+  return i - pos + 1;
+}
+
+constexpr std::wstring_view kSpaceChars = L" \\t\\r\\n\\f\\v";
+
+// Class escapes written out in ASCII terms, so no locale decides what is white space or a word.
+bool AppendClassEscape(wchar_t letter, bool insideClass, std::wstring& out) {
+  std::wstring_view body;
+  bool negated = false;
+  switch (letter) {
+    case L's': body = kSpaceChars; break;
+    case L'S': body = kSpaceChars; negated = true; break;
+    case L'd': body = L"0-9"; break;
+    case L'D': body = L"0-9"; negated = true; break;
+    case L'w': body = L"A-Za-z0-9_"; break;
+    case L'W': body = L"A-Za-z0-9_"; negated = true; break;
+    default: return false;
+  }
+  if (insideClass) {
+    // A negated escape cannot be spelled out inside a class; the engine's own meaning is the same
+    // for every character our widened texts contain.
+    if (negated) {
+      out += L'\\';
+      out += letter;
+    } else {
+      out += body;
+    }
+    return true;
+  }
+  out += negated ? L"[^" : L"[";
+  out += body;
+  out += L']';
+  return true;
+}
+
+}  // namespace
+
+std::wstring WidenGbk(std::string_view gbk) {
+  std::wstring wide;
+  wide.reserve(gbk.size());
+  for (size_t i = 0; i < gbk.size(); ++i) {
+    auto byte = static_cast<unsigned char>(gbk[i]);
+    if (byte < 0x80) {
+      wide.push_back(static_cast<wchar_t>(byte));
+    } else if (IsGbkLeadByte(byte) && i + 1 < gbk.size()) {
+      auto trail = static_cast<unsigned char>(gbk[++i]);
+      wide.push_back(kPlaneBase + static_cast<wchar_t>((byte << 8) | trail));
+    } else {
+      wide.push_back(kPlaneBase + static_cast<wchar_t>(byte));
+    }
+  }
+  return wide;
+}
+
+std::string NarrowToGbk(std::wstring_view wide) {
+  std::string out;
+  out.reserve(wide.size() * 2);
+  for (wchar_t unit : wide) {
+    if (unit < 0x80) {
+      out.push_back(static_cast<char>(unit));
+      continue;
+    }
+    const auto value = static_cast<unsigned>(unit - kPlaneBase);
+    if (value > 0xFF) out.push_back(static_cast<char>(value >> 8));
+    out.push_back(static_cast<char>(value & 0xFF));
+  }
+  return out;
+}
+
+std::wstring TranslatePattern(std::wstring_view pattern, RegexPreset preset) {
+  const bool script = preset == RegexPreset::Script;
+  std::wstring out;
+  out.reserve(pattern.size() * 2);
+  bool insideClass = false;
+  // Whether the previous item can carry a repeat count (a "{" right after "(" or "|" cannot).
+  bool atomBefore = false;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const wchar_t c = pattern[i];
+    if (c == L'\\' && i + 1 < pattern.size()) {
+      const wchar_t next = pattern[++i];
+      atomBefore = true;
+      if (next == L'<' || next == L'>') {
+        out += next;  // Boost reads these as word boundaries; here they are the plain characters
+      } else if (next == L'[' || next == L']' || next == L'{' || next == L'}') {
+        out += L'\\';
+        out += next;
+      } else if (next >= kPlaneBase) {
+        out += next;  // an escaped double-byte character is the character itself
+      } else if (!AppendClassEscape(next, insideClass, out)) {
+        out += L'\\';
+        out += next;
+      }
+      continue;
+    }
+    if (insideClass) {
+      if (c == L']') {
+        insideClass = false;
+        atomBefore = true;
+      }
+      if (c == L'[') {
+        out += L"\\[";  // a literal "[" in a class must not open a POSIX class name
+      } else {
+        out += c;
+      }
+      continue;
+    }
+    switch (c) {
+      case L'[': {
+        // "[]" matches nothing and "[^]" anything in the script dialect.
+        if (script && pattern.substr(i, 2) == L"[]") {
+          out += L"(?!)";
+          ++i;
+          atomBefore = true;
+          break;
+        }
+        if (script && pattern.substr(i, 3) == L"[^]") {
+          out += L"[\\s\\S]";
+          i += 2;
+          atomBefore = true;
+          break;
+        }
+        insideClass = true;
+        out += c;
+        // A "]" right after "[" or "[^" is a literal member in Boost but closes an empty class in
+        // the script dialect (handled above); in the text dialect Perl agrees with Boost.
+        if (i + 1 < pattern.size() && pattern[i + 1] == L'^') out += pattern[++i];
+        if (i + 1 < pattern.size() && pattern[i + 1] == L']') {
+          out += L"\\]";
+          ++i;
+        }
+        break;
+      }
+      case L'{': {
+        const size_t length = atomBefore ? RepeatCountLength(pattern, i) : 0;
+        if (length > 0) {
+          out.append(pattern.substr(i, length));
+          i += length - 1;
+        } else if (!atomBefore && RepeatCountLength(pattern, i) > 0) {
+          out += c;  // a repeat count with nothing to repeat: let the engine refuse the pattern
+        } else {
+          out += L"\\{";
+          atomBefore = true;
+        }
+        break;
+      }
+      case L'}':
+        out += L"\\}";
+        atomBefore = true;
+        break;
+      case L'.':
+        out += script ? L"[^\\r\\n]" : L".";
+        atomBefore = true;
+        break;
+      case L'(':
+      case L'|':
+        out += c;
+        atomBefore = false;
+        break;
+      default:
+        out += c;
+        atomBefore = true;
+        break;
+    }
+  }
+  return out;
+}
+
+}  // namespace vendral::text::regex_detail

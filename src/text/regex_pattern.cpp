@@ -1,16 +1,154 @@
 #include "text/regex_pattern.h"
 
+#include <boost/regex.hpp>
+
+#include <optional>
+#include <utility>
+
+#include "text/regex_dialect.h"
+
 namespace vendral::text {
-struct RegexPattern::Impl {};
+namespace {
+
+using regex_detail::NarrowToGbk;
+using regex_detail::TranslatePattern;
+using regex_detail::WidenGbk;
+
+// One match: for the whole match and each group, its span in the widened text, or {-1, -1} when the
+// group took no part.
+using MatchSpans = std::vector<std::pair<ptrdiff_t, ptrdiff_t>>;
+
+struct Compiled {
+  boost::wregex regex;
+  boost::match_flag_type flags;
+};
+
+std::optional<Compiled> CompilePattern(std::string_view pattern, RegexPreset preset) {
+  try {
+    const std::wstring translated = TranslatePattern(WidenGbk(pattern), preset);
+    auto options = boost::regex::perl | boost::regex::icase;
+    options |= preset == RegexPreset::Text ? boost::regex::mod_s : boost::regex::no_mod_s;
+    // The text dialect has "^" and "$" at the ends of the text only.
+    auto flags = preset == RegexPreset::Text ? boost::match_single_line : boost::match_default;
+    return Compiled{boost::wregex(translated, options), flags};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// Every non-overlapping match from the start; after an empty match the search goes on one character
+// further. A search the engine gives up on (too complex, out of memory) ends the list there.
+template <typename OnMatch>
+void ForEachMatch(const Compiled& compiled, const std::wstring& text, OnMatch onMatch) {
+  size_t position = 0;
+  boost::wsmatch match;
+  while (position <= text.size()) {
+    auto flags = compiled.flags;
+    if (position > 0) flags |= boost::match_prev_avail;
+    bool found = false;
+    try {
+      found = boost::regex_search(text.begin() + static_cast<ptrdiff_t>(position), text.end(), match,
+                                  compiled.regex, flags);
+    } catch (const std::exception&) {
+      return;
+    }
+    if (!found) return;
+    onMatch(match);
+    const auto end = static_cast<size_t>(match[0].second - text.begin());
+    position = match[0].length() == 0 ? end + 1 : end;
+  }
+}
+
+}  // namespace
+
+struct RegexPattern::Impl {
+  std::optional<Compiled> compiled;
+  std::wstring text;  // widened copy of the last searched text; the spans point into it
+  std::vector<MatchSpans> matches;
+};
+
 RegexPattern::RegexPattern() : impl_(std::make_unique<Impl>()) {}
 RegexPattern::~RegexPattern() = default;
 RegexPattern::RegexPattern(RegexPattern&&) noexcept = default;
 RegexPattern& RegexPattern::operator=(RegexPattern&&) noexcept = default;
-bool RegexPattern::Compile(std::string_view, RegexPreset) { return false; }
-bool RegexPattern::Valid() const { return false; }
-size_t RegexPattern::FindAll(std::string_view) { return 0; }
-size_t RegexPattern::MatchCount() const { return 0; }
-std::string RegexPattern::GroupText(size_t, size_t) const { return {}; }
-std::string RegexPattern::ReplaceAll(std::string_view text, std::string_view) const { return std::string(text); }
-std::vector<std::string> FindAllBetween(std::string_view, std::string_view, std::string_view) { return {}; }
+
+bool RegexPattern::Compile(std::string_view pattern, RegexPreset preset) {
+  impl_->matches.clear();
+  impl_->text.clear();
+  impl_->compiled = CompilePattern(pattern, preset);
+  return impl_->compiled.has_value();
+}
+
+bool RegexPattern::Valid() const { return impl_->compiled.has_value(); }
+
+size_t RegexPattern::FindAll(std::string_view text) {
+  impl_->matches.clear();
+  impl_->text.clear();
+  if (!impl_->compiled) return 0;
+  impl_->text = WidenGbk(text);
+  const auto begin = impl_->text.cbegin();
+  ForEachMatch(*impl_->compiled, impl_->text, [&](const boost::wsmatch& match) {
+    MatchSpans spans;
+    spans.reserve(match.size());
+    for (size_t group = 0; group < match.size(); ++group) {
+      if (match[group].matched) {
+        spans.emplace_back(match[group].first - begin, match[group].second - begin);
+      } else {
+        spans.emplace_back(-1, -1);
+      }
+    }
+    impl_->matches.push_back(std::move(spans));
+  });
+  return impl_->matches.size();
+}
+
+size_t RegexPattern::MatchCount() const { return impl_->matches.size(); }
+
+std::string RegexPattern::GroupText(size_t match, size_t group) const {
+  if (match == 0 || match > impl_->matches.size()) return {};
+  const MatchSpans& spans = impl_->matches[match - 1];
+  if (group >= spans.size() || spans[group].first < 0) return {};
+  const std::wstring_view text(impl_->text);
+  return NarrowToGbk(text.substr(static_cast<size_t>(spans[group].first),
+                                 static_cast<size_t>(spans[group].second - spans[group].first)));
+}
+
+std::string RegexPattern::ReplaceAll(std::string_view text, std::string_view replacement) const {
+  if (!impl_->compiled || text.empty()) return std::string(text);
+  const std::wstring wide = WidenGbk(text);
+  std::string out;
+  out.reserve(text.size());
+  size_t copiedUpTo = 0;
+  bool replaced = false;
+  ForEachMatch(*impl_->compiled, wide, [&](const boost::wsmatch& match) {
+    replaced = true;
+    const auto matchBegin = static_cast<size_t>(match[0].first - wide.begin());
+    out += NarrowToGbk(std::wstring_view(wide).substr(copiedUpTo, matchBegin - copiedUpTo));
+    out += replacement;
+    copiedUpTo = static_cast<size_t>(match[0].second - wide.begin());
+  });
+  if (!replaced) return std::string(text);
+  out += NarrowToGbk(std::wstring_view(wide).substr(copiedUpTo));
+  return out;
+}
+
+std::vector<std::string> FindAllBetween(std::string_view text, std::string_view startMarker,
+                                        std::string_view endMarker) {
+  auto escape = [](std::string_view marker) {
+    std::string out;
+    for (char c : marker) {
+      if (c == '?' || c == '*' || c == '+') out.push_back('\\');
+      out.push_back(c);
+    }
+    return out;
+  };
+  RegexPattern pattern;
+  std::vector<std::string> values;
+  if (!pattern.Compile(escape(startMarker) + "(.*?)" + escape(endMarker), RegexPreset::Script)) return values;
+  const size_t count = pattern.FindAll(text);
+  values.reserve(count);
+  for (size_t i = 1; i <= count; ++i) values.push_back(pattern.GroupText(i, 1));
+  return values;
+}
+
 }  // namespace vendral::text
