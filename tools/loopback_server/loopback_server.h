@@ -33,7 +33,7 @@ struct Reply {
   std::vector<std::pair<std::string, std::string>> headers;  // Content-Length is added unless present
   std::string body;
 
-  std::optional<std::string> rawBytes;  // when set: sent as is, nothing added
+  std::optional<std::string> rawBytes;  // when set: sent as is, nothing added, then the connection closes
 
   // Fault behaviour, applied before or instead of sending.
   std::chrono::milliseconds delay{0};   // wait before answering (interruptible by Stop)
