@@ -104,6 +104,8 @@ size_t RegexPattern::FindAll(std::string_view text) {
 
 size_t RegexPattern::MatchCount() const { return impl_->matches.size(); }
 
+size_t RegexPattern::GroupCount() const { return impl_->compiled ? impl_->compiled->regex.mark_count() : 0; }
+
 std::string RegexPattern::GroupText(size_t match, size_t group) const {
   if (match == 0 || match > impl_->matches.size()) return {};
   const MatchSpans& spans = impl_->matches[match - 1];

@@ -31,6 +31,9 @@ class RegexPattern {
   size_t FindAll(std::string_view text);
   size_t MatchCount() const;
 
+  // Number of parenthesised groups in the compiled pattern (0 when invalid).
+  size_t GroupCount() const;
+
   // Text of group `group` (0 = whole match) of match `match` (1-based); empty when the group took no
   // part in the match or the numbers are out of range.
   std::string GroupText(size_t match, size_t group) const;
