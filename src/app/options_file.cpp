@@ -1,0 +1,139 @@
+#include "app/options_file.h"
+
+#define SI_NO_CONVERSION  // values stay GBK bytes, exactly as stored
+#include <SimpleIni.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "text/gbk_literal.h"
+
+namespace vendral::app {
+namespace {
+
+using namespace text::literals;
+
+const std::string& True() { return "真"_gbk; }
+const std::string& False() { return "假"_gbk; }
+
+bool CheckedUnlessTwo(const std::string& value) { return !value.empty() && value != "2"; }
+
+void DeriveMirrors(const SettingsPage& page, SettingsMirrors& mirrors, bool updateFailure) {
+  mirrors.pictureDownloadMode = !page.downloadDescriptionPictures ? 0 : page.taobaoSpaceOnly ? 2 : 1;
+  if (updateFailure && page.failureChoice) mirrors.pictureFailureMode = *page.failureChoice;
+  mirrors.packageVersion = page.version4 ? 4 : 5;
+}
+
+}  // namespace
+
+SettingsPage LoadSettings(std::istream& input, SettingsMirrors& mirrors) {
+  const std::string textIn((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+  CSimpleIniA ini(false, false, false);
+  ini.LoadData(textIn.data(), textIn.size());
+  auto read = [&](const char* section, const char* key, const std::string& fallback) {
+    const char* value = ini.GetValue(section, key, nullptr);
+    return value ? std::string(value) : fallback;
+  };
+
+  SettingsPage page;
+  page.downloadDescriptionPictures = read("DL_PIC", "download", True()) == True();
+  page.taobaoSpaceOnly = read("DL_PIC", "taobao_only", "") == True();
+  const std::string fall = read("DL_PIC", "fall", "");
+  if (fall.empty()) {
+    page.failureChoice = 3;
+  } else if (fall == "1" || fall == "2" || fall == "3") {
+    page.failureChoice = fall[0] - '0';
+  } else {
+    page.failureChoice.reset();
+  }
+  const std::string qcl = read("DL_PIC", "qcl", "");
+  if (qcl.empty()) {
+    page.hyperlinkChoice = 2;
+  } else if (qcl == "1" || qcl == "2" || qcl == "3") {
+    page.hyperlinkChoice = qcl[0] - '0';
+  } else {
+    page.hyperlinkChoice.reset();
+  }
+  page.replacementLink = read("DL_PIC", "qcllr", "");
+  page.customSalesProperties = CheckedUnlessTwo(read("DL_PIC", "zly", ""));
+  page.removeSalesProperties = CheckedUnlessTwo(read("DL_PIC", "xsby", ""));
+  page.removeSalesPropertyAliases = CheckedUnlessTwo(read("DL_PIC", "bmby", ""));
+  page.removePromotionTables = CheckedUnlessTwo(read("DL_PIC", "qccx", ""));
+  page.version4 = read("SAVE", "type", "") == "4";
+  page.taobaoSpaceOnlyEnabled = page.downloadDescriptionPictures;
+  DeriveMirrors(page, mirrors, true);
+  return page;
+}
+
+SaveOutcome SaveSettings(const SettingsPage& page, SettingsMirrors& mirrors, const OptionsWriter& write) {
+  bool allWritten = true;
+  auto put = [&](const char* section, const char* key, const std::string& value) {
+    allWritten = write(section, key, value) && allWritten;
+  };
+  put("DL_PIC", "download", page.downloadDescriptionPictures ? True() : False());
+  put("DL_PIC", "taobao_only", page.taobaoSpaceOnly ? True() : False());
+  mirrors.pictureDownloadMode = !page.downloadDescriptionPictures ? 0 : page.taobaoSpaceOnly ? 2 : 1;
+
+  if (!page.failureChoice) return {false, "请设置图片下载失败处理方式"_gbk};
+  put("DL_PIC", "fall", std::to_string(*page.failureChoice));
+  mirrors.pictureFailureMode = *page.failureChoice;
+
+  if (page.hyperlinkChoice == 1) {
+    put("DL_PIC", "qcl", "1");
+  } else if (page.hyperlinkChoice == 2) {
+    put("DL_PIC", "qcl", "2");
+  } else {
+    put("DL_PIC", "qcl", "3");
+    if (page.replacementLink.empty()) return {false, "请填写待替换链接！"_gbk};
+    put("DL_PIC", "qcllr", page.replacementLink);
+  }
+  put("DL_PIC", "zly", page.customSalesProperties ? "1" : "2");
+  put("DL_PIC", "xsby", page.removeSalesProperties ? "1" : "2");
+  put("DL_PIC", "bmby", page.removeSalesPropertyAliases ? "1" : "2");
+  put("DL_PIC", "qccx", page.removePromotionTables ? "1" : "2");
+  put("SAVE", "type", page.version4 ? "4" : "5");
+  mirrors.packageVersion = page.version4 ? 4 : 5;
+  if (!allWritten) return {false, "配置文件写入失败！"_gbk};
+  return {true, "已经保存！"_gbk};
+}
+
+OptionsWriter IniFileWriter(const std::string& path) {
+  return [path](const std::string& section, const std::string& key, const std::string& value) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path target(path);
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), error);
+    CSimpleIniA ini(false, false, false);
+    std::ifstream in(target, std::ios::binary);
+    if (in) {
+      const std::string current((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      ini.LoadData(current.data(), current.size());
+    }
+    ini.SetValue(section.c_str(), key.c_str(), value.c_str());
+    std::string output;
+    if (ini.Save(output) < 0) return false;
+    const fs::path temporary = target.string() + ".tmp" + std::to_string(::getpid());
+    {
+      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      out << output;
+      if (!out.flush()) return false;
+    }
+    fs::rename(temporary, target, error);
+    return !error;
+  };
+}
+
+SettingsPage LoadSettingsFile(const std::string& path, SettingsMirrors& mirrors) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::istringstream empty;
+    return LoadSettings(empty, mirrors);
+  }
+  return LoadSettings(in, mirrors);
+}
+
+}  // namespace vendral::app

@@ -1,0 +1,38 @@
+#include "app/package_path.h"
+
+#include "text/gbk_literal.h"
+
+namespace vendral::app {
+
+using namespace text::literals;
+
+PackagePath ChoosePackagePath(const std::string& chosenPath) {
+  PackagePath result;
+  result.boxText = chosenPath;
+  if (result.boxText.find('.') == std::string::npos) result.boxText += ".csv";
+  const size_t separator = result.boxText.rfind('/');
+  const size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+  result.outputFolder = result.boxText.substr(0, nameStart);
+  const std::string fileName = result.boxText.substr(nameStart);
+  const size_t dot = fileName.rfind('.');
+  result.packageBaseName = dot == std::string::npos ? std::string() : fileName.substr(0, dot);
+  if (result.packageBaseName.empty()) {
+    result.message = "请检查文件名是否正确！"_gbk;
+    result.boxText.clear();
+  }
+  return result;
+}
+
+PackagePath DefaultPackagePath(const std::string& desktopFolder, const std::string& secondsStamp) {
+  PackagePath result;
+  std::string folder = desktopFolder;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  // The folder name is GBK in the program's texts and UTF-8 on disk; callers pass file-name bytes.
+  result.outputFolder = folder + text::GbkToUtf8("Tavrin生成数据包"_gbk) + "/";
+  const std::string fileName = "csv" + secondsStamp + ".csv";
+  result.boxText = result.outputFolder + fileName;
+  result.packageBaseName = fileName.substr(0, fileName.find('.'));
+  return result;
+}
+
+}  // namespace vendral::app

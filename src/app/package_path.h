@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace vendral::app {
+
+// The package path chosen with "更改": what the path box shows, and the run's folder and base name.
+struct PackagePath {
+  std::string boxText;          // the path, with ".csv" appended when it had no "." at all
+  std::string outputFolder;     // up to and including the last separator
+  std::string packageBaseName;  // after the last separator, cut before its last "."
+  std::string message;          // GBK "请检查文件名是否正确！" when the base name is empty (box emptied)
+};
+
+// Applies the path rules to a chosen path (file-name bytes). Separators are "/" here.
+PackagePath ChoosePackagePath(const std::string& chosenPath);
+
+// The default package path: desktop folder + "Tavrin生成数据包/csv" + seconds stamp + ".csv", with
+// the folder and base name as a run sets them (base name cut before the first ".").
+PackagePath DefaultPackagePath(const std::string& desktopFolder, const std::string& secondsStamp);
+
+}  // namespace vendral::app

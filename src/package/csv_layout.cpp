@@ -1,0 +1,128 @@
+#include "package/csv_layout.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <unistd.h>
+
+#include "text/gbk_literal.h"
+
+namespace vendral::package {
+namespace {
+
+using namespace text::literals;
+
+// One column: its value and whether it is enclosed in quotes.
+struct Field {
+  std::string_view value;
+  bool quoted;
+};
+
+std::string JoinFields(const std::vector<Field>& fields) {
+  std::string line;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line += ',';
+    if (fields[i].quoted) {
+      line += kQuotePlaceholder;
+      line += fields[i].value;
+      line += kQuotePlaceholder;
+    } else {
+      line += fields[i].value;
+    }
+  }
+  return line + "\r\n";
+}
+
+std::string ReplaceAllText(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(text.size());
+  size_t pos = 0;
+  for (size_t hit; (hit = text.find(from, pos)) != std::string_view::npos; pos = hit + from.size()) {
+    out.append(text.substr(pos, hit - pos));
+    out.append(to);
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
+}  // namespace
+
+std::string PackageHeader(int packageVersion) {
+  if (packageVersion == 4) {
+    return "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,运费承担,平邮,EMS,快递,"
+           "付款方式,支付宝,发票,保修,自动重发,放入仓库,橱窗推荐,开始时间,心情故事,宝贝描述,宝贝图片,宝贝属性,团购价,"
+           "最小团购件数,邮费模版ID,会员打折,修改时间,上传状态,图片状态,返点比例,新图片,视频,销售属性组合,用户输入ID串,"
+           "用户输入名-值对,商家编码,销售属性别名,代充类型,宝贝编号,数字ID,宝贝链接 \r\n"_gbk;
+  }
+  return "version 1.00" + std::string(47, ',') + "\r\n" +
+         "title,cid,seller_cids,stuff_status,location_state,location_city,item_type,price,auction_increment,num,"
+         "valid_thru,freight_payer,post_fee,ems_fee,express_fee,has_invoice,has_warranty,approve_status,has_showcase,"
+         "list_time,description,cateProps,postage_id,has_discount,modified,upload_fail_msg,picture_status,"
+         "auction_point,picture,video,skuProps,inputPids,inputValues,outer_id,propAlias,auto_fill,num_id,local_cid,"
+         "navigation_type,user_name,syncStatus,is_lighting_consigment,is_xinpin,foodparame,features,item_size,"
+         "item_weight,wireless_desc,subtitle\r\n" +
+         "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,运费承担,平邮,EMS,快递,发票,"
+         "保修,放入仓库,橱窗推荐,开始时间,宝贝描述,宝贝属性,邮费模版ID,会员打折,修改时间,上传状态,图片状态,返点比例,新图片,"
+         "视频,销售属性组合,用户输入ID串,用户输入名-值对,商家编码,销售属性别名,代充类型,数字ID,本地ID,宝贝分类,账户名称,"
+         "宝贝状态,闪电发货,新品,食品专项,尺码库,物流体积,物流重量,无线详情,宝贝卖点\r\n"_gbk;
+}
+
+std::string BuildPackageRow(const ItemRecord& item, int packageVersion, std::string_view mallItemPageHost) {
+  const bool q = true;
+  const bool u = false;
+  if (packageVersion == 4) {
+    const std::string alias = item.propAlias + ";";
+    const std::string link = "http://" + std::string(mallItemPageHost) + "/item.htm?id=" + item.itemId + "&";
+    return JoinFields({
+        {item.title, q}, {item.cid, u}, {"", q}, {"0", u}, {item.locationState, q}, {item.locationCity, q},
+        {"1", q}, {item.price, u}, {"0", u}, {item.num, u}, {"7", u}, {"0", u}, {"", u}, {"", u}, {"", u},
+        {"", u}, {"", u}, {"0", u}, {"0", u}, {"1", u}, {"0", u}, {"1", u}, {"", q}, {"", u},
+        {item.description, q}, {"", u}, {item.cateProps, q}, {"", u}, {"", u}, {"0", u}, {"0", u}, {"", q},
+        {"200", u}, {"", u}, {"0", u}, {item.picture, q}, {"", q}, {item.skuProps, q}, {item.inputPids, q},
+        {item.inputValues, q}, {"", q}, {alias, q}, {"0", u}, {item.itemId, q}, {item.itemId, u}, {link, q},
+    });
+  }
+  return JoinFields({
+      {item.title, q}, {item.cid, u}, {"", q}, {"1", u}, {item.locationState, q}, {item.locationCity, q},
+      {"1", u}, {item.price, u}, {"0", u}, {item.num, u}, {"7", u}, {"0", u}, {"", u}, {"", u}, {"", u},
+      {"0", u}, {"0", u}, {"1", u}, {"0", u}, {"", q}, {item.description, q}, {item.cateProps, q}, {"0", u},
+      {"0", u}, {"", q}, {"200", u}, {"", u}, {"0", u}, {item.picture, q}, {"", q}, {item.skuProps, q},
+      {item.inputPids, q}, {item.inputValues, q}, {"", q}, {item.propAlias, q}, {"0", u}, {item.itemId, u},
+      {"0", u}, {"2", u}, {"", u}, {"1", u}, {"0", u}, {"0", u}, {item.foodParams, u}, {"", q}, {"", u},
+      {"", u}, {item.wireless_desc, q}, {item.subtitle, q},
+  });
+}
+
+void WritePackage(std::ostream& out, std::string_view packageRows, int packageVersion) {
+  out << PackageHeader(packageVersion) << ReplaceAllText(packageRows, kQuotePlaceholder, "\"");
+}
+
+std::string WritePackageFile(const std::string& path, std::string_view packageRows, int packageVersion) {
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  const fs::path temporary = target.string() + ".part" + std::to_string(::getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return "cannot create " + temporary.string();
+    WritePackage(out, packageRows, packageVersion);
+    out.flush();
+    if (!out) {
+      out.close();
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      return "cannot write " + temporary.string();
+    }
+  }
+  std::error_code error;
+  fs::rename(temporary, target, error);
+  if (error) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    return "cannot replace " + target.string() + ": " + error.message();
+  }
+  return {};
+}
+
+}  // namespace vendral::package

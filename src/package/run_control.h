@@ -1,0 +1,97 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/package_path.h"
+#include "app/shell.h"
+#include "collect/item_list.h"
+#include "package/step_gate.h"
+#include "text/local_time.h"
+
+namespace vendral::package {
+
+// The counters and rows of one generation run, shared by the controller and its five workers.
+struct RunState {
+  int totalItems = 0;
+  std::atomic<int> rowsClaimed{0};
+  std::atomic<int> workersFinished{0};
+  int successCount = 0;   // guarded by rowsMutex
+  int failureCount = 0;   // set when the run ends
+  std::string packageRows;  // guarded by rowsMutex; rows with QuotePlaceholders, CR LF ended
+  bool rowsClosed = false;  // guarded by rowsMutex; set when a stop took the rows for writing
+  std::mutex rowsMutex;
+  std::string outputFolder;     // file-name bytes, ends in "/"
+  std::string packageBaseName;  // file-name bytes
+  std::string packagePath;      // the CSV path the run writes (the save-path box at start)
+  std::vector<collect::ItemRow> rows;  // the list's rows as they were at start (ids present)
+  StepGate gate;
+
+  std::string ImageFolder() const { return outputFolder + packageBaseName; }
+};
+
+// What one worker does with one item: returns the package row (with placeholders) when the item
+// has a title, nothing when it failed. It checks `gate.Pass()` between steps and returns nothing
+// as soon as that is false. Exceptions must not leave it.
+class ItemProcessor {
+ public:
+  virtual ~ItemProcessor() = default;
+  virtual std::optional<std::string> ProcessItem(int rowIndex, RunState& run) = 0;
+};
+
+// Makes one processor per worker (1..5), holding that worker's own state (credential cursor, regex
+// objects, connections).
+using ItemProcessorFactory = std::function<std::unique_ptr<ItemProcessor>(int workerIndex)>;
+
+// Writes one log message (GBK, without LogTime and CR LF, which the caller adds).
+using LogMessage = std::function<void(const std::string& message)>;
+
+// Clean-up of the rows before they are written (the promotion-table and hyperlink passes), told
+// whether the run ended normally; it logs its own lines.
+using RowsCleaner = std::function<void(std::string& packageRows, bool normalEnd, const LogMessage& log)>;
+
+struct RunSettings {
+  std::string desktopFolder;  // file-name bytes; the default package folder goes there
+  int workerCount = 5;
+};
+
+// Result of StartRun for the caller (the GUI shows messages through the Shell already).
+enum class StartOutcome { Started, EmptyList, TooManyRows, FolderFailed };
+
+// Controls generation runs: start, pause/resume, stop, and the end of a run. UI-thread methods:
+// StartRun, TogglePause, StopRun, ChoosePath. Worker-side methods are called by the worker threads.
+class RunController {
+ public:
+  RunController(app::Shell& shell, const text::LocalClock& clock, ItemProcessorFactory processors,
+                RowsCleaner cleaner, RunSettings settings, std::function<int()> packageVersion);
+  ~RunController();
+  RunController(const RunController&) = delete;
+  RunController& operator=(const RunController&) = delete;
+
+  // "更改": applies the path rules; shows "请检查文件名是否正确！" when the name has no base name.
+  void ChoosePath(const std::string& chosenPath);
+  // The save-path box text ("" shows the hint).
+  std::string PathBoxText() const;
+
+  StartOutcome StartRun(collect::ItemList& list);
+  void TogglePause();
+  void StopRun();
+
+  bool Running() const;
+  // Blocks until the current run has finished or stopped and its workers have ended.
+  void WaitUntilIdle();
+  // The last (or current) run's state; valid until the next StartRun.
+  std::shared_ptr<RunState> CurrentRun() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vendral::package

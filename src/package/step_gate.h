@@ -1,0 +1,40 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+
+namespace vendral::package {
+
+// Where workers hold for "暂停" and leave for "停止": they call Pass() between steps (between
+// requests, pictures and items), never while holding a lock or writing a file.
+class StepGate {
+ public:
+  // Blocks while paused; returns false once the run is stopped (the worker abandons its item).
+  bool Pass() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !paused_ || stopped_; });
+    return !stopped_;
+  }
+  bool Stopped() const {
+    std::lock_guard lock(mutex_);
+    return stopped_;
+  }
+  void SetPaused(bool paused) {
+    std::lock_guard lock(mutex_);
+    paused_ = paused;
+    changed_.notify_all();
+  }
+  void Stop() {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  mutable std::mutex mutex_;  // guards paused_ and stopped_
+  std::condition_variable changed_;
+  bool paused_ = false;
+  bool stopped_ = false;
+};
+
+}  // namespace vendral::package

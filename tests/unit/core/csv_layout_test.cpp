@@ -1,0 +1,97 @@
+#include "package/csv_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "text/gbk_codec.h"
+#include "text/gbk_literal.h"
+
+namespace vendral::package {
+namespace {
+
+using namespace text::literals;
+
+// Splits a CSV line at commas outside quotes.
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+ItemRecord SampleItem() {
+  ItemRecord item;
+  item.itemId = "42";
+  item.title = "连衣裙"_gbk;
+  item.cid = "50010850";
+  item.locationState = "浙江"_gbk;
+  item.locationCity = "杭州"_gbk;
+  item.price = "128.00";
+  item.num = "7";
+  item.description = "<p class=\"\"x\"\">a,b</p>";
+  item.cateProps = "20000:29534;";
+  item.skuProps = ";";
+  item.propAlias = "1627207:28320:red";
+  item.foodParams = "contact:1;";
+  item.wireless_desc = "<wapDesc></wapDesc>";
+  item.subtitle = "sub";
+  return item;
+}
+
+std::string Written(const std::string& rows, int version) {
+  std::ostringstream out;
+  WritePackage(out, rows, version);
+  return out.str();
+}
+
+TEST(CsvLayout, Version5RowHas49FieldsInOrder) {
+  const std::string row = BuildPackageRow(SampleItem(), 5, "detail.tmall.com");
+  const std::string file = Written(row, 5);
+  const std::string version = "version 1.00" + std::string(47, ',') + "\r\n";
+  ASSERT_EQ(file.rfind(version, 0), 0u);
+  const std::string dataLine = file.substr(file.rfind("\r\n", file.size() - 3) + 2);
+  const auto fields = Fields(dataLine.substr(0, dataLine.size() - 2));
+  ASSERT_EQ(fields.size(), 49u);
+  EXPECT_EQ(fields[0], "\"" + "连衣裙"_gbk + "\"");
+  EXPECT_EQ(fields[3], "1");
+  EXPECT_EQ(fields[6], "1");  // item_type unquoted in 5.x
+  EXPECT_EQ(fields[20], "\"<p class=\"\"x\"\">a,b</p>\"");
+  EXPECT_EQ(fields[30], "\";\"");
+  EXPECT_EQ(fields[34], "\"1627207:28320:red\"");
+  EXPECT_EQ(fields[36], "42");
+  EXPECT_EQ(fields[43], "contact:1;");
+  EXPECT_EQ(fields[48], "\"sub\"");
+}
+
+TEST(CsvLayout, Version4RowHas46FieldsAndLink) {
+  const std::string row = BuildPackageRow(SampleItem(), 4, "detail.tmall.com");
+  const std::string file = Written(row, 4);
+  const std::string header = text::GbkToUtf8(file.substr(0, file.find("\r\n") + 2));
+  EXPECT_TRUE(header.ends_with(",宝贝链接 \r\n"));
+  EXPECT_EQ(Fields(header).size(), 46u);
+  const std::string dataLine = file.substr(file.find("\r\n") + 2);
+  const auto fields = Fields(dataLine.substr(0, dataLine.size() - 2));
+  ASSERT_EQ(fields.size(), 46u);
+  EXPECT_EQ(fields[3], "0");
+  EXPECT_EQ(fields[6], "\"1\"");
+  EXPECT_EQ(fields[41], "\"1627207:28320:red;\"");
+  EXPECT_EQ(fields[43], "\"42\"");
+  EXPECT_EQ(fields[44], "42");
+  EXPECT_EQ(fields[45], "\"http://detail.tmall.com/item.htm?id=42&\"");
+}
+
+TEST(CsvLayout, PlaceholdersBecomeQuotesAndEmptyRunWritesHeaderOnly) {
+  EXPECT_EQ(Written("", 4), PackageHeader(4));
+  EXPECT_EQ(Written("|*|a|*|,b\r\n", 5), PackageHeader(5) + "\"a\",b\r\n");
+}
+
+}  // namespace
+}  // namespace vendral::package

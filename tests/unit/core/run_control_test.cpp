@@ -1,0 +1,217 @@
+#include "package/run_control.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "package/csv_layout.h"
+#include "recording_shell.h"
+#include "text/gbk_literal.h"
+
+namespace vendral::package {
+namespace {
+
+using namespace text::literals;
+namespace fs = std::filesystem;
+
+class FixedClock : public text::LocalClock {
+ public:
+  text::LocalDateTime Now() const override { return now; }
+  text::LocalDateTime now{2014, 12, 16, 9, 30, 5, 0};
+};
+
+// Succeeds for ids that do not start with "f"; ids starting with "w" wait at step boundaries until
+// the run is stopped (they never finish on their own).
+class FakeProcessor : public ItemProcessor {
+ public:
+  explicit FakeProcessor(std::map<std::string, int>& processed, std::mutex& mutex) : processed_(processed), mutex_(mutex) {}
+  std::optional<std::string> ProcessItem(int rowIndex, RunState& run) override {
+    const std::string& id = run.rows[static_cast<size_t>(rowIndex)].id;
+    {
+      std::lock_guard lock(mutex_);
+      ++processed_[id];
+    }
+    if (id[0] == 'w') {
+      while (run.gate.Pass()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      return std::nullopt;
+    }
+    if (!run.gate.Pass()) return std::nullopt;
+    if (id[0] == 'f') return std::nullopt;
+    return "|*|" + id + "|*|,1\r\n";
+  }
+
+ private:
+  std::map<std::string, int>& processed_;
+  std::mutex& mutex_;
+};
+
+class RunControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("vendral-run-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::unique_ptr<RunController> MakeController() {
+    RunSettings settings;
+    settings.desktopFolder = folder_.string();
+    return std::make_unique<RunController>(
+        shell_, clock_,
+        [this](int) { return std::make_unique<FakeProcessor>(processed_, processedMutex_); },
+        [this](std::string& rows, bool normalEnd, const LogMessage& log) {
+          cleanerCalls_.push_back(normalEnd);
+          log("  cleaned " + std::to_string(rows.size()));
+        },
+        settings, [] { return 5; });
+  }
+
+  void Fill(std::initializer_list<std::string> ids) {
+    for (const auto& id : ids) list_.Append({"name" + id, "1", "http://x/" + id, id});
+  }
+
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+
+  fs::path folder_;
+  collect::ItemList list_;
+  testing::RecordingShell shell_{list_};
+  FixedClock clock_;
+  std::map<std::string, int> processed_;
+  std::mutex processedMutex_;
+  std::vector<bool> cleanerCalls_;
+};
+
+TEST_F(RunControlTest, ThreeRowsFiveWorkersFinishOnce) {
+  Fill({"1", "f2", "3"});
+  auto controller = MakeController();
+  ASSERT_EQ(controller->StartRun(list_), StartOutcome::Started);
+  controller->WaitUntilIdle();
+
+  EXPECT_EQ(processed_, (std::map<std::string, int>{{"1", 1}, {"f2", 1}, {"3", 1}}));
+  auto run = controller->CurrentRun();
+  EXPECT_EQ(run->successCount, 2);
+  EXPECT_EQ(run->failureCount, 1);
+  ASSERT_EQ(shell_.completions.size(), 1u);
+  EXPECT_EQ(shell_.completions[0].failureCount, 1);
+  EXPECT_EQ(cleanerCalls_, std::vector<bool>{true});
+  const std::string file = ReadFile(run->packagePath);
+  EXPECT_EQ(file.substr(0, PackageHeader(5).size()), PackageHeader(5));
+  EXPECT_NE(file.find("\"1\",1\r\n"), std::string::npos);
+  EXPECT_NE(file.find("\"3\",1\r\n"), std::string::npos);
+  EXPECT_EQ(run->packagePath, (folder_ / "Tavrin生成数据包" / "csv1418693405.csv").string());
+  EXPECT_TRUE(fs::is_directory(folder_ / "Tavrin生成数据包" / "csv1418693405"));
+  // The failed row stays in the list; the box shows the hint again.
+  ASSERT_EQ(list_.RowCount(), 1);
+  EXPECT_EQ(list_.Rows()[0].id, "f2");
+  EXPECT_EQ(shell_.pathBox, "点‘更改’可设置数据包保存位置，如不设置，默认保存在桌面！");
+  EXPECT_EQ(shell_.CountLogsContaining(" 文件写成功！"), 1u);
+  EXPECT_EQ(shell_.CountLogsContaining(" 个宝贝 下载完成！成功： 2 失败：1 正在写文件..."), 1u);
+  EXPECT_EQ(shell_.CountLogsContaining("/3 个宝贝 下载完成！"), 4u);  // three items and the finish line
+  EXPECT_TRUE(shell_.buttons.startEnabled);
+  EXPECT_FALSE(shell_.buttons.stopEnabled);
+}
+
+TEST_F(RunControlTest, RowLimitAndEmptyIds) {
+  auto controller = MakeController();
+  EXPECT_EQ(controller->StartRun(list_), StartOutcome::EmptyList);
+  for (int i = 0; i < 1001; ++i) list_.Append({"n", "", "", i % 2 ? "f" + std::to_string(i) : ""});
+  EXPECT_EQ(controller->StartRun(list_), StartOutcome::TooManyRows);
+  EXPECT_EQ(list_.RowCount(), 1001);
+  EXPECT_EQ(shell_.messages.back(), "提示: 每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！");
+
+  list_.ReplaceRows({list_.Rows().begin(), list_.Rows().begin() + 1000});
+  ASSERT_EQ(controller->StartRun(list_), StartOutcome::Started);
+  controller->WaitUntilIdle();
+  EXPECT_EQ(shell_.CountLogsContaining("  去除空ID宝贝【实际宝贝数量为500  个宝贝】"), 1u);
+  EXPECT_EQ(controller->CurrentRun()->failureCount, 500);
+  EXPECT_EQ(list_.RowCount(), 500);
+  // All items failed: the file holds the header lines only.
+  EXPECT_EQ(ReadFile(controller->CurrentRun()->packagePath), PackageHeader(5));
+}
+
+TEST_F(RunControlTest, StopYesWritesFinishedRowsWithoutTablePass) {
+  Fill({"1", "2", "w3", "w4", "w5", "w6", "w7", "w8", "w9", "w10"});
+  auto controller = MakeController();
+  ASSERT_EQ(controller->StartRun(list_), StartOutcome::Started);
+  // Wait until both quick items are appended and five workers sit in waiting items.
+  while (controller->CurrentRun()->successCount < 2 || processed_.size() < 7)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  shell_.answers = {app::Answer::Yes};
+  controller->StopRun();
+  controller->WaitUntilIdle();
+  auto run = controller->CurrentRun();
+  EXPECT_EQ(run->failureCount, 8);
+  EXPECT_EQ(cleanerCalls_, std::vector<bool>{false});
+  const std::string file = ReadFile(run->packagePath);
+  EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 5);  // three header lines and two rows
+  EXPECT_EQ(list_.RowCount(), 8);
+  EXPECT_EQ(shell_.completions.size(), 1u);
+  EXPECT_EQ(shell_.CountLogsContaining("正在写文件..."), 0u);
+}
+
+TEST_F(RunControlTest, StopNoAndCancelWhilePaused) {
+  Fill({"w1", "w2"});
+  auto controller = MakeController();
+  ASSERT_EQ(controller->StartRun(list_), StartOutcome::Started);
+  controller->TogglePause();
+  EXPECT_EQ(shell_.buttons.pauseCaption, "继续"_gbk);
+  shell_.answers = {app::Answer::Cancel};
+  controller->StopRun();
+  EXPECT_TRUE(controller->Running());
+  EXPECT_EQ(shell_.buttons.pauseCaption, "继续"_gbk);
+
+  shell_.answers = {app::Answer::No};
+  controller->StopRun();
+  controller->WaitUntilIdle();
+  auto run = controller->CurrentRun();
+  EXPECT_FALSE(fs::exists(run->packagePath));
+  EXPECT_TRUE(fs::is_directory(run->ImageFolder()));
+  EXPECT_EQ(list_.RowCount(), 2);
+  EXPECT_TRUE(shell_.completions.empty());
+  EXPECT_TRUE(shell_.buttons.startEnabled);
+}
+
+TEST_F(RunControlTest, SecondRunMakesNewDefaultPathAndChosenPathIsUsed) {
+  Fill({"1"});
+  auto controller = MakeController();
+  controller->StartRun(list_);
+  controller->WaitUntilIdle();
+  const std::string first = controller->CurrentRun()->packagePath;
+  clock_.now.second = 9;
+  Fill({"2"});
+  controller->StartRun(list_);
+  controller->WaitUntilIdle();
+  EXPECT_NE(controller->CurrentRun()->packagePath, first);
+  EXPECT_TRUE(fs::exists(first));
+
+  controller->ChoosePath((folder_ / "mine").string());
+  EXPECT_EQ(shell_.pathBox, (folder_ / "mine.csv").string());
+  Fill({"3"});
+  controller->StartRun(list_);
+  controller->WaitUntilIdle();
+  EXPECT_EQ(controller->CurrentRun()->packagePath, (folder_ / "mine.csv").string());
+  EXPECT_TRUE(fs::is_directory(folder_ / "mine"));
+}
+
+TEST_F(RunControlTest, UnwritableFolderIsReportedNotSucceeded) {
+  Fill({"1"});
+  auto controller = MakeController();
+  controller->ChoosePath("/proc/vendral-no-such/dir/out.csv");
+  controller->StartRun(list_);
+  controller->WaitUntilIdle();
+  EXPECT_EQ(shell_.CountLogsContaining(" 文件写成功！"), 0u);
+  EXPECT_EQ(shell_.CountLogsContaining("文件写入失败"), 1u);
+}
+
+}  // namespace
+}  // namespace vendral::package
