@@ -1,0 +1,221 @@
+#include "net/transfer.h"
+
+#include <curl/curl.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "net/cookie_store.h"
+#include "net/curl_global.h"
+
+namespace vendral::net {
+namespace {
+
+struct Collector {
+  std::string headerBlock;
+  std::string body;
+  bool responded = false;
+  bool tooLarge = false;
+  size_t maxBodyBytes = 0;
+};
+
+size_t OnHeader(char* data, size_t size, size_t count, void* target) {
+  auto& collector = *static_cast<Collector*>(target);
+  const std::string_view line(data, size * count);
+  // Every response of the exchange (interim 1xx, redirects, a proxy's CONNECT answer) starts a new
+  // block; the last block is the one the caller sees.
+  if (line.substr(0, 5) == "HTTP/") {
+    collector.headerBlock.clear();
+    collector.responded = true;
+  }
+  collector.headerBlock.append(line);
+  return line.size();
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* target) {
+  auto& collector = *static_cast<Collector*>(target);
+  const size_t bytes = size * count;
+  if (collector.maxBodyBytes && collector.body.size() + bytes > collector.maxBodyBytes) {
+    collector.tooLarge = true;
+    return 0;  // makes libcurl stop with CURLE_WRITE_ERROR
+  }
+  collector.body.append(data, bytes);
+  return bytes;
+}
+
+// Adds the certificates of the configured file to the trust store libcurl built from the system's,
+// so both the system roots and the extra anchor are trusted.
+CURLcode AddTrustAnchor(CURL*, void* sslContext, void* caFile) {
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+  BIO* file = BIO_new_file(static_cast<const char*>(caFile), "r");
+  if (!file) return CURLE_OK;  // an unreadable file leaves the system store alone
+  while (X509* cert = PEM_read_bio_X509(file, nullptr, nullptr, nullptr)) {
+    X509_STORE_add_cert(store, cert);
+    X509_free(cert);
+  }
+  BIO_free(file);
+  return CURLE_OK;
+}
+
+struct EasyDeleter {
+  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct ListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+}  // namespace
+
+void TransferAbort::Abort() {
+  aborted_.store(true);
+  std::lock_guard lock(mutex_);
+  if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+TransferOutcome PerformTransfer(const TransferRequest& request, TransferAbort* abort) {
+  EnsureCurlGlobal();
+  TransferOutcome outcome;
+  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  if (!easy) {
+    outcome.curlCode = CURLE_FAILED_INIT;
+    return outcome;
+  }
+  CURL* handle = easy.get();
+  Collector collector;
+  collector.maxBodyBytes = request.maxBodyBytes;
+
+  curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(handle, CURLOPT_HEADERDATA, &collector);
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &collector);
+  if (request.maxBodyBytes)
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!request.caFile.empty()) {
+    curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, AddTrustAnchor);
+    curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, request.caFile.c_str());
+  }
+  const std::string proxy = request.proxy.empty() ? std::string() : "http://" + request.proxy;
+  curl_easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());  // "" also ignores *_proxy variables
+  if (!request.proxyUser.empty()) {
+    curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, request.proxyUser.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, request.proxyPassword.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
+  }
+  if (!request.serverUser.empty()) {
+    curl_easy_setopt(handle, CURLOPT_USERNAME, request.serverUser.c_str());
+    curl_easy_setopt(handle, CURLOPT_PASSWORD, request.serverPassword.c_str());
+    curl_easy_setopt(handle, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+  }
+  if (!request.userAgent.empty()) curl_easy_setopt(handle, CURLOPT_USERAGENT, request.userAgent.c_str());
+  if (request.followRedirects) {
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 20L);
+  }
+  if (request.connectLimit.count() > 0)
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectLimit.count()));
+
+  if (request.storedCookies) {
+    // The transfer gets its own cookie engine filled from the store: it sends what matches, and what
+    // replies set stays in the transfer; the callers decide what goes back into the store.
+    curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");
+    for (const auto& line : request.storedCookies->Lines()) curl_easy_setopt(handle, CURLOPT_COOKIELIST, line.c_str());
+  }
+
+  // Lines libcurl would add on its own are suppressed (a name with an empty value removes it), so the
+  // header block is the caller's.
+  std::unique_ptr<curl_slist, ListDeleter> headers;
+  auto append = [&headers](const std::string& line) {
+    headers.reset(curl_slist_append(headers.release(), line.c_str()));
+  };
+  for (const auto& line : request.headerLines)
+    if (!line.empty()) append(line);
+  append("Accept:");
+  if (request.body) {
+    append("Expect:");
+    append("Content-Type:");
+  }
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+
+  if (request.body) {
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body->data());
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+    if (request.method != "POST") curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  } else if (request.method == "HEAD") {
+    curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+  } else if (request.method != "GET") {
+    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  }
+
+  CURLM* multi = curl_multi_init();
+  curl_multi_add_handle(multi, handle);
+  if (abort) {
+    std::lock_guard lock(abort->mutex_);
+    abort->multi_ = multi;
+  }
+  using Clock = std::chrono::steady_clock;
+  auto lastActivity = Clock::now();
+  curl_off_t lastBytes = -1;
+  int running = 1;
+  while (running) {
+    if (abort && abort->Aborted()) {
+      outcome.abandoned = true;
+      break;
+    }
+    if (curl_multi_perform(multi, &running) != CURLM_OK || !running) break;
+    curl_off_t down = 0, up = 0;
+    long headerBytes = 0;
+    curl_easy_getinfo(handle, CURLINFO_SIZE_DOWNLOAD_T, &down);
+    curl_easy_getinfo(handle, CURLINFO_SIZE_UPLOAD_T, &up);
+    curl_easy_getinfo(handle, CURLINFO_HEADER_SIZE, &headerBytes);
+    const auto now = Clock::now();
+    if (down + up + headerBytes != lastBytes) {
+      lastBytes = down + up + headerBytes;
+      lastActivity = now;
+    }
+    long waitMs = 1000;
+    long suggested = -1;
+    curl_multi_timeout(multi, &suggested);
+    if (suggested >= 0) waitMs = std::min(waitMs, suggested);
+    if (request.stallLimit.count() > 0) {
+      const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastActivity);
+      if (idle >= request.stallLimit) {
+        outcome.stalled = true;
+        break;
+      }
+      waitMs = std::min<long>(waitMs, static_cast<long>((request.stallLimit - idle).count()) + 1);
+    }
+    curl_multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
+  }
+  if (abort) {
+    std::lock_guard lock(abort->mutex_);
+    abort->multi_ = nullptr;
+  }
+
+  int pending = 0;
+  CURLcode code = CURLE_ABORTED_BY_CALLBACK;
+  while (CURLMsg* message = curl_multi_info_read(multi, &pending))
+    if (message->msg == CURLMSG_DONE && message->easy_handle == handle) code = message->data.result;
+  curl_multi_remove_handle(multi, handle);
+  curl_multi_cleanup(multi);
+
+  if (code == CURLE_OPERATION_TIMEDOUT) outcome.stalled = true;
+  if (code == CURLE_FILESIZE_EXCEEDED) collector.tooLarge = true;
+  outcome.curlCode = code;
+  outcome.responded = collector.responded;
+  outcome.bodyTooLarge = collector.tooLarge;
+  outcome.headerBlock = std::move(collector.headerBlock);
+  outcome.body = std::move(collector.body);
+  return outcome;
+}
+
+}  // namespace vendral::net
