@@ -1,0 +1,55 @@
+#include "package/descriptions.h"
+
+#include "text/gbk_codec.h"
+#include "text/gbk_literal.h"
+#include "text/text_between.h"
+
+namespace vendral::package {
+namespace {
+
+using namespace text::literals;
+using text::TextBetween;
+
+void ReplaceEvery(std::string& textInOut, std::string_view from, std::string_view to) {
+  size_t pos = 0;
+  while ((pos = textInOut.find(from, pos)) != std::string::npos) {
+    textInOut.replace(pos, from.size(), to);
+    pos += to.size();
+  }
+}
+
+}  // namespace
+
+void FetchDescriptionTexts(ItemRecord& item, ItemFetcher& fetcher, text::RegexPattern& regex,
+                           std::string_view mobileDetailHost) {
+  const std::string mobileBase = "http://" + std::string(mobileDetailHost);
+  if (item.isMall) {
+    item.subtitle = text::TrimBlanks(TextBetween(item.itemPage, "<p>", "</p>"));
+    const std::string address = text::TrimBlanks(TextBetween(item.itemPage, "descUrl#引号:#引号"_gbk, "#引号"_gbk));
+    const std::string answer = fetcher.Get("http:" + address);
+    item.description = TextBetween(answer, "var desc='", "';");
+  } else {
+    item.subtitle = text::TrimBlanks(TextBetween(item.itemPage, "subtitle#引号>"_gbk, "</p>"));
+    const std::string answer = fetcher.Get(mobileBase + "/cache/wdesc/5.0?id=" + item.itemId);
+    item.description = TextBetween(answer, "tfsContent : '", "',");
+  }
+  ReplaceEvery(item.description, "\"", "\"\"");
+
+  const std::string wireless = fetcher.Get(mobileBase + "/cache/mdesc/5.0?id=" + item.itemId);
+  std::string list = TextBetween(wireless, "pages#引号:[#引号"_gbk, "#引号]"_gbk);
+  if (list.find("img size") != std::string::npos) {
+    regex.Compile("<img size=.*?>//", text::RegexPreset::Text);
+    list = regex.ReplaceAll(list, "<img>http://");
+  }
+  ReplaceEvery(list, "\",\"", "");
+  item.wireless_desc = "<wapDesc>" + list + "</wapDesc>";
+}
+
+// The normalisations run after the log line that reports the description as fetched.
+void NormaliseDescription(ItemRecord& item) {
+  ReplaceEvery(item.description, "=\"\"//", "=\"\"http://");
+  ReplaceEvery(item.description, "https://", "http://");
+  std::erase(item.description, '\\');
+}
+
+}  // namespace vendral::package

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+#include "package/item_fetcher.h"
+#include "package/item_record.h"
+#include "text/regex_pattern.h"
+
+namespace vendral::package {
+
+// Fills description, subtitle and wireless_desc: the description page (mall items) or the mobile
+// description (others), quotes doubled for the CSV, the wireless page list, and the normalisations.
+void FetchDescriptionTexts(ItemRecord& item, ItemFetcher& fetcher, text::RegexPattern& regex,
+                           std::string_view mobileDetailHost);
+
+// Rewrites scheme-less attribute addresses and https to http and removes every backslash.
+void NormaliseDescription(ItemRecord& item);
+
+}  // namespace vendral::package

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace vendral::package {
+
+// The requests an item worker makes, each returning the answer body as bytes (empty on failure).
+// One object per worker; the network implementation wraps the request facilities of net/.
+class ItemFetcher {
+ public:
+  virtual ~ItemFetcher() = default;
+  // The item's detail answer for one credential pair (open-platform, proxy or prefix mode).
+  virtual std::string FetchItemData(const std::string& itemId, const std::string& appKey,
+                                    const std::string& appSecret) = 0;
+  // A plain GET with default settings (guarded fetch).
+  virtual std::string Get(const std::string& address) = 0;
+  // A GET with the caller's header lines and the default time-out (timed request); the time-out
+  // message comes back as the answer.
+  virtual std::string GetWithHeaders(const std::string& address, const std::string& headerLines) = 0;
+  // A GET through the request-object client (description pictures).
+  virtual std::string GetThroughRequestObject(const std::string& address) = 0;
+};
+
+}  // namespace vendral::package

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/credentials.h"
+#include "app/settings_page.h"
+#include "app/shell.h"
+#include "net/endpoint_settings.h"
+#include "package/item_fetcher.h"
+#include "package/item_record.h"
+#include "package/run_control.h"
+#include "text/local_time.h"
+#include "text/regex_pattern.h"
+
+namespace vendral::package {
+
+// Settings a worker reads at the moment it needs them (the page may be saved during a run).
+struct WorkerSettings {
+  app::SettingsPage page;
+  app::SettingsMirrors mirrors;
+};
+
+// Hooks for the steps that resolve category properties, and download pictures; each may be empty.
+struct ItemSteps {
+  std::function<void(ItemRecord&, text::RegexPattern&, RunState&)> resolveCategoryProps;
+  std::function<void(ItemRecord&, RunState&, int workerIndex, int rowNumber)> downloadDescriptionPictures;
+  std::function<void(ItemRecord&, RunState&, int workerIndex, int rowNumber)> downloadMainAndSkuPictures;
+};
+
+// What every worker shares, read-only during a run.
+struct ItemWorkerEnvironment {
+  app::Shell& shell;
+  const text::LocalClock& clock;
+  const net::EndpointSettings& endpoints;
+  const std::vector<app::Credential>& credentials;
+  std::function<WorkerSettings()> settings;
+  ItemSteps steps;
+};
+
+// The item worker of one thread: downloads one claimed item, fills its record and builds its row.
+class ItemWorker final : public ItemProcessor {
+ public:
+  ItemWorker(int workerIndex, const ItemWorkerEnvironment& environment, std::unique_ptr<ItemFetcher> fetcher);
+  std::optional<std::string> ProcessItem(int rowIndex, RunState& run) override;
+
+  // The record of the last item, for tests.
+  const ItemRecord& LastItem() const { return item_; }
+
+ private:
+  void Log(const std::string& message);
+
+  int workerIndex_;
+  const ItemWorkerEnvironment& environment_;
+  std::unique_ptr<ItemFetcher> fetcher_;
+  size_t credentialCursor_ = 0;  // 1-based once used; 0 before the first item
+  text::RegexPattern regex_;
+  text::RegexPattern stockRegex_;
+  text::RegexPattern scratchRegex_;
+  ItemRecord item_;
+};
+
+}  // namespace vendral::package

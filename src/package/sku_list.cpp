@@ -1,0 +1,46 @@
+#include "package/sku_list.h"
+
+#include "text/gbk_literal.h"
+#include "text/text_between.h"
+
+namespace vendral::package {
+
+using namespace text::literals;
+
+const std::string& NonMallSkuPattern() {
+  static const std::string pattern = "\";(.*?);\":\r\n {\r\n \"skuId\" : \".*?\",\r\n \"oversold\":\r\n     \"false\"\r\n ,\r\n"
+                                     "     \"price\" : \"(.*?)\",\r\n     \"stock\" :\r\n       \".*?\"\r\n       }";
+  return pattern;
+}
+
+std::string BuildSkuList(ItemRecord& item, text::RegexPattern& regex, text::RegexPattern& stockRegex,
+                         ItemFetcher& fetcher, std::string_view itemPageHost, std::string_view stockHost) {
+  if (item.isMall) {
+    regex.Compile("\";(.*?);\":{.*?\"price\":\"(.*?)\",\"priceCent\":.*?,\"skuId\":.*?,\"stock\":(.*?)}",
+                  text::RegexPreset::Script);
+    const size_t count = regex.FindAll(item.itemPage);
+    for (size_t i = 1; i <= count; ++i) {
+      item.skuProps =
+          regex.GroupText(i, 2) + ":" + regex.GroupText(i, 3) + "::" + regex.GroupText(i, 1) + ";" + item.skuProps;
+    }
+    size_t pos;
+    while ((pos = item.skuProps.find("-1:-1;")) != std::string::npos) item.skuProps.erase(pos, 6);
+    return {};
+  }
+  regex.Compile(NonMallSkuPattern(), text::RegexPreset::Script);
+  const size_t count = regex.FindAll(item.itemPage);
+  const std::string stockAddress = "https:" + text::TextBetween(item.itemPage, "b=#引号"_gbk, "#引号"_gbk);
+  const std::string headers = "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\nReferer: https://" +
+                              std::string(itemPageHost) + "/item.htm?id=" + item.itemId +
+                              "\r\nUser-Agent: Mozilla/4.0\r\nHost: " + std::string(stockHost) + "\r\nPragma: no-cache";
+  std::string stockAnswer = fetcher.GetWithHeaders(stockAddress, headers);
+  stockRegex.Compile("\"stock\": \"(.*?)\"", text::RegexPreset::Script);
+  stockRegex.FindAll(stockAnswer);
+  for (size_t i = 1; i <= count; ++i) {
+    item.skuProps = regex.GroupText(i, 2) + ":" + stockRegex.GroupText(i, 1) + "::" + regex.GroupText(i, 1) + ";" +
+                    item.skuProps;
+  }
+  return stockAnswer;
+}
+
+}  // namespace vendral::package
