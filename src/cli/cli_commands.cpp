@@ -1,6 +1,9 @@
 #include "cli/cli_commands.h"
 
 #include "app/version.h"
+#include "cli/generate_command.h"
+
+#include <unistd.h>
 
 namespace vendral::cli {
 namespace {
@@ -9,6 +12,7 @@ constexpr const char* kUsage =
     "usage:\n"
     "  vendral-cli generate --list LIST.txt --out OUT.csv [--format 4|5] [--options OPTIONS.ini]\n"
     "                       [--endpoints ENDPOINTS.ini] [--credentials FILE|URL] [--data-dir DIR]\n"
+    "                       [--remaining LEFT.txt]\n"
     "  vendral-cli add --mode item|category|shop ADDRESS --list LIST.txt [--pages FIRST-LAST]\n"
     "                  [--endpoints ENDPOINTS.ini] [--data-dir DIR]\n"
     "  vendral-cli --version | --help\n";
@@ -23,6 +27,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (args[0] == "--version") {
     out << "vendral-cli " << app::VersionText() << "\n";
     return 0;
+  }
+  if (args[0] == "generate") {
+    return RunGenerate(std::vector<std::string>(args.begin() + 1, args.end()), out, err, ::isatty(2) == 1);
   }
   err << "vendral-cli: unknown command '" << args[0] << "'\n" << kUsage;
   return 2;

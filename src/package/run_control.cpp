@@ -115,6 +115,7 @@ struct RunController::Impl {
       Log(" 文件写入失败！"_gbk + text::Utf8ToGbk(error));
       return false;
     }
+    state.packageWritten = true;
     Log(" 文件写成功！"_gbk);
     Log(" 数据包存放位置"_gbk + text::Utf8ToGbk(state.packagePath));
     return true;

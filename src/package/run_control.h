@@ -31,6 +31,7 @@ struct RunState {
   std::string packageBaseName;  // file-name bytes
   std::string packagePath;      // the CSV path the run writes (the save-path box at start)
   std::vector<collect::ItemRow> rows;  // the list's rows as they were at start (ids present)
+  std::atomic<bool> packageWritten{false};  // the CSV file was written at the end of the run
   StepGate gate;
 
   std::string ImageFolder() const { return outputFolder + packageBaseName; }

@@ -1,0 +1,197 @@
+#include "cli/generate_command.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "app/credentials.h"
+#include "app/options_file.h"
+#include "cli/cli_shell.h"
+#include "net/cookie_store.h"
+#include "net/endpoint_settings.h"
+#include "net/timed_request.h"
+#include "package/item_worker.h"
+#include "package/net_item_fetcher.h"
+#include "package/run_control.h"
+#include "text/gbk_codec.h"
+
+namespace vendral::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GenerateOptions {
+  std::string listPath;
+  std::string outPath;
+  std::string format;
+  std::string optionsPath;
+  std::string endpointsPath;
+  std::string credentialsSource;
+  std::string dataDir;
+  std::string remainingPath;
+};
+
+// Parses "--name value" pairs; returns an error text or empty.
+std::string ParseArgs(const std::vector<std::string>& args, GenerateOptions& options) {
+  const std::map<std::string, std::string GenerateOptions::*> flags = {
+      {"--list", &GenerateOptions::listPath},         {"--out", &GenerateOptions::outPath},
+      {"--format", &GenerateOptions::format},         {"--options", &GenerateOptions::optionsPath},
+      {"--endpoints", &GenerateOptions::endpointsPath}, {"--credentials", &GenerateOptions::credentialsSource},
+      {"--data-dir", &GenerateOptions::dataDir},      {"--remaining", &GenerateOptions::remainingPath},
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const auto flag = flags.find(args[i]);
+    if (flag == flags.end()) return "unknown argument '" + args[i] + "'";
+    if (i + 1 >= args.size()) return args[i] + " needs a value";
+    options.*(flag->second) = args[++i];
+  }
+  if (options.listPath.empty()) return "--list LIST.txt is required";
+  if (options.outPath.empty()) return "--out OUT.csv is required";
+  if (!options.format.empty() && options.format != "4" && options.format != "5") return "--format takes 4 or 5";
+  return {};
+}
+
+std::string DataFolder(const std::string& given) {
+  if (!given.empty()) return given;
+  if (const char* env = std::getenv("VENDRAL_DATA_DIR"); env && *env) return env;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/vendral";
+  const char* home = std::getenv("HOME");
+  return std::string(home ? home : ".") + "/.local/share/vendral";
+}
+
+std::string ReadWholeFile(const std::string& path, bool& ok) {
+  std::ifstream in(path, std::ios::binary);
+  ok = static_cast<bool>(in);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// The credential list from a file or from the configuration service's address.
+std::vector<app::Credential> LoadCredentials(const std::string& source, const net::NetContext& context) {
+  if (source.starts_with("http://") || source.starts_with("https://")) {
+    std::string address = source;
+    return app::ParseCredentialList(net::TimedRequest(context, address));
+  }
+  bool ok = false;
+  return app::ParseCredentialList(ReadWholeFile(source, ok));
+}
+
+void DrawProgress(std::ostream& err, int done, int total, int succeeded) {
+  const int width = 30;
+  const int filled = total > 0 ? done * width / total : width;
+  err << "\r[" << std::string(static_cast<size_t>(filled), '#') << std::string(static_cast<size_t>(width - filled), ' ')
+      << "] " << done << "/" << total << "  ok " << succeeded << std::flush;
+}
+
+}  // namespace
+
+int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool progressBar) {
+  GenerateOptions options;
+  if (const std::string error = ParseArgs(args, options); !error.empty()) {
+    err << "vendral-cli generate: " << error << "\n";
+    return 2;
+  }
+  const std::string dataFolder = DataFolder(options.dataDir);
+
+  net::EndpointSettings endpoints;
+  std::string endpointsPath = options.endpointsPath;
+  if (endpointsPath.empty() && fs::exists(dataFolder + "/endpoints.ini")) endpointsPath = dataFolder + "/endpoints.ini";
+  if (!endpointsPath.empty()) {
+    auto loaded = net::LoadEndpointSettings(endpointsPath);
+    if (!loaded.settings) {
+      err << "vendral-cli generate: " << loaded.error << "\n";
+      return 2;
+    }
+    endpoints = *loaded.settings;
+  }
+
+  net::NetContext context;
+  context.cookies = std::make_shared<net::CookieStore>();
+  context.caFile = endpoints.caFile;
+
+  std::string credentialsSource = options.credentialsSource;
+  if (credentialsSource.empty()) {
+    const char* env = std::getenv("VENDRAL_CREDENTIALS");
+    credentialsSource = env && *env ? env : dataFolder + "/credentials.txt";
+  }
+  const std::vector<app::Credential> credentials = LoadCredentials(credentialsSource, context);
+  if (credentials.size() < 2) {
+    err << "提示: " << text::GbkToUtf8(app::CredentialFailureMessage()) << "\n";
+    return 3;
+  }
+
+  bool listReadable = false;
+  const std::string listText = ReadWholeFile(options.listPath, listReadable);
+  if (!listReadable) {
+    err << "vendral-cli generate: cannot read list file " << options.listPath << "\n";
+    return 2;
+  }
+  collect::ItemList list;
+  {
+    std::istringstream listStream(listText);
+    list.ReplaceRows(collect::ReadListFile(listStream));
+  }
+  if (list.RowCount() == 0) {
+    err << "vendral-cli generate: the list file holds no item rows\n";
+    return 2;
+  }
+
+  app::SettingsMirrors mirrors;
+  const std::string optionsPath = options.optionsPath.empty() ? dataFolder + "/options/options.ini" : options.optionsPath;
+  app::SettingsPage page = app::LoadSettingsFile(optionsPath, mirrors);
+  if (!options.format.empty()) {
+    page.version4 = options.format == "4";
+    mirrors.packageVersion = page.version4 ? 4 : 5;
+  }
+  const package::WorkerSettings workerSettings{page, mirrors};
+
+  CliShell shell(out, err, list);
+  text::SystemLocalClock clock;
+  package::ItemWorkerEnvironment environment{shell, clock, endpoints, credentials,
+                                            [&workerSettings] { return workerSettings; }, {}};
+  package::RunController controller(
+      shell, clock,
+      [&](int workerIndex) {
+        return std::make_unique<package::ItemWorker>(workerIndex, environment,
+                                                     package::MakeNetItemFetcher(context, endpoints));
+      },
+      nullptr, package::RunSettings{}, [&workerSettings] { return workerSettings.mirrors.packageVersion; });
+
+  controller.ChoosePath(fs::absolute(options.outPath).string());
+  if (controller.PathBoxText().empty()) return 2;
+
+  package::StartOutcome outcome = package::StartOutcome::EmptyList;
+  shell.WithList([&](collect::ItemList& rows) { outcome = controller.StartRun(rows); });
+  if (outcome != package::StartOutcome::Started) return 2;
+
+  while (controller.Running()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (progressBar) {
+      const auto run = controller.CurrentRun();
+      std::lock_guard lock(shell.OutputMutex());
+      DrawProgress(err, std::min(run->rowsClaimed.load(), run->totalItems), run->totalItems, run->successCount);
+    }
+  }
+  controller.WaitUntilIdle();
+  if (progressBar) err << "\n";
+
+  const auto run = controller.CurrentRun();
+  const app::CompletionData completion = shell.Completion();
+  err << "total " << completion.totalItems << ", succeeded " << completion.successCount << ", failed "
+      << completion.failureCount << "; package " << (run->packageWritten ? "written to " : "NOT written: ")
+      << run->packagePath << "\n";
+
+  if (!options.remainingPath.empty()) {
+    std::ofstream remaining(options.remainingPath, std::ios::binary | std::ios::trunc);
+    shell.WithList([&](collect::ItemList& rows) { collect::WriteListFile(remaining, rows.Rows()); });
+    if (!remaining) err << "vendral-cli generate: cannot write " << options.remainingPath << "\n";
+  }
+  return run->packageWritten ? 0 : 1;
+}
+
+}  // namespace vendral::cli

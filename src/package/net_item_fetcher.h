@@ -1,0 +1,15 @@
+#pragma once
+
+#include <memory>
+
+#include "net/endpoint_settings.h"
+#include "net/net_context.h"
+#include "package/item_fetcher.h"
+
+namespace vendral::package {
+
+// The item worker's requests over the real request facilities. The context carries no event pump:
+// workers block on their own threads.
+std::unique_ptr<ItemFetcher> MakeNetItemFetcher(net::NetContext context, const net::EndpointSettings& endpoints);
+
+}  // namespace vendral::package
