@@ -117,7 +117,10 @@ std::string EncodeRequestTarget(std::string_view target) {
 }
 
 std::string TransferUrl(bool https, const std::string& host, uint16_t port, std::string_view object) {
-  return std::string(https ? "https://" : "http://") + host + ":" + std::to_string(port) + EncodeRequestTarget(object);
+  // The scheme's own port is left out, as a browser writes the address (a proxy sees it that way).
+  const bool defaultPort = port == (https ? 443 : 80);
+  return std::string(https ? "https://" : "http://") + host + (defaultPort ? "" : ":" + std::to_string(port)) +
+         EncodeRequestTarget(object);
 }
 
 }  // namespace vendral::net
