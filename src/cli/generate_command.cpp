@@ -16,6 +16,7 @@
 #include "net/timed_request.h"
 #include "package/item_worker.h"
 #include "package/net_item_fetcher.h"
+#include "package/row_cleanup.h"
 #include "package/run_control.h"
 #include "text/gbk_codec.h"
 
@@ -160,7 +161,10 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
         return std::make_unique<package::ItemWorker>(workerIndex, environment,
                                                      package::MakeNetItemFetcher(context, endpoints));
       },
-      nullptr, package::RunSettings{}, [&workerSettings] { return workerSettings.mirrors.packageVersion; });
+      [&workerSettings](std::vector<std::string>& rows, bool normalEnd, const package::LogMessage& log) {
+        package::CleanPackageRows(rows, normalEnd, workerSettings.page, log);
+      },
+      package::RunSettings{}, [&workerSettings] { return workerSettings.mirrors.packageVersion; });
 
   controller.ChoosePath(fs::absolute(options.outPath).string());
   if (controller.PathBoxText().empty()) return 2;

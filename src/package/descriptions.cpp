@@ -50,6 +50,8 @@ void NormaliseDescription(ItemRecord& item) {
   ReplaceEvery(item.description, "=\"\"//", "=\"\"http://");
   ReplaceEvery(item.description, "https://", "http://");
   std::erase(item.description, '\\');
+  ReplaceEvery(item.wireless_desc, "<img>//", "<img>http://");
+  ReplaceEvery(item.wireless_desc, "https://", "http://");
 }
 
 }  // namespace vendral::package

@@ -13,7 +13,8 @@ namespace vendral::package {
 void FetchDescriptionTexts(ItemRecord& item, ItemFetcher& fetcher, text::RegexPattern& regex,
                            std::string_view mobileDetailHost);
 
-// Rewrites scheme-less attribute addresses and https to http and removes every backslash.
+// Rewrites scheme-less addresses and https to http in both descriptions and removes every backslash
+// from the description.
 void NormaliseDescription(ItemRecord& item);
 
 }  // namespace vendral::package

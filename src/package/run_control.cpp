@@ -102,15 +102,17 @@ struct RunController::Impl {
     {
       std::lock_guard lock(state.rowsMutex);
       if (state.rowsClosed) return;  // a stop already took the rows for writing
-      state.packageRows += rowText;
+      state.packageRows.push_back(rowText);
       ++state.successCount;
     }
     shell.SelectListRow(rowIndex);
   }
 
   // Writes the CSV and logs the outcome; returns whether the file was written.
-  bool WriteRows(RunState& state, const std::string& rows) {
-    const std::string error = WritePackageFile(state.packagePath, rows, packageVersion());
+  bool WriteRows(RunState& state, const std::vector<std::string>& rows) {
+    std::string joined;
+    for (const auto& row : rows) joined += row;
+    const std::string error = WritePackageFile(state.packagePath, joined, packageVersion());
     if (!error.empty()) {
       Log(" 文件写入失败！"_gbk + text::Utf8ToGbk(error));
       return false;
@@ -132,7 +134,7 @@ struct RunController::Impl {
 
   void FinishRun(RunState& state, int workerIndex, int lastRowNumber) {
     if (!ClaimEnd()) return;
-    std::string rows;
+    std::vector<std::string> rows;
     int successes = 0;
     {
       std::lock_guard lock(state.rowsMutex);
@@ -293,7 +295,7 @@ void RunController::StopRun() {
     d.MarkIdle();
     return;
   }
-  std::string rows;
+  std::vector<std::string> rows;
   int successes = 0;
   {
     std::lock_guard lock(state->rowsMutex);

@@ -24,7 +24,7 @@ struct RunState {
   std::atomic<int> workersFinished{0};
   int successCount = 0;   // guarded by rowsMutex
   int failureCount = 0;   // set when the run ends
-  std::string packageRows;  // guarded by rowsMutex; rows with QuotePlaceholders, CR LF ended
+  std::vector<std::string> packageRows;  // guarded by rowsMutex; completion order, QuotePlaceholders, CR LF ended
   bool rowsClosed = false;  // guarded by rowsMutex; set when a stop took the rows for writing
   std::mutex rowsMutex;
   std::string outputFolder;     // file-name bytes, ends in "/"
@@ -55,7 +55,8 @@ using LogMessage = std::function<void(const std::string& message)>;
 
 // Clean-up of the rows before they are written (the promotion-table and hyperlink passes), told
 // whether the run ended normally; it logs its own lines.
-using RowsCleaner = std::function<void(std::string& packageRows, bool normalEnd, const LogMessage& log)>;
+using RowsCleaner =
+    std::function<void(std::vector<std::string>& packageRows, bool normalEnd, const LogMessage& log)>;
 
 struct RunSettings {
   std::string desktopFolder;  // file-name bytes; the default package folder goes there

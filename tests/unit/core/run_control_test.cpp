@@ -64,7 +64,7 @@ class RunControlTest : public ::testing::Test {
     return std::make_unique<RunController>(
         shell_, clock_,
         [this](int) { return std::make_unique<FakeProcessor>(processed_, processedMutex_); },
-        [this](std::string& rows, bool normalEnd, const LogMessage& log) {
+        [this](std::vector<std::string>& rows, bool normalEnd, const LogMessage& log) {
           cleanerCalls_.push_back(normalEnd);
           log("  cleaned " + std::to_string(rows.size()));
         },

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/settings_page.h"
+#include "package/run_control.h"
+
+namespace vendral::package {
+
+// The clean-up passes over the package rows before they are written: promotion tables removed row
+// by row (normal end only, when the page asks for it) and hyperlinks removed or pointed at the
+// user's link. The rows still carry their QuotePlaceholders, so only doubled quotes are seen.
+void CleanPackageRows(std::vector<std::string>& packageRows, bool normalEnd, const app::SettingsPage& page,
+                      const LogMessage& log);
+
+}  // namespace vendral::package
