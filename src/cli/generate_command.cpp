@@ -153,8 +153,9 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
 
   CliShell shell(out, err, list);
   text::SystemLocalClock clock;
-  package::ItemWorkerEnvironment environment{shell, clock, endpoints, credentials,
-                                            [&workerSettings] { return workerSettings; }, {}};
+  const package::CategoryPropsCache propsCache(dataFolder + "/options");
+  package::ItemWorkerEnvironment environment{
+      shell, clock, endpoints, credentials, [&workerSettings] { return workerSettings; }, propsCache, {}};
   package::RunController controller(
       shell, clock,
       [&](int workerIndex) {

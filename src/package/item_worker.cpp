@@ -52,7 +52,9 @@ std::optional<std::string> ItemWorker::ProcessItem(int rowIndex, RunState& run) 
 
   // 8, 9.
   ExtractFoodParams(item_);
-  if (environment_.steps.resolveCategoryProps) environment_.steps.resolveCategoryProps(item_, regex_, run);
+  const std::string propsToolAnswer = environment_.propsCache.Answer(
+      item_.cid, endpoints.toolsHost, [this](const std::string& address) { return fetcher_->Get(address); });
+  ResolveCategoryProps(item_, propsToolAnswer, regex_);
   if (!run.gate.Pass()) return std::nullopt;
 
   // 10.

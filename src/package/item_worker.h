@@ -9,6 +9,7 @@
 #include "app/settings_page.h"
 #include "app/shell.h"
 #include "net/endpoint_settings.h"
+#include "package/category_props.h"
 #include "package/item_fetcher.h"
 #include "package/item_record.h"
 #include "package/run_control.h"
@@ -23,9 +24,8 @@ struct WorkerSettings {
   app::SettingsMirrors mirrors;
 };
 
-// Hooks for the steps that resolve category properties, and download pictures; each may be empty.
+// Hooks for the picture steps; each may be empty.
 struct ItemSteps {
-  std::function<void(ItemRecord&, text::RegexPattern&, RunState&)> resolveCategoryProps;
   std::function<void(ItemRecord&, RunState&, int workerIndex, int rowNumber)> downloadDescriptionPictures;
   std::function<void(ItemRecord&, RunState&, int workerIndex, int rowNumber)> downloadMainAndSkuPictures;
 };
@@ -37,6 +37,7 @@ struct ItemWorkerEnvironment {
   const net::EndpointSettings& endpoints;
   const std::vector<app::Credential>& credentials;
   std::function<WorkerSettings()> settings;
+  const CategoryPropsCache& propsCache;
   ItemSteps steps;
 };
 

@@ -1,0 +1,181 @@
+#include "package/category_props.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "text/gbk_codec.h"
+#include "text/gbk_literal.h"
+#include "text/text_between.h"
+
+namespace vendral::package {
+namespace {
+
+using namespace text::literals;
+namespace fs = std::filesystem;
+constexpr auto kScript = text::RegexPreset::Script;
+
+void ReplaceEvery(std::string& textInOut, std::string_view from, std::string_view to) {
+  if (from.empty()) return;
+  size_t pos = 0;
+  while ((pos = textInOut.find(from, pos)) != std::string::npos) {
+    textInOut.replace(pos, from.size(), to);
+    pos += to.size();
+  }
+}
+
+bool IsPlainDecimal(std::string_view id) {
+  return !id.empty() && id.size() <= 20 && std::all_of(id.begin(), id.end(), [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c));
+  });
+}
+
+// Group 1 (and 2) of the first match and the number of matches.
+struct FirstMatch {
+  std::string group1;
+  std::string group2;
+  size_t count = 0;
+};
+
+FirstMatch Run(text::RegexPattern& regex, const std::string& pattern, std::string_view subject) {
+  FirstMatch result;
+  regex.Compile(pattern, kScript);
+  result.count = regex.FindAll(subject);
+  if (result.count > 0) {
+    result.group1 = regex.GroupText(1, 1);
+    result.group2 = regex.GroupText(1, 2);
+  }
+  return result;
+}
+
+std::string ValuePattern(const std::string& value, const std::string& pidGroup, const std::string& propName) {
+  return "name_alias\":\"" + value + "\",\"pid\":" + pidGroup + ",\"prop_name\":\"" + propName +
+         "\",\"sort_order\":.*?,\"status\":\".*?\",\"vid\"(:\\d*?)}";
+}
+
+}  // namespace
+
+std::string CategoryPropsCache::Answer(const std::string& cid, const std::string& toolsHost,
+                                       const std::function<std::string(const std::string&)>& fetch) const {
+  const std::string address = "http://" + toolsHost + "/apitools/ajax_props.do?act=props&cid=" + cid;
+  if (!IsPlainDecimal(cid)) return text::Utf8ToGbk(fetch(address));
+  const fs::path file = fs::path(optionsFolder_) / (cid + ".txt");
+  {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream content;
+    if (in && (content << in.rdbuf()) && !content.str().empty()) return text::Utf8ToGbk(content.str());
+  }
+  const std::string answer = fetch(address);
+  std::error_code error;
+  fs::create_directories(optionsFolder_, error);
+  std::ostringstream unique;
+  unique << ".tmp" << ::getpid() << "-" << std::this_thread::get_id();
+  const fs::path temporary = file.string() + unique.str();
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << answer;
+  }
+  fs::rename(temporary, file, error);
+  if (error) fs::remove(temporary, error);
+  return text::Utf8ToGbk(answer);
+}
+
+void ResolveCategoryProps(ItemRecord& item, std::string_view answer, text::RegexPattern& regex) {
+  // Escaped for use inside patterns; "/" matches the JSON form "\/".
+  std::string working = item.propsText;
+  ReplaceEvery(working, "(", "\\(");
+  ReplaceEvery(working, ")", "\\)");
+  ReplaceEvery(working, "/", "\\\\\\/");
+  ReplaceEvery(working, "+", "\\+");
+  ReplaceEvery(working, "*", "\\*");
+
+  std::vector<std::string> entries;
+  for (size_t start = 0; start < working.size();) {
+    const size_t semicolon = working.find(';', start);
+    const size_t end = semicolon == std::string::npos ? working.size() : semicolon;
+    if (end > start) entries.push_back(working.substr(start, end - start));
+    start = end + 1;
+  }
+
+  for (const std::string& entry : entries) {
+    const size_t colon = entry.find(':');
+    const std::string name = entry.substr(0, colon);
+    std::string value;
+    if (colon != std::string::npos) {
+      const size_t next = entry.find(':', colon + 1);
+      value = entry.substr(colon + 1, next == std::string::npos ? std::string::npos : next - colon - 1);
+    }
+
+    FirstMatch lookup = Run(regex, ValuePattern(value, "(\\d*?)", name), answer);
+    std::string pid = lookup.group1;
+    std::string vid = lookup.group2;
+    if (pid.empty() || lookup.count > 1) {
+      const FirstMatch byName =
+          Run(regex, "name\":\"" + name + "\",\"parent_pid\":\\d*?,\"parent_vid\":\\d*?,\"pid\":(\\d*?),", answer);
+      if (byName.count > 1) {
+        // A child property: its parent's value code is the one the parent's entry already got.
+        const std::string parentPid = Run(regex, "name\":\"" + name + "\",\"parent_pid\":(\\d*?),", answer).group1;
+        const std::string parentVid = text::TextBetween(working, parentPid + ":", ";");
+        pid = Run(regex,
+                  "name\":\"" + name + "\",\"parent_pid\":" + parentPid + ",\"parent_vid\":" + parentVid +
+                      ",\"pid\":(\\d*?),",
+                  answer)
+                  .group1;
+        const FirstMatch child = Run(regex, ValuePattern(value, "(" + pid + ")", ".*?"), answer);
+        pid = child.group1;
+        vid = child.group2;
+      } else if (byName.count == 1) {
+        pid = byName.group1;
+        vid = Run(regex, ValuePattern(value, pid, ".*?"), answer).group1;
+      }
+    }
+
+    if (pid == "20000") {
+      item.brandText = value;
+      ReplaceEvery(item.brandText, "\\\\\\/", "/");
+      for (const char* escaped : {"\\(", "\\)", "\\+", "\\*"}) ReplaceEvery(item.brandText, escaped, escaped + 1);
+    }
+    if (!vid.empty()) {
+      ReplaceEvery(working, entry, pid + vid);
+      continue;
+    }
+
+    // A sales-property value shown on the item page.
+    ReplaceEvery(value, "\\\\\\/", "\\/");
+    const std::string pagePattern =
+        item.isMall ? "<li data-value=\"(.*?)\"(.*?)[>\"](" + value + ")[<|\"]"
+                    : "<li data-value=\"(.*?)(\".*?|\".*?\\s<a.*?\\s.*?)<span>(" + value + ")</span>";
+    for (const char* escaped : {"\\(", "\\)", "\\/", "\\+", "\\*"}) ReplaceEvery(value, escaped, escaped + 1);
+    regex.Compile(pagePattern, kScript);
+    if (regex.FindAll(item.itemPage) > 0 && !regex.GroupText(1, 1).empty()) {
+      const std::string dataValue = regex.GroupText(1, 1);
+      ReplaceEvery(working, entry, dataValue);
+      item.propAlias += dataValue + ":" + regex.GroupText(1, 3) + ";";
+      continue;
+    }
+
+    // A value typed by the seller.
+    if (name == "型号"_gbk || name == "系列"_gbk) {
+      ReplaceEvery(working, entry, "");
+      if (item.inputPids.find("20000") == std::string::npos) {
+        item.inputPids = "20000," + item.inputPids;
+        item.inputValues = item.brandText + ";" + name + ";" + value + "," + item.inputValues;
+      } else {
+        ReplaceEvery(item.inputValues, item.brandText, item.brandText + ";" + name + ";" + value);
+      }
+    } else {
+      ReplaceEvery(working, entry, pid + ":573570674");
+      item.inputPids = pid + "," + item.inputPids;
+      item.inputValues = value + "," + item.inputValues;
+    }
+  }
+  item.cateProps = working;
+}
+
+}  // namespace vendral::package

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "package/item_record.h"
+#include "text/regex_pattern.h"
+
+namespace vendral::package {
+
+// The property tool's answers, one cache file per category ("<cid>.txt", raw UTF-8 bytes) in the
+// data folder's "options" folder. A file is read first; only a missing or empty one is fetched and
+// written, replaced in one step so a reader sees no file or the whole answer. Only a plain decimal
+// category id names a file; any other id is fetched every time and never cached.
+class CategoryPropsCache {
+ public:
+  explicit CategoryPropsCache(std::string optionsFolder) : optionsFolder_(std::move(optionsFolder)) {}
+
+  // The answer for `cid` converted to GBK; `fetch` gets the tool's address when the cache misses.
+  std::string Answer(const std::string& cid, const std::string& toolsHost,
+                     const std::function<std::string(const std::string& address)>& fetch) const;
+
+ private:
+  std::string optionsFolder_;
+};
+
+// Turns item.propsText into cateProps, inputPids, inputValues, propAlias and brandText by looking
+// every entry up in the property tool's answer (GBK) and, for sales-property values, in the page.
+void ResolveCategoryProps(ItemRecord& item, std::string_view propsToolAnswer, text::RegexPattern& regex);
+
+}  // namespace vendral::package
