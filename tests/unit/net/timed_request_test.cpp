@@ -97,6 +97,7 @@ TEST_F(TimedRequestTest, SendsTheDefaultHeadersWithTheirQuirks) {
 TEST_F(TimedRequestTest, ReturnsHeadersAndCookiesAndKeepsThemInTheStore) {
   StartServer([](const RecordedRequest& request) {
     if (request.target == "/set") return TextReply("body", {{"Set-Cookie", "a=1; path=/"}, {"Set-Cookie", "b=2"}});
+    if (request.target == "/expire") return TextReply("", {{"Set-Cookie", "a=; expires=Thu, 01 Jan 1970 00:00:01 GMT"}});
     return TextReply("plain");
   });
   std::string address = HttpUrl("/set");
@@ -118,6 +119,13 @@ TEST_F(TimedRequestTest, ReturnsHeadersAndCookiesAndKeepsThemInTheStore) {
   ASSERT_TRUE(cookieLine);
   EXPECT_NE(cookieLine->find("a=1"), std::string::npos);
   EXPECT_NE(cookieLine->find("b=2"), std::string::npos);
+
+  // A reply that expires a cookie removes it from what later requests send.
+  address = HttpUrl("/expire");
+  TimedRequest(net_, address);
+  address = HttpUrl("/after");
+  TimedRequest(net_, address);
+  EXPECT_EQ(Requests().back().Header("Cookie"), "b=2");
 }
 
 TEST_F(TimedRequestTest, AHeaderBlockOverTheBufferComesBackAsBlanksWithTheBodyKept) {
