@@ -155,7 +155,7 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
   text::SystemLocalClock clock;
   const package::CategoryPropsCache propsCache(dataFolder + "/options");
   package::ItemWorkerEnvironment environment{
-      shell, clock, endpoints, credentials, [&workerSettings] { return workerSettings; }, propsCache, {}};
+      shell, clock, endpoints, credentials, [&workerSettings] { return workerSettings; }, propsCache};
   package::RunController controller(
       shell, clock,
       [&](int workerIndex) {

@@ -78,11 +78,23 @@ std::optional<std::string> ItemWorker::ProcessItem(int rowIndex, RunState& run) 
   if (!run.gate.Pass()) return std::nullopt;
 
   // 14, 15.
-  if (settings.mirrors.pictureDownloadMode != 0 && environment_.steps.downloadDescriptionPictures)
-    environment_.steps.downloadDescriptionPictures(item_, run, workerIndex_, rowIndex + 1);
+  PictureContext pictures{*fetcher_,
+                          environment_.clock,
+                          [this](const std::string& message) { Log(message); },
+                          run.ImageFolder(),
+                          workerIndex_,
+                          rowIndex + 1,
+                          run.totalItems,
+                          settings.mirrors.pictureDownloadMode,
+                          settings.mirrors.pictureFailureMode,
+                          settings.mirrors.packageVersion,
+                          [this] { return environment_.settings().page.version4; },
+                          [&run] { return run.gate.Pass(); }};
+  if (settings.mirrors.pictureDownloadMode != 0) pictures_.DownloadDescriptionPictures(item_, pictures);
   if (!run.gate.Pass()) return std::nullopt;
-  if (environment_.steps.downloadMainAndSkuPictures)
-    environment_.steps.downloadMainAndSkuPictures(item_, run, workerIndex_, rowIndex + 1);
+  pictures_.DownloadMainPictures(item_, pictures);
+  if (!run.gate.Pass()) return std::nullopt;
+  pictures_.DownloadSkuPictures(item_, pictures);
   if (!run.gate.Pass()) return std::nullopt;
 
   // 16. The version is read at this moment.

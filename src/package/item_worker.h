@@ -12,6 +12,7 @@
 #include "package/category_props.h"
 #include "package/item_fetcher.h"
 #include "package/item_record.h"
+#include "package/pictures.h"
 #include "package/run_control.h"
 #include "text/local_time.h"
 #include "text/regex_pattern.h"
@@ -24,12 +25,6 @@ struct WorkerSettings {
   app::SettingsMirrors mirrors;
 };
 
-// Hooks for the picture steps; each may be empty.
-struct ItemSteps {
-  std::function<void(ItemRecord&, RunState&, int workerIndex, int rowNumber)> downloadDescriptionPictures;
-  std::function<void(ItemRecord&, RunState&, int workerIndex, int rowNumber)> downloadMainAndSkuPictures;
-};
-
 // What every worker shares, read-only during a run.
 struct ItemWorkerEnvironment {
   app::Shell& shell;
@@ -38,7 +33,6 @@ struct ItemWorkerEnvironment {
   const std::vector<app::Credential>& credentials;
   std::function<WorkerSettings()> settings;
   const CategoryPropsCache& propsCache;
-  ItemSteps steps;
 };
 
 // The item worker of one thread: downloads one claimed item, fills its record and builds its row.
@@ -60,6 +54,7 @@ class ItemWorker final : public ItemProcessor {
   text::RegexPattern regex_;
   text::RegexPattern stockRegex_;
   text::RegexPattern scratchRegex_;
+  PictureDownloader pictures_;
   ItemRecord item_;
 };
 

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "package/item_fetcher.h"
+#include "package/item_record.h"
+#include "text/local_time.h"
+#include "text/regex_pattern.h"
+
+namespace vendral::package {
+
+// The picture type from the first bytes ("jpg", "png", ... or the signature text and ".JPG").
+std::string PictureType(std::string_view data);
+
+// Empty data, the 49-byte transparent GIF, or data whose text before the first zero byte has "404".
+bool IsFailedPicture(std::string_view data);
+
+// The item folder's name from the title (GBK): slashes, backslashes, ".", "%", blanks, ":", tabs,
+// "*", "?", quotes, "<", ">" and "|" removed, character by character.
+std::string ItemFolderName(std::string_view title);
+
+// What the picture steps need besides the item.
+struct PictureContext {
+  ItemFetcher& fetcher;
+  const text::LocalClock& clock;
+  std::function<void(const std::string&)> log;  // message without LogTime and CR LF
+  std::string imageFolder;                       // file-name bytes, no trailing separator
+  int workerIndex = 0;
+  int rowNumber = 0;
+  int totalItems = 0;
+  int pictureDownloadMode = 1;  // 1 all, 2 only addresses with "taobao"
+  int pictureFailureMode = 3;   // 1 keep, 2 delete, 3 retry then delete
+  int mainPictureVersion = 5;   // AppState's package version
+  std::function<bool()> skuPicturesIn4x;  // the 4.x radio button at the moment of naming
+  std::function<bool()> stepBoundary;     // false: the run was stopped, leave at once
+};
+
+// Stores one worker's pictures; keeps the picture names of one worker unique within a millisecond.
+class PictureDownloader {
+ public:
+  // Passes A, B and C over the description texts: downloads, rewrites addresses, applies the failure mode.
+  void DownloadDescriptionPictures(ItemRecord& item, PictureContext& context);
+  // Main pictures, then sales-property pictures, as ".tbi" files listed in item.picture.
+  void DownloadMainPictures(ItemRecord& item, PictureContext& context);
+  void DownloadSkuPictures(ItemRecord& item, PictureContext& context);
+
+ private:
+  std::string NextPictureName(const ItemRecord& item, const PictureContext& context);
+
+  text::RegexPattern regex_;
+  long long lastStamp_ = 0;
+};
+
+}  // namespace vendral::package
