@@ -144,8 +144,12 @@ TEST_F(RunControlTest, StopYesWritesFinishedRowsWithoutTablePass) {
   auto controller = MakeController();
   ASSERT_EQ(controller->StartRun(list_), StartOutcome::Started);
   // Wait until both quick items are appended and five workers sit in waiting items.
-  while (controller->CurrentRun()->successCount < 2 || processed_.size() < 7)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  auto ready = [&] {
+    auto run = controller->CurrentRun();
+    std::scoped_lock lock(run->rowsMutex, processedMutex_);
+    return run->successCount == 2 && processed_.size() == 7;
+  };
+  while (!ready()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   shell_.answers = {app::Answer::Yes};
   controller->StopRun();
   controller->WaitUntilIdle();
