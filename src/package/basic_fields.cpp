@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "text/gbk_literal.h"
+#include "text/replace_text.h"
 #include "text/local_time.h"
 #include "text/text_between.h"
 
@@ -10,37 +11,9 @@ namespace vendral::package {
 namespace {
 
 using namespace text::literals;
+using text::ReplaceEvery;
 using text::TextBetween;
 
-void ReplaceEvery(std::string& text, std::string_view from, std::string_view to) {
-  if (from.empty()) return;
-  size_t pos = 0;
-  while ((pos = text.find(from, pos)) != std::string::npos) {
-    text.replace(pos, from.size(), to);
-    pos += to.size();
-  }
-}
-
-long long DaysFromCivil(int year, int month, int day) {
-  year -= month <= 2 ? 1 : 0;
-  const long long era = (year >= 0 ? year : year - 399) / 400;
-  const long long yearOfEra = year - era * 400;
-  const long long dayOfYear = (153LL * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear - 719468;
-}
-
-CalendarDate CivilFromDays(long long days) {
-  days += 719468;
-  const long long era = (days >= 0 ? days : days - 146096) / 146097;
-  const long long dayOfEra = days - era * 146097;
-  const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const long long mp = (5 * dayOfYear + 2) / 153;
-  const int day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
-  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  const int year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
-  return {year, month, day};
-}
 
 std::string DateText(const std::optional<CalendarDate>& date, int plusDays = 0) {
   if (!date) return {};
@@ -84,7 +57,11 @@ std::string BuildPropsText(std::string_view mobileDetailGbk, text::RegexPattern&
   return propsText;
 }
 
-CalendarDate CalendarDate::AddDays(int days) const { return CivilFromDays(DaysFromCivil(year, month, day) + days); }
+CalendarDate CalendarDate::AddDays(int days) const {
+  CalendarDate moved;
+  text::CivilFromDays(text::DaysFromCivil(year, month, day) + days, moved.year, moved.month, moved.day);
+  return moved;
+}
 
 std::optional<CalendarDate> ReadDate(std::string_view input) {
   // Numbers separated by one of the accepted separators; the trailing 日 is optional.

@@ -12,23 +12,17 @@
 
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
+#include "text/replace_text.h"
 #include "text/text_between.h"
 
 namespace vendral::package {
 namespace {
 
 using namespace text::literals;
+using text::ReplaceEvery;
 namespace fs = std::filesystem;
 constexpr auto kScript = text::RegexPreset::Script;
 
-void ReplaceEvery(std::string& textInOut, std::string_view from, std::string_view to) {
-  if (from.empty()) return;
-  size_t pos = 0;
-  while ((pos = textInOut.find(from, pos)) != std::string::npos) {
-    textInOut.replace(pos, from.size(), to);
-    pos += to.size();
-  }
-}
 
 bool IsPlainDecimal(std::string_view id) {
   return !id.empty() && id.size() <= 20 && std::all_of(id.begin(), id.end(), [](char c) {

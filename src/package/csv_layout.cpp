@@ -1,6 +1,5 @@
 #include "package/csv_layout.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -8,6 +7,7 @@
 #include <unistd.h>
 
 #include "text/gbk_literal.h"
+#include "text/replace_text.h"
 
 namespace vendral::package {
 namespace {
@@ -35,17 +35,6 @@ std::string JoinFields(const std::vector<Field>& fields) {
   return line + "\r\n";
 }
 
-std::string ReplaceAllText(std::string_view text, std::string_view from, std::string_view to) {
-  std::string out;
-  out.reserve(text.size());
-  size_t pos = 0;
-  for (size_t hit; (hit = text.find(from, pos)) != std::string_view::npos; pos = hit + from.size()) {
-    out.append(text.substr(pos, hit - pos));
-    out.append(to);
-  }
-  out.append(text.substr(pos));
-  return out;
-}
 
 }  // namespace
 
@@ -96,7 +85,9 @@ std::string BuildPackageRow(const ItemRecord& item, int packageVersion, std::str
 }
 
 void WritePackage(std::ostream& out, std::string_view packageRows, int packageVersion) {
-  out << PackageHeader(packageVersion) << ReplaceAllText(packageRows, kQuotePlaceholder, "\"");
+  std::string rows(packageRows);
+  text::ReplaceEvery(rows, kQuotePlaceholder, "\"");
+  out << PackageHeader(packageVersion) << rows;
 }
 
 std::string WritePackageFile(const std::string& path, std::string_view packageRows, int packageVersion) {

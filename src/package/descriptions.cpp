@@ -2,21 +2,16 @@
 
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
+#include "text/replace_text.h"
 #include "text/text_between.h"
 
 namespace vendral::package {
 namespace {
 
 using namespace text::literals;
+using text::ReplaceEvery;
 using text::TextBetween;
 
-void ReplaceEvery(std::string& textInOut, std::string_view from, std::string_view to) {
-  size_t pos = 0;
-  while ((pos = textInOut.find(from, pos)) != std::string::npos) {
-    textInOut.replace(pos, from.size(), to);
-    pos += to.size();
-  }
-}
 
 }  // namespace
 

@@ -34,6 +34,10 @@ class SystemLocalClock final : public LocalClock {
 std::string UnixTimeStamp(const LocalDateTime& now, bool inSeconds = false);
 std::string UnixTimeStamp(const LocalClock& clock, bool inSeconds = false);
 
+// Days from 1970-01-01 to a civil date (proleptic Gregorian), and back.
+long long DaysFromCivil(int year, int month, int day);
+void CivilFromDays(long long days, int& year, int& month, int& day);
+
 // 2014-03-09 for 9 March 2014.
 std::string DashedDate(int year, int month, int day);
 
