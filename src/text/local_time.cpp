@@ -5,12 +5,7 @@
 #include "text/gbk_literal.h"
 
 namespace vendral::text {
-namespace {
-
 using namespace literals;
-
-
-}  // namespace
 
 long long DaysFromCivil(int year, int month, int day) {
   year -= month <= 2 ? 1 : 0;
