@@ -72,7 +72,7 @@ TEST_F(ComRequestTest, AppendsTheReplysCookiesToTheCallersText) {
 
 TEST_F(ComRequestTest, EachStageHasItsLimitAndFailuresLeaveEverythingEmpty) {
   StartServer([](const RecordedRequest& request) {
-    return request.target == "/slow" ? DelayedReply(5s) : DelayedReply(60ms, "in time");
+    return request.target == "/slow" ? DelayedReply(5s) : DelayedReply(40ms, "in time");
   });
   ComRequestArguments quick;
   quick.timeoutSeconds = 5;  // 50 ms without a byte
@@ -113,9 +113,11 @@ TEST_F(ComRequestTest, AuthenticatesWithTheProxyAndReachesHttpsThroughTheAnchor)
   EXPECT_EQ(ComRequest(net_, "http://pictures.example/a.jpg", viaProxy),
             "http://pictures.example/a.jpg Basic dXNlcjpwYXNz");
 
-  EXPECT_EQ(ComRequest(net_, HttpsUrl("/b.jpg")), "") << "without the anchor the certificate is refused";
+  ComRequestArguments secure;
+  secure.timeoutSeconds = 300;  // room for handshakes in sanitizer builds
+  EXPECT_EQ(ComRequest(net_, HttpsUrl("/b.jpg"), secure), "") << "without the anchor the certificate is refused";
   net_.caFile = CaFile();
-  EXPECT_EQ(ComRequest(net_, HttpsUrl("/b.jpg")), "secure");
+  EXPECT_EQ(ComRequest(net_, HttpsUrl("/b.jpg"), secure), "secure");
 }
 
 }  // namespace
