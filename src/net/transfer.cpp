@@ -92,6 +92,7 @@ TransferOutcome PerformTransfer(const TransferRequest& request, TransferAbort* a
   curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_PATH_AS_IS, 1L);  // the target goes out as written, dot segments included
   curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(handle, CURLOPT_HEADERDATA, &collector);
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);

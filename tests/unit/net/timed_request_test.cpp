@@ -221,9 +221,9 @@ TEST_F(TimedRequestTest, AddressesWithoutSchemeGetHttpInFront) {
   EXPECT_EQ(blank, "   ");
   EXPECT_TRUE(Requests().empty());
 
-  std::string bare = HostPort() + "/x?y=1";
-  EXPECT_EQ(TimedRequest(net_, bare), "/x?y=1");
-  EXPECT_EQ(bare, HttpUrl("/x?y=1"));
+  std::string bare = HostPort() + "/x/../y?z=1";
+  EXPECT_EQ(TimedRequest(net_, bare), "/x/../y?z=1") << "the target goes out as written";
+  EXPECT_EQ(bare, HttpUrl("/x/../y?z=1"));
 
   // The scheme test is case-sensitive: a capital scheme gets a second one and the request fails.
   std::string capitals = "HTTP://" + HostPort() + "/x";
