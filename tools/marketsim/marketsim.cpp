@@ -98,6 +98,9 @@ bool MarketSim::Start() {
   error_.clear();
   if (!options_.requestLogPath.empty()) {
     std::lock_guard lock(logMutex_);
+    const auto logFolder = std::filesystem::path(options_.requestLogPath).parent_path();
+    std::error_code ignored;
+    if (!logFolder.empty()) std::filesystem::create_directories(logFolder, ignored);
     logFile_.open(options_.requestLogPath, std::ios::binary | std::ios::trunc);
     if (!logFile_) {
       error_ = "cannot write the request log " + options_.requestLogPath;
