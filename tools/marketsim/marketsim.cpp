@@ -60,6 +60,12 @@ loopback::Reply MarketSim::Serve(const Listener& listener, const std::string& li
     routed.faultable = false;
   } else {
     routed = router->Handle(listener, request);
+    if (!options_.keepRecords && ++served_ % 4096 == 0) {
+      // The servers record every request; without a reader that only costs memory.
+      mainServer_->ClearRequests();
+      for (auto& server : shopServers_) server->ClearRequests();
+      securityServer_->ClearRequests();
+    }
   }
   FaultDecision decision;
   if (routed.faultable) {
@@ -88,7 +94,7 @@ loopback::Reply MarketSim::Serve(const Listener& listener, const std::string& li
                << FaultName(entry.fault) << '\t' << entry.delay.count() << "ms\n";
       logFile_.flush();
     }
-    log_.push_back(std::move(entry));
+    if (options_.keepRecords) log_.push_back(std::move(entry));
   }
   return std::move(routed.reply);
 }

@@ -35,6 +35,9 @@ struct SimOptions {
   // shops.txt; empty: nothing is written.
   std::string outDir;
   std::string requestLogPath;  // one line per request; empty: no file
+  // Keep every request in memory for RequestLog() and RecordedRequests(). A long benchmark run
+  // turns this off (the command line does) so memory stays flat; the log file still gets every line.
+  bool keepRecords = true;
 };
 
 // One answered request, as the request log keeps it.
@@ -126,6 +129,7 @@ class MarketSim {
   std::vector<RequestLogEntry> log_;
   uint64_t sequence_ = 0;
   std::ofstream logFile_;
+  std::atomic<uint64_t> served_{0};
 };
 
 }  // namespace vendral::marketsim

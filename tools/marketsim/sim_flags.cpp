@@ -67,6 +67,8 @@ std::string SimUsage() {
 FlagsResult ParseSimFlags(const std::vector<std::string>& args) {
   FlagsResult result;
   SimOptions options;
+  // A running program has no in-process reader of its records; the request log file is its record.
+  options.keepRecords = false;
   using Setter = std::function<bool(const std::string&)>;
   const std::map<std::string, Setter> setters = {
       {"--port", [&](const std::string& v) { return ReadNumber<uint16_t>(v, options.httpPort, 0, 65535); }},
