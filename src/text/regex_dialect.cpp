@@ -170,7 +170,7 @@ std::wstring TranslatePattern(std::wstring_view pattern, RegexPreset preset) {
         atomBefore = true;
         break;
       case L'.':
-        out += script ? L"[^\\r\\n]" : L".";
+        out += script ? L"[^\\n]" : L".";
         atomBefore = true;
         break;
       case L'(':

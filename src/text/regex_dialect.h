@@ -17,7 +17,8 @@ std::string NarrowToGbk(std::wstring_view wide);
 
 // Rewrites a widened pattern into the engine's (Boost, Perl syntax) form of the preset's dialect:
 // "\s" "\d" "\w" as explicit ASCII classes, "\<" "\>" as plain characters, braces that form no repeat
-// count as plain characters, and under the script dialect "." as "any character but CR or LF".
+// count as plain characters, and under the script dialect "." as "any character but LF": the
+// Windows script engine's dot takes a carriage return, which item pages with CR LF line ends need.
 std::wstring TranslatePattern(std::wstring_view pattern, RegexPreset preset);
 
 }  // namespace vendral::text::regex_detail

@@ -49,6 +49,7 @@ TEST(RegexPattern, FindAllCases) {
       {"no fold of double-byte letters", "ａ"_gbk, Script, "Ａａ"_gbk, 0, {"ａ"_gbk}},
       {"\\s is ASCII white space only", "a\\sb", Script, "a\tb a\xA1\xA1" "b", 0, {"a\tb"}},
       {"class of any character", "<b>([\\s\\S]*?)</b>", Script, "<b>1\r\n2</b>", 1, {"1\r\n2"}},
+      {"script dot takes a carriage return", "\"(.*?)\\s<a", Script, "<li \">\r\n<a", 1, {">\r"}},
       {"listing pattern", "<a class=\"item-name\"[\\s\\S]*?href=\".*?id=(.*?)\" target=\"_blank\">(.*?)</a>", Text,
        "<a class=\"item-name\" data-x=\"1\"\n href=\"//item.taobao.com/item.htm?id=42\" target=\"_blank\">标题</a>"_gbk,
        2, {"标题"_gbk}},
