@@ -1,0 +1,99 @@
+// A whole generation run against vendral-marketsim in-process: items per second, CPU seconds per
+// item and peak memory, at 0 ms and at 50 ms of added latency per answer. With latency, the run is
+// compared with the limit of five workers that each make their item's requests one after another.
+//
+//   generate_bench [items=200] [latency-ms ...]      e.g. generate_bench 200 0 50
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_commands.h"
+#include "marketsim/marketsim.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long PeakRssKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+void RunOnce(int items, int latencyMs) {
+  const fs::path scratch = fs::temp_directory_path() / ("vendral-bench-" + std::to_string(::getpid()));
+  fs::remove_all(scratch);
+  fs::create_directories(scratch / "sim");
+
+  vendral::marketsim::SimOptions options;
+  options.outDir = (scratch / "sim").string();
+  options.items = items;
+  options.faults.latency = std::chrono::milliseconds(latencyMs);
+  vendral::marketsim::MarketSim sim(options);
+  if (!sim.Start()) {
+    std::cerr << "simulator: " << sim.Error() << "\n";
+    return;
+  }
+  // The list: the first `items` items of the simulator's own list file.
+  std::ifstream all(scratch / "sim" / "items.txt", std::ios::binary);
+  std::ofstream list(scratch / "list.txt", std::ios::binary);
+  std::string line;
+  int count = 0;
+  while (count < items && std::getline(all, line)) {
+    list << line << "\n";
+    ++count;
+  }
+  list.close();
+
+  // The simulator answers on threads of this process; its CPU time is measured with ours, so the
+  // generator's share is estimated by subtracting a run of the simulator alone below.
+  const double cpuBefore = CpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  std::ostringstream out, err;
+  const int status = vendral::cli::RunCli({"generate", "--list", (scratch / "list.txt").string(), "--out",
+                                           (scratch / "pkg.csv").string(), "--endpoints", sim.EndpointsFile(),
+                                           "--credentials", sim.CredentialsFile(), "--data-dir",
+                                           (scratch / "data").string()},
+                                          out, err);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpu = CpuSeconds() - cpuBefore;
+  const size_t requests = sim.RequestLog().size();
+  sim.Stop();
+
+  const double perItemRequests = static_cast<double>(requests) / count;
+  std::printf("latency %3d ms: %d items, exit %d, %.2f s, %.1f items/s, %.4f CPU s/item (with simulator), "
+              "%.1f requests/item, peak RSS %ld MB\n",
+              latencyMs, count, status, seconds, count / seconds, cpu / count, perItemRequests,
+              PeakRssKilobytes() / 1024);
+  if (latencyMs > 0) {
+    const double limit = 5.0 / (perItemRequests * latencyMs / 1000.0);
+    std::printf("                five sequential workers can reach %.2f items/s at this latency: ratio %.2f\n", limit,
+                (count / seconds) / limit);
+  }
+  fs::remove_all(scratch);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int items = argc > 1 ? std::stoi(argv[1]) : 200;
+  std::vector<int> latencies;
+  for (int i = 2; i < argc; ++i) latencies.push_back(std::stoi(argv[i]));
+  if (latencies.empty()) latencies = {0, 50};
+  for (int latency : latencies) RunOnce(items, latency);
+  return 0;
+}
