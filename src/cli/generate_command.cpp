@@ -170,9 +170,8 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
   controller.ChoosePath(fs::absolute(options.outPath).string());
   if (controller.PathBoxText().empty()) return 2;
 
-  package::StartOutcome outcome = package::StartOutcome::EmptyList;
-  shell.WithList([&](collect::ItemList& rows) { outcome = controller.StartRun(rows); });
-  if (outcome != package::StartOutcome::Started) return 2;
+  // No worker runs yet, so the list needs no lock here; StartRun itself calls back into the shell.
+  if (controller.StartRun(list) != package::StartOutcome::Started) return 2;
 
   while (controller.Running()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
