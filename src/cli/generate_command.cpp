@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "app/credentials.h"
-#include "app/options_file.h"
+#include "app/app_state.h"
 #include "cli/cli_shell.h"
 #include "net/cookie_store.h"
 #include "net/endpoint_settings.h"
@@ -142,30 +142,26 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
     return 2;
   }
 
-  app::SettingsMirrors mirrors;
-  const std::string optionsPath = options.optionsPath.empty() ? dataFolder + "/options/options.ini" : options.optionsPath;
-  app::SettingsPage page = app::LoadSettingsFile(optionsPath, mirrors);
-  if (!options.format.empty()) {
-    page.version4 = options.format == "4";
-    mirrors.packageVersion = page.version4 ? 4 : 5;
-  }
-  const package::WorkerSettings workerSettings{page, mirrors};
+  app::AppState state;
+  state.credentials = credentials;
+  state.settings.Load(options.optionsPath.empty() ? dataFolder + "/options/options.ini" : options.optionsPath);
+  if (!options.format.empty()) state.settings.ForceVersion(options.format == "4" ? 4 : 5);
 
   CliShell shell(out, err, list);
   text::SystemLocalClock clock;
   const package::CategoryPropsCache propsCache(dataFolder + "/options");
   package::ItemWorkerEnvironment environment{
-      shell, clock, endpoints, credentials, [&workerSettings] { return workerSettings; }, propsCache};
+      shell, clock, endpoints, state.credentials, [&state] { return state.settings.Get(); }, propsCache};
   package::RunController controller(
       shell, clock,
       [&](int workerIndex) {
         return std::make_unique<package::ItemWorker>(workerIndex, environment,
                                                      package::MakeNetItemFetcher(context, endpoints));
       },
-      [&workerSettings](std::vector<std::string>& rows, bool normalEnd, const package::LogMessage& log) {
-        package::CleanPackageRows(rows, normalEnd, workerSettings.page, log);
+      [&state](std::vector<std::string>& rows, bool normalEnd, const package::LogMessage& log) {
+        package::CleanPackageRows(rows, normalEnd, state.settings.Get().page, log);
       },
-      package::RunSettings{}, [&workerSettings] { return workerSettings.mirrors.packageVersion; });
+      package::RunSettings{}, [&state] { return state.settings.Get().mirrors.packageVersion; });
 
   controller.ChoosePath(fs::absolute(options.outPath).string());
   if (controller.PathBoxText().empty()) return 2;

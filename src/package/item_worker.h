@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/credentials.h"
+#include "app/app_state.h"
 #include "app/settings_page.h"
 #include "app/shell.h"
 #include "net/endpoint_settings.h"
@@ -20,10 +21,7 @@
 namespace vendral::package {
 
 // Settings a worker reads at the moment it needs them (the page may be saved during a run).
-struct WorkerSettings {
-  app::SettingsPage page;
-  app::SettingsMirrors mirrors;
-};
+using WorkerSettings = app::LiveSettings::Snapshot;
 
 // What every worker shares, read-only during a run.
 struct ItemWorkerEnvironment {
