@@ -58,12 +58,12 @@ std::string ValuePattern(const std::string& value, const std::string& pidGroup, 
 std::string CategoryPropsCache::Answer(const std::string& cid, const std::string& toolsHost,
                                        const std::function<std::string(const std::string&)>& fetch) const {
   const std::string address = "http://" + toolsHost + "/apitools/ajax_props.do?act=props&cid=" + cid;
-  if (!IsPlainDecimal(cid)) return text::Utf8ToGbk(fetch(address));
+  if (!IsPlainDecimal(cid)) return text::ReplaceZeroBytes(text::Utf8ToGbk(fetch(address)));
   const fs::path file = fs::path(optionsFolder_) / (cid + ".txt");
   {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream content;
-    if (in && (content << in.rdbuf()) && !content.str().empty()) return text::Utf8ToGbk(content.str());
+    if (in && (content << in.rdbuf()) && !content.str().empty()) return text::ReplaceZeroBytes(text::Utf8ToGbk(content.str()));
   }
   const std::string answer = fetch(address);
   std::error_code error;
@@ -77,7 +77,7 @@ std::string CategoryPropsCache::Answer(const std::string& cid, const std::string
   }
   fs::rename(temporary, file, error);
   if (error) fs::remove(temporary, error);
-  return text::Utf8ToGbk(answer);
+  return text::ReplaceZeroBytes(text::Utf8ToGbk(answer));
 }
 
 void ResolveCategoryProps(ItemRecord& item, std::string_view answer, text::RegexPattern& regex) {

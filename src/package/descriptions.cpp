@@ -21,16 +21,16 @@ void FetchDescriptionTexts(ItemRecord& item, ItemFetcher& fetcher, text::RegexPa
   if (item.isMall) {
     item.subtitle = text::TrimBlanks(TextBetween(item.itemPage, "<p>", "</p>"));
     const std::string address = text::TrimBlanks(TextBetween(item.itemPage, "descUrl#引号:#引号"_gbk, "#引号"_gbk));
-    const std::string answer = fetcher.Get("http:" + address);
+    const std::string answer = text::ReplaceZeroBytes(fetcher.Get("http:" + address));
     item.description = TextBetween(answer, "var desc='", "';");
   } else {
     item.subtitle = text::TrimBlanks(TextBetween(item.itemPage, "subtitle#引号>"_gbk, "</p>"));
-    const std::string answer = fetcher.Get(mobileBase + "/cache/wdesc/5.0?id=" + item.itemId);
+    const std::string answer = text::ReplaceZeroBytes(fetcher.Get(mobileBase + "/cache/wdesc/5.0?id=" + item.itemId));
     item.description = TextBetween(answer, "tfsContent : '", "',");
   }
   ReplaceEvery(item.description, "\"", "\"\"");
 
-  const std::string wireless = fetcher.Get(mobileBase + "/cache/mdesc/5.0?id=" + item.itemId);
+  const std::string wireless = text::ReplaceZeroBytes(fetcher.Get(mobileBase + "/cache/mdesc/5.0?id=" + item.itemId));
   std::string list = TextBetween(wireless, "pages#引号:[#引号"_gbk, "#引号]"_gbk);
   if (list.find("img size") != std::string::npos) {
     regex.Compile("<img size=.*?>//", text::RegexPreset::Text);

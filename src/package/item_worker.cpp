@@ -45,8 +45,8 @@ std::optional<std::string> ItemWorker::ProcessItem(int rowIndex, RunState& run) 
   item_.cid = ParseCid(item_.itemPage);
 
   // 7. The mobile detail answer is UTF-8.
-  const std::string mobileDetail =
-      text::Utf8ToGbk(fetcher_->Get("http://" + endpoints.mobileDetailHost + "/cache/wdetail/5.0/?id=" + item_.itemId));
+  const std::string mobileDetail = text::ReplaceZeroBytes(
+      text::Utf8ToGbk(fetcher_->Get("http://" + endpoints.mobileDetailHost + "/cache/wdetail/5.0/?id=" + item_.itemId)));
   item_.propsText = BuildPropsText(mobileDetail, regex_);
   if (!run.gate.Pass()) return std::nullopt;
 

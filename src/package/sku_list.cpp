@@ -1,5 +1,6 @@
 #include "package/sku_list.h"
 
+#include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
 #include "text/text_between.h"
 
@@ -33,7 +34,7 @@ std::string BuildSkuList(ItemRecord& item, text::RegexPattern& regex, text::Rege
   const std::string headers = "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\nReferer: https://" +
                               std::string(itemPageHost) + "/item.htm?id=" + item.itemId +
                               "\r\nUser-Agent: Mozilla/4.0\r\nHost: " + std::string(stockHost) + "\r\nPragma: no-cache";
-  std::string stockAnswer = fetcher.GetWithHeaders(stockAddress, headers);
+  std::string stockAnswer = text::ReplaceZeroBytes(fetcher.GetWithHeaders(stockAddress, headers));
   stockRegex.Compile("\"stock\": \"(.*?)\"", text::RegexPreset::Script);
   stockRegex.FindAll(stockAnswer);
   for (size_t i = 1; i <= count; ++i) {
