@@ -20,13 +20,21 @@ struct Field {
   bool quoted;
 };
 
-std::string JoinFields(const std::vector<Field>& fields) {
+// `descriptionColumn` holds a text whose quotes are already doubled; any other quoted value gets
+// its quotes doubled here, so a quote in a subtitle or a title cannot end its field early.
+std::string JoinFields(const std::vector<Field>& fields, size_t descriptionColumn) {
   std::string line;
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += ',';
     if (fields[i].quoted) {
       line += kQuotePlaceholder;
-      line += fields[i].value;
+      if (i == descriptionColumn) {
+        line += fields[i].value;
+      } else {
+        std::string value(fields[i].value);
+        text::ReplaceEvery(value, "\"", "\"\"");
+        line += value;
+      }
       line += kQuotePlaceholder;
     } else {
       line += fields[i].value;
@@ -71,7 +79,8 @@ std::string BuildPackageRow(const ItemRecord& item, int packageVersion, std::str
         {item.description, q}, {"", u}, {item.cateProps, q}, {"", u}, {"", u}, {"0", u}, {"0", u}, {"", q},
         {"200", u}, {"", u}, {"0", u}, {item.picture, q}, {"", q}, {item.skuProps, q}, {item.inputPids, q},
         {item.inputValues, q}, {"", q}, {alias, q}, {"0", u}, {item.itemId, q}, {item.itemId, u}, {link, q},
-    });
+    },
+                      24);
   }
   return JoinFields({
       {item.title, q}, {item.cid, u}, {"", q}, {"1", u}, {item.locationState, q}, {item.locationCity, q},
@@ -81,7 +90,8 @@ std::string BuildPackageRow(const ItemRecord& item, int packageVersion, std::str
       {item.inputPids, q}, {item.inputValues, q}, {"", q}, {item.propAlias, q}, {"0", u}, {item.itemId, u},
       {"0", u}, {"2", u}, {"", u}, {"1", u}, {"0", u}, {"0", u}, {item.foodParams, u}, {"", q}, {"", u},
       {"", u}, {item.wireless_desc, q}, {item.subtitle, q},
-  });
+  },
+                    20);
 }
 
 void WritePackage(std::ostream& out, std::string_view packageRows, int packageVersion) {

@@ -88,6 +88,17 @@ TEST(CsvLayout, Version4RowHas46FieldsAndLink) {
   EXPECT_EQ(fields[45], "\"http://detail.tmall.com/item.htm?id=42&\"");
 }
 
+TEST(CsvLayout, QuotesInOtherQuotedFieldsAreDoubledOnce) {
+  ItemRecord item = SampleItem();
+  item.subtitle = "buy \"one\"";
+  const std::string file = Written(BuildPackageRow(item, 5, "h"), 5);
+  const std::string dataLine = file.substr(file.rfind("\r\n", file.size() - 3) + 2);
+  const auto fields = Fields(dataLine.substr(0, dataLine.size() - 2));
+  ASSERT_EQ(fields.size(), 49u);
+  EXPECT_EQ(fields[48], "\"buy \"\"one\"\"\"");
+  EXPECT_EQ(fields[20], "\"<p class=\"\"x\"\">a,b</p>\"");  // the description is not doubled again
+}
+
 TEST(CsvLayout, PlaceholdersBecomeQuotesAndEmptyRunWritesHeaderOnly) {
   EXPECT_EQ(Written("", 4), PackageHeader(4));
   EXPECT_EQ(Written("|*|a|*|,b\r\n", 5), PackageHeader(5) + "\"a\",b\r\n");
