@@ -8,11 +8,7 @@ namespace vendral::net {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::DelayedReply;
-using testing::NetFixture;
-using testing::RecordedRequest;
-using testing::Reply;
-using testing::TextReply;
+using namespace vendral::net::testing;
 
 class ComRequestTest : public NetFixture {};
 

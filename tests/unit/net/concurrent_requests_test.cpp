@@ -12,10 +12,7 @@ namespace vendral::net {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::DelayedReply;
-using testing::NetFixture;
-using testing::RecordedRequest;
-using testing::TextReply;
+using namespace vendral::net::testing;
 
 class ConcurrentRequestsTest : public NetFixture {};
 

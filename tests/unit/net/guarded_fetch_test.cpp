@@ -11,16 +11,7 @@ namespace vendral::net {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::DelayedReply;
-using testing::NetFixture;
-using testing::RecordedRequest;
-using testing::Reply;
-using testing::TextReply;
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
-  return text;
-}
+using namespace vendral::net::testing;
 
 class GuardedFetchTest : public NetFixture {};
 
@@ -69,9 +60,8 @@ TEST_F(GuardedFetchTest, SendsItsHeaderBlockAsWritten) {
     EXPECT_EQ(GuardedFetch(net_, address, arguments), "ok") << testCase.name;
     const auto requests = Requests();
     ASSERT_EQ(requests.size(), 1u) << testCase.name;
-    std::string expected = ReplaceAll(testCase.expected, "{ACCEPT}", kGuardedAcceptLine);
-    expected = ReplaceAll(ReplaceAll(expected, "{UA}", kGuardedUserAgent), "{H}", HostPort());
-    EXPECT_EQ(requests[0].raw, ReplaceAll(expected, "{A}", address)) << testCase.name;
+    EXPECT_EQ(requests[0].raw, ExpectedWire(testCase.expected, kGuardedAcceptLine, kGuardedUserAgent, address))
+        << testCase.name;
   }
 }
 

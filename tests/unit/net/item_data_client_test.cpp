@@ -11,9 +11,7 @@
 namespace vendral::net {
 namespace {
 
-using testing::NetFixture;
-using testing::RecordedRequest;
-using testing::TextReply;
+using namespace vendral::net::testing;
 
 class SettableClock final : public text::LocalClock {
  public:

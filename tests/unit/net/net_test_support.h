@@ -28,6 +28,11 @@ inline Reply TextReply(std::string body, std::vector<std::pair<std::string, std:
   return reply;
 }
 
+inline std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  return text;
+}
+
 inline Reply DelayedReply(std::chrono::milliseconds delay, std::string body = "late") {
   Reply reply = TextReply(std::move(body), {{"Set-Cookie", "late=1; path=/"}});
   reply.delay = delay;
@@ -65,6 +70,13 @@ class NetFixture : public ::testing::Test {
   }
   std::string CaFile() const { return caFile_.string(); }
   std::vector<RecordedRequest> Requests() const { return server_->Requests(); }
+  // The request a wire-case table expects: {ACCEPT} the Accept line, {UA} the agent, {H} host and
+  // port, {A} the address asked for.
+  std::string ExpectedWire(const std::string& pattern, const std::string& acceptLine, const std::string& userAgent,
+                           const std::string& address) const {
+    const std::string expected = ReplaceAll(ReplaceAll(pattern, "{ACCEPT}", acceptLine), "{UA}", userAgent);
+    return ReplaceAll(ReplaceAll(expected, "{H}", HostPort()), "{A}", address);
+  }
 
   NetContext net_ = [] {
     NetContext context;

@@ -13,16 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace text::literals;
-using testing::DelayedReply;
-using testing::NetFixture;
-using testing::RecordedRequest;
-using testing::Reply;
-using testing::TextReply;
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
-  return text;
-}
+using namespace vendral::net::testing;
 
 class TimedRequestTest : public NetFixture {};
 
@@ -87,10 +78,8 @@ TEST_F(TimedRequestTest, SendsTheDefaultHeadersWithTheirQuirks) {
     EXPECT_EQ(TimedRequest(net_, address, arguments), "ok") << testCase.name;
     const auto requests = Requests();
     ASSERT_EQ(requests.size(), 1u) << testCase.name;
-    std::string expected = ReplaceAll(testCase.expected, "{ACCEPT}", kPageAcceptLine);
-    expected = ReplaceAll(ReplaceAll(expected, "{UA}", kPageUserAgent), "{H}", HostPort());
-    expected = ReplaceAll(expected, "{A}", address);
-    EXPECT_EQ(requests[0].raw, expected) << testCase.name;
+    EXPECT_EQ(requests[0].raw, ExpectedWire(testCase.expected, kPageAcceptLine, kPageUserAgent, address))
+        << testCase.name;
   }
 }
 
