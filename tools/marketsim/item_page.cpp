@@ -50,6 +50,50 @@ void WriteScriptFiller(PageWriter& page, SimRandom& random, size_t bytes) {
   page.Line("</script>");
 }
 
+void WriteStyleFiller(PageWriter& page, SimRandom& random, size_t bytes) {
+  page.Line("<style>");
+  AppendStyleSheet(page.Raw(), random, bytes);
+  page.Raw() += kCrLf;
+  page.Line("</style>");
+}
+
+// Both shapes open alike up to the charset; the lines after it differ.
+void WriteHeadOpening(PageWriter& page) {
+  page.Line("<!DOCTYPE html>");
+  page.Line("<html>");
+  page.Line("<head>");
+  page.Line("<meta charset=\"gbk\" />");
+}
+
+void WriteTitleAndKeywords(PageWriter& page, const Item& item, const std::string& siteSuffix) {
+  page.Line("<title>" + item.titleHtml + siteSuffix + "</title>");
+  page.Line("<meta name=\"keywords\" content=\"" + item.titleHtml + "\" />");
+}
+
+// One value of a sale property: a swatch link when the value has a picture, a plain one otherwise.
+void WriteSaleValueLink(PageWriter& page, const SaleValue& value, const std::string& main,
+                        const std::string& swatchSuffix) {
+  if (!value.picture.empty()) {
+    page.Line("<a href=\"#\" style=\"background:url(" + main + value.picture + swatchSuffix + ") center no-repeat;\">");
+    page.Line("<span>" + value.text + "</span></a>");
+  } else {
+    page.Line("<a href=\"#\"><span>" + value.text + "</span></a>");
+  }
+}
+
+// The page's tail: reviews, the second half of the shop decoration, script filler up to the
+// target size, and the closing tags.
+std::string FinishPage(PageWriter& page, SimRandom& random, const PageSizes& sizes, const Shop& shop,
+                       const SimHosts& hosts) {
+  AppendReviews(page.Raw(), random, sizes.reviews, kCrLf);
+  AppendShopDecoration(page.Raw(), random, hosts.main, shop.sellerId, sizes.decoration / 2, kCrLf);
+  const size_t used = page.Raw().size();
+  WriteScriptFiller(page, random, used < sizes.target ? sizes.target - used : 0);
+  page.Line("</body>");
+  page.Line("</html>");
+  return page.Take();
+}
+
 // The attribute list as both shapes show it; clients take their property texts from the mobile
 // detail instead, so this is only what a buyer would see.
 void WriteAttributes(PageWriter& page, const Item& item, std::string_view listId) {
@@ -80,13 +124,9 @@ std::string NonMallPage(const Item& item, const Shop& shop, const SimHosts& host
   const std::string main = "//" + hosts.main;
   PageWriter page(sizes.target + 64 * 1024);
 
-  page.Line("<!DOCTYPE html>");
-  page.Line("<html>");
-  page.Line("<head>");
-  page.Line("<meta charset=\"gbk\" />");
+  WriteHeadOpening(page);
   page.Line("<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge,chrome=1\" />");
-  page.Line("<title>" + item.titleHtml + "-淘宝网"_gbk + "</title>");
-  page.Line("<meta name=\"keywords\" content=\"" + item.titleHtml + "\" />");
+  WriteTitleAndKeywords(page, item, "-淘宝网"_gbk);
   page.Line("<link rel=\"shortcut icon\" href=\"" + main + "/favicon.ico\" type=\"image/x-icon\" />");
   page.Line("<link rel=\"stylesheet\" href=\"" + main +
             "/static/tb/??global/3.5.35/global-min.css,item-detail/7.18.1/index-min.css\" />");
@@ -99,10 +139,7 @@ std::string NonMallPage(const Item& item, const Shop& shop, const SimHosts& host
             "&sellerId=" + seller +
             "&modules=dynStock,qrcode,viewer,price,contract,duty,xmpPromotion,delivery,activity,fqg,zjys,"
             "couponActivity,soldQuantity\" />");
-  page.Line("<style>");
-  AppendStyleSheet(page.Raw(), random, sizes.style);
-  page.Raw() += kCrLf;
-  page.Line("</style>");
+  WriteStyleFiller(page, random, sizes.style);
 
   page.Line("<script>");
   page.Line("var g_config = {");
@@ -177,12 +214,7 @@ std::string NonMallPage(const Item& item, const Shop& shop, const SimHosts& host
                 (pictures ? " tb-img" : "") + "\">");
       for (const auto& value : property.values) {
         page.Line("<li data-value=\"" + std::to_string(property.pid) + ":" + std::to_string(value.vid) + "\">");
-        if (!value.picture.empty()) {
-          page.Line("<a href=\"#\" style=\"background:url(" + main + value.picture + "_30x30.jpg) center no-repeat;\">");
-          page.Line("<span>" + value.text + "</span></a>");
-        } else {
-          page.Line("<a href=\"#\"><span>" + value.text + "</span></a>");
-        }
+        WriteSaleValueLink(page, value, main, "_30x30.jpg");
         page.Line("<i>" + "已选中"_gbk + "</i>");
         page.Line("</li>");
       }
@@ -229,13 +261,7 @@ std::string NonMallPage(const Item& item, const Shop& shop, const SimHosts& host
   page.Line("});");
   page.Line("</script>");
 
-  AppendReviews(page.Raw(), random, sizes.reviews, kCrLf);
-  AppendShopDecoration(page.Raw(), random, hosts.main, shop.sellerId, sizes.decoration / 2, kCrLf);
-  const size_t used = page.Raw().size();
-  WriteScriptFiller(page, random, used < sizes.target ? sizes.target - used : 0);
-  page.Line("</body>");
-  page.Line("</html>");
-  return page.Take();
+  return FinishPage(page, random, sizes, shop, hosts);
 }
 
 std::string MallPage(const Item& item, const Shop& shop, const SimHosts& hosts) {
@@ -245,18 +271,11 @@ std::string MallPage(const Item& item, const Shop& shop, const SimHosts& hosts) 
   const std::string main = "//" + hosts.main;
   PageWriter page(sizes.target + 64 * 1024);
 
-  page.Line("<!DOCTYPE html>");
-  page.Line("<html>");
-  page.Line("<head>");
-  page.Line("<meta charset=\"gbk\" />");
-  page.Line("<title>" + item.titleHtml + "-tmall.com天猫"_gbk + "</title>");
-  page.Line("<meta name=\"keywords\" content=\"" + item.titleHtml + "\" />");
+  WriteHeadOpening(page);
+  WriteTitleAndKeywords(page, item, "-tmall.com天猫"_gbk);
   page.Line("<link rel=\"stylesheet\" href=\"" + main + "/static/tm/detail/1.9.2/??index-min.css\" />");
   page.Line("<script>window.g_site = {\"title\":\"" + "天猫tmall.com--理想生活上天猫"_gbk + "\",\"lang\":\"zh-CN\"};</script>");
-  page.Line("<style>");
-  AppendStyleSheet(page.Raw(), random, sizes.style);
-  page.Raw() += kCrLf;
-  page.Line("</style>");
+  WriteStyleFiller(page, random, sizes.style);
   page.Line("<script>");
   page.Line("var _itemConfig = {");
   if (item.idMarker == IdMarker::kDoubleQuoted)
@@ -298,12 +317,7 @@ std::string MallPage(const Item& item, const Shop& shop, const SimHosts& hosts) 
     for (const auto& value : property.values) {
       page.Line("<li data-value=\"" + std::to_string(property.pid) + ":" + std::to_string(value.vid) + "\" title=\"" +
                 value.text + "\">");
-      if (!value.picture.empty()) {
-        page.Line("<a href=\"#\" style=\"background:url(" + main + value.picture + "_40x40q90.jpg) center no-repeat;\">");
-        page.Line("<span>" + value.text + "</span></a>");
-      } else {
-        page.Line("<a href=\"#\"><span>" + value.text + "</span></a>");
-      }
+      WriteSaleValueLink(page, value, main, "_40x40q90.jpg");
       page.Line("</li>");
     }
     page.Line("</ul></dd></dl>");
@@ -341,13 +355,7 @@ std::string MallPage(const Item& item, const Shop& shop, const SimHosts& hosts) 
   page.Line("</script>");
   page.Line("<div id=\"description\" class=\"J_DetailSection\"><div class=\"content ke-post\">" + "描述加载中"_gbk +
             "</div></div>");
-  AppendReviews(page.Raw(), random, sizes.reviews, kCrLf);
-  AppendShopDecoration(page.Raw(), random, hosts.main, shop.sellerId, sizes.decoration / 2, kCrLf);
-  const size_t used = page.Raw().size();
-  WriteScriptFiller(page, random, used < sizes.target ? sizes.target - used : 0);
-  page.Line("</body>");
-  page.Line("</html>");
-  return page.Take();
+  return FinishPage(page, random, sizes, shop, hosts);
 }
 
 }  // namespace
