@@ -10,33 +10,13 @@ namespace {
 
 using ValueList = std::initializer_list<std::pair<int64_t, std::string_view>>;
 
-struct PropertyOptions {
-  bool isSale = false;
-  bool isColour = false;
-  bool isInput = false;
-  bool isKey = false;
-  bool isEnum = true;
-  bool multi = false;
-  bool must = false;
-  int64_t parentPid = 0;
-  int64_t parentVid = 0;
-  std::string_view valueLabel;
-};
+// The flags and value label a property is made with; Property() fills in its id, name and values.
+using PropertyOptions = PropertyDef;
 
 PropertyDef Property(int64_t pid, std::string_view name, ValueList values, const PropertyOptions& options = {}) {
-  PropertyDef def;
+  PropertyDef def = options;
   def.pid = pid;
   def.name = Gbk(name);
-  def.valueLabel = Gbk(options.valueLabel);
-  def.isSale = options.isSale;
-  def.isColour = options.isColour;
-  def.isInput = options.isInput;
-  def.isKey = options.isKey;
-  def.isEnum = options.isEnum;
-  def.multi = options.multi;
-  def.must = options.must;
-  def.parentPid = options.parentPid;
-  def.parentVid = options.parentVid;
   int order = 0;
   for (const auto& [vid, text] : values) def.values.push_back({vid, Gbk(text), Gbk(text), order++});
   return def;
@@ -48,7 +28,7 @@ PropertyOptions SaleOptions(bool colour = false, std::string_view label = {}) {
   options.isColour = colour;
   options.isInput = true;
   options.multi = true;
-  options.valueLabel = label;
+  options.valueLabel = Gbk(label);
   return options;
 }
 
