@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "marketsim/comma_list.h"
 #include "marketsim/shop_pages.h"
 #include "marketsim/sim_random.h"
 
@@ -21,10 +22,7 @@ std::string_view FaultName(FaultKind kind) {
 
 std::optional<std::vector<FaultKind>> ParseFaultKinds(std::string_view list) {
   std::vector<FaultKind> kinds;
-  size_t start = 0;
-  while (start <= list.size()) {
-    const size_t comma = std::min(list.find(',', start), list.size());
-    const std::string_view word = list.substr(start, comma - start);
+  for (const std::string_view word : SplitCommaList(list)) {
     bool known = false;
     for (FaultKind kind : {FaultKind::kReset, FaultKind::kStall, FaultKind::kServerError, FaultKind::kTruncate,
                            FaultKind::kGarbage}) {
@@ -34,7 +32,6 @@ std::optional<std::vector<FaultKind>> ParseFaultKinds(std::string_view list) {
       }
     }
     if (!known && !word.empty()) return std::nullopt;
-    start = comma + 1;
   }
   return kinds;
 }

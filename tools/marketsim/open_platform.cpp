@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "marketsim/comma_list.h"
 #include "marketsim/sim_random.h"
 #include "text/md5_text.h"
 
@@ -30,22 +31,6 @@ std::string PercentDecode(std::string_view text) {
     }
   }
   return out;
-}
-
-const std::string* Find(const QueryPairs& parameters, std::string_view name) {
-  for (const auto& [key, value] : parameters)
-    if (key == name) return &value;
-  return nullptr;
-}
-
-std::optional<int64_t> ParseId(const std::string& text) {
-  if (text.empty() || text.size() > 18) return std::nullopt;
-  int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
 }
 
 // "2013-03-05 09:05:07" as local time; nullopt when the text has another form.
@@ -122,10 +107,7 @@ std::string CredentialsText(const std::vector<Credential>& credentials) {
 
 std::optional<std::vector<CredentialMode>> ParseCredentialModes(std::string_view list) {
   std::vector<CredentialMode> modes;
-  size_t start = 0;
-  while (start <= list.size()) {
-    const size_t comma = std::min(list.find(',', start), list.size());
-    const std::string_view word = list.substr(start, comma - start);
+  for (const std::string_view word : SplitCommaList(list)) {
     if (word == "gateway")
       modes.push_back(CredentialMode::kGateway);
     else if (word == "proxy")
@@ -134,7 +116,6 @@ std::optional<std::vector<CredentialMode>> ParseCredentialModes(std::string_view
       modes.push_back(CredentialMode::kPrefix);
     else
       return std::nullopt;
-    start = comma + 1;
   }
   if (modes.empty()) return std::nullopt;
   return modes;
@@ -159,6 +140,22 @@ QueryPairs ParseQuery(std::string_view query) {
   return pairs;
 }
 
+const std::string* FindParameter(const QueryPairs& parameters, std::string_view name) {
+  for (const auto& [key, value] : parameters)
+    if (key == name) return &value;
+  return nullptr;
+}
+
+std::optional<int64_t> ParseDecimalId(std::string_view text) {
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 std::string TopSignature(const QueryPairs& parameters, std::string_view secret) {
   QueryPairs sorted;
   for (const auto& pair : parameters)
@@ -179,18 +176,18 @@ std::string TopSignature(const QueryPairs& parameters, std::string_view secret) 
 
 GatewayVerdict CheckGatewayRequest(const QueryPairs& parameters, const std::vector<Credential>& credentials,
                                    std::time_t now, int maxSkewSeconds) {
-  const std::string* key = Find(parameters, "app_key");
+  const std::string* key = FindParameter(parameters, "app_key");
   if (!key || key->empty()) return Refuse(28, "Missing App Key");
   const Credential* credential = nullptr;
   for (const auto& candidate : credentials)
     if (candidate.key == *key) credential = &candidate;
   if (!credential) return Refuse(29, "Invalid App Key");
 
-  const std::string* method = Find(parameters, "method");
+  const std::string* method = FindParameter(parameters, "method");
   if (!method || method->empty()) return Refuse(21, "Missing Method");
   if (*method != "taobao.item.get") return Refuse(22, "Invalid Method");
 
-  const std::string* timestamp = Find(parameters, "timestamp");
+  const std::string* timestamp = FindParameter(parameters, "timestamp");
   if (!timestamp || timestamp->empty()) return Refuse(30, "Missing Timestamp");
   const auto when = ParseTimestamp(*timestamp);
   if (!when) return Refuse(31, "Invalid Timestamp", "isv.invalid-parameter:timestamp", "invalid format");
@@ -201,20 +198,20 @@ GatewayVerdict CheckGatewayRequest(const QueryPairs& parameters, const std::vect
                     "timestamp differs from server time by more than " + std::to_string(maxSkewSeconds) + " s");
   }
 
-  const std::string* version = Find(parameters, "v");
+  const std::string* version = FindParameter(parameters, "v");
   if (!version || version->empty()) return Refuse(32, "Missing Version");
   if (*version != "2.0") return Refuse(34, "Unsupported Version");
 
-  const std::string* signMethod = Find(parameters, "sign_method");
+  const std::string* signMethod = FindParameter(parameters, "sign_method");
   if (signMethod && !signMethod->empty() && *signMethod != "md5")
     return Refuse(25, "Invalid Signature", "isv.invalid-parameter:sign_method", "only md5 is supported");
-  const std::string* sign = Find(parameters, "sign");
+  const std::string* sign = FindParameter(parameters, "sign");
   if (!sign || sign->empty()) return Refuse(25, "Invalid Signature", "isv.missing-parameter:sign");
   if (*sign != TopSignature(parameters, credential->secret)) return Refuse(25, "Invalid Signature");
 
-  const std::string* numIid = Find(parameters, "num_iid");
+  const std::string* numIid = FindParameter(parameters, "num_iid");
   if (!numIid || numIid->empty()) return Refuse(40, "Missing Required Arguments:num_iid");
-  const auto id = ParseId(*numIid);
+  const auto id = ParseDecimalId(*numIid);
   if (!id) return Refuse(41, "Invalid Arguments:num_iid");
   GatewayVerdict verdict;
   verdict.accepted = true;
@@ -240,10 +237,10 @@ std::string GatewayErrorAnswer(const GatewayVerdict& verdict, bool json) {
 }
 
 std::optional<int64_t> CheckProxyRequest(const QueryPairs& form, const std::vector<Credential>& credentials) {
-  const std::string* id = Find(form, "_id");
-  const std::string* m = Find(form, "m");
+  const std::string* id = FindParameter(form, "_id");
+  const std::string* m = FindParameter(form, "m");
   if (!id || !m) return std::nullopt;
-  const auto itemId = ParseId(*id);
+  const auto itemId = ParseDecimalId(*id);
   if (!itemId) return std::nullopt;
   for (const auto& credential : credentials)
     if (credential.mode == CredentialMode::kProxy && text::Md5Text(*id + credential.secret) == *m) return itemId;

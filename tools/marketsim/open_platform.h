@@ -37,6 +37,12 @@ using QueryPairs = std::vector<std::pair<std::string, std::string>>;
 // Splits "a=1&b=2" into pairs, percent-decoding names and values ("+" stands for a blank).
 QueryPairs ParseQuery(std::string_view query);
 
+// The value of the first pair named `name`, or nullptr.
+const std::string* FindParameter(const QueryPairs& parameters, std::string_view name);
+
+// A decimal id of 1 to 18 digits and nothing else; nullopt otherwise.
+std::optional<int64_t> ParseDecimalId(std::string_view text);
+
 // The platform's md5 signature: MD5 over secret + every (name + value) pair sorted by name in byte
 // order, pairs with an empty name or value and the "sign" pair left out, + secret; uppercase hex.
 std::string TopSignature(const QueryPairs& parameters, std::string_view secret);

@@ -45,19 +45,8 @@ RoutedReply Routed(std::string route, loopback::Reply reply) {
 RoutedReply NotFound() { return Routed("not-found", Answer(404, kGbkHtml, BuildNotFoundPage())); }
 
 std::string Parameter(const QueryPairs& pairs, std::string_view name) {
-  for (const auto& [key, value] : pairs)
-    if (key == name) return value;
-  return {};
-}
-
-std::optional<int64_t> Number(const std::string& text) {
-  if (text.empty() || text.size() > 18) return std::nullopt;
-  int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
+  const std::string* value = FindParameter(pairs, name);
+  return value ? *value : std::string();
 }
 
 // Only the characters an id may have, so echoing a request's id never breaks an answer.
@@ -91,14 +80,14 @@ std::string PercentEncode(std::string_view text) {
 // The shop category a listing address names: "scid=", "catId=", or a "category-NNN" / "categoryp-NNN" path.
 int64_t ListingCategory(const std::string& path, const QueryPairs& query) {
   for (const char* key : {"scid", "catId"})
-    if (auto id = Number(Parameter(query, key))) return *id;
+    if (auto id = ParseDecimalId(Parameter(query, key))) return *id;
   for (const char* marker : {"/category-", "/categoryp-"}) {
     const auto at = path.find(marker);
     if (at == std::string::npos) continue;
     const size_t start = at + std::char_traits<char>::length(marker);
     size_t end = start;
     while (end < path.size() && path[end] >= '0' && path[end] <= '9') ++end;
-    if (auto id = Number(path.substr(start, end - start))) return *id;
+    if (auto id = ParseDecimalId(path.substr(start, end - start))) return *id;
   }
   return 0;
 }
@@ -134,7 +123,7 @@ const Shop& SimRouter::ShopOf(const Item& item) const { return catalogue_.Shops(
 const Item* SimRouter::ItemOf(const std::string& query, const char* key, std::string* idText) const {
   const std::string id = Parameter(ParseQuery(query), key);
   if (idText) *idText = Shown(id);
-  const auto number = Number(id);
+  const auto number = ParseDecimalId(id);
   return number ? catalogue_.FindItem(*number) : nullptr;
 }
 
@@ -210,7 +199,7 @@ RoutedReply SimRouter::HandleMain(const loopback::RecordedRequest& request, cons
   }
   if (path.rfind("/desc/", 0) == 0) {
     const auto end = path.find('/', 6);
-    const auto id = Number(path.substr(6, end == std::string::npos ? std::string::npos : end - 6));
+    const auto id = ParseDecimalId(path.substr(6, end == std::string::npos ? std::string::npos : end - 6));
     const Item* item = id ? catalogue_.FindItem(*id) : nullptr;
     if (!item) return Routed("desc", Answer(404, kGbkHtml, BuildNotFoundPage()));
     auto answer = cache_.Get("desc:" + std::to_string(item->id),
@@ -220,7 +209,7 @@ RoutedReply SimRouter::HandleMain(const loopback::RecordedRequest& request, cons
   if (path == "/apitools/ajax_props.do") {
     const QueryPairs pairs = ParseQuery(query);
     const std::string cid = Parameter(pairs, "cid");
-    const auto number = Number(cid);
+    const auto number = ParseDecimalId(cid);
     const Category* category = number ? catalogue_.FindCategory(*number) : nullptr;
     const std::string script = "text/html;charset=UTF-8";
     if (!category || Parameter(pairs, "act") != "props")
@@ -307,7 +296,7 @@ RoutedReply SimRouter::HandleShop(int shopIndex, const loopback::RecordedRequest
     const QueryPairs pairs = ParseQuery(query);
     ListingRequest listing;
     listing.shopCategory = ListingCategory(path, pairs);
-    listing.page = static_cast<int>(std::clamp<int64_t>(Number(Parameter(pairs, "pageNum")).value_or(1), 1, 100000));
+    listing.page = static_cast<int>(std::clamp<int64_t>(ParseDecimalId(Parameter(pairs, "pageNum")).value_or(1), 1, 100000));
     std::string base = "http://" + host + path + "?";
     bool first = true;
     for (const auto& [key, value] : pairs) {
