@@ -1,8 +1,11 @@
 #include "marketsim/sim_flags.h"
 
 #include <charconv>
+#include <chrono>
 #include <functional>
 #include <map>
+
+#include "marketsim/comma_list.h"
 
 namespace vendral::marketsim {
 namespace {
@@ -28,14 +31,19 @@ bool ReadRate(const std::string& text, double& out) {
   }
 }
 
-std::vector<std::string> SplitList(const std::string& text) {
+// A whole number of milliseconds, at most an hour.
+bool ReadMilliseconds(const std::string& text, std::chrono::milliseconds& out) {
+  int64_t ms = 0;
+  if (!ReadNumber<int64_t>(text, ms, 0, 3600000)) return false;
+  out = std::chrono::milliseconds(ms);
+  return true;
+}
+
+// The non-empty entries of a comma list.
+std::vector<std::string> NonEmptyEntries(const std::string& text) {
   std::vector<std::string> words;
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t comma = std::min(text.find(',', start), text.size());
-    if (comma > start) words.push_back(text.substr(start, comma - start));
-    start = comma + 1;
-  }
+  for (const std::string_view entry : SplitCommaList(text))
+    if (!entry.empty()) words.emplace_back(entry);
   return words;
 }
 
@@ -78,27 +86,9 @@ FlagsResult ParseSimFlags(const std::vector<std::string>& args) {
       {"--out-dir", [&](const std::string& v) { options.outDir = v; return !v.empty(); }},
       {"--seed", [&](const std::string& v) { return ReadNumber<uint64_t>(v, options.seed, 0, UINT64_MAX); }},
       {"--items", [&](const std::string& v) { return ReadNumber<int>(v, options.items, Catalogue::FixtureCount(), 10000000); }},
-      {"--latency-ms",
-       [&](const std::string& v) {
-         int64_t ms = 0;
-         if (!ReadNumber<int64_t>(v, ms, 0, 3600000)) return false;
-         options.faults.latency = std::chrono::milliseconds(ms);
-         return true;
-       }},
-      {"--jitter-ms",
-       [&](const std::string& v) {
-         int64_t ms = 0;
-         if (!ReadNumber<int64_t>(v, ms, 0, 3600000)) return false;
-         options.faults.jitter = std::chrono::milliseconds(ms);
-         return true;
-       }},
-      {"--stall-ms",
-       [&](const std::string& v) {
-         int64_t ms = 0;
-         if (!ReadNumber<int64_t>(v, ms, 0, 3600000)) return false;
-         options.faults.stall = std::chrono::milliseconds(ms);
-         return true;
-       }},
+      {"--latency-ms", [&](const std::string& v) { return ReadMilliseconds(v, options.faults.latency); }},
+      {"--jitter-ms", [&](const std::string& v) { return ReadMilliseconds(v, options.faults.jitter); }},
+      {"--stall-ms", [&](const std::string& v) { return ReadMilliseconds(v, options.faults.stall); }},
       {"--fault-rate", [&](const std::string& v) { return ReadRate(v, options.faults.rate); }},
       {"--faults",
        [&](const std::string& v) {
@@ -107,7 +97,7 @@ FlagsResult ParseSimFlags(const std::vector<std::string>& args) {
          options.faults.kinds = *kinds;
          return true;
        }},
-      {"--fault-routes", [&](const std::string& v) { options.faults.routes = SplitList(v); return true; }},
+      {"--fault-routes", [&](const std::string& v) { options.faults.routes = NonEmptyEntries(v); return true; }},
       {"--security-check",
        [&](const std::string& v) {
          if (v != "on" && v != "off") return false;
