@@ -15,5 +15,8 @@ fi
 VENDRAL_BUILD_DIR="$build_dir" "$root/scripts/build.sh" "${extra[@]}"
 
 export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
+# Races inside uninstrumented system libraries (Boost.Regex's block cache, glibc's tzset) are
+# suppressed; every report from our own code still fails the run.
+export TSAN_OPTIONS="${TSAN_OPTIONS:-} suppressions=$root/tests/tsan.supp halt_on_error=1"
 cd "$build_dir"
 ctest --output-on-failure -j "${VENDRAL_JOBS:-$(nproc)}" --timeout 600
