@@ -1,9 +1,12 @@
-// A whole generation run against vendral-marketsim in-process: items per second, CPU seconds per
-// item and peak memory, at 0 ms and at 50 ms of added latency per answer. With latency, the run is
+// A whole generation run against vendral-marketsim (in a child process): items per second, CPU
+// seconds per item and peak memory of the generator, at 0 ms and at 50 ms of added latency per answer. With latency, the run is
 // compared with the limit of five workers that each make their item's requests one after another.
 //
 //   generate_bench [items=200] [latency-ms ...]      e.g. generate_bench 200 0 50
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -34,20 +37,50 @@ long PeakRssKilobytes() {
   return usage.ru_maxrss;
 }
 
-void RunOnce(int items, int latencyMs) {
-  const fs::path scratch = fs::temp_directory_path() / ("vendral-bench-" + std::to_string(::getpid()));
-  fs::remove_all(scratch);
-  fs::create_directories(scratch / "sim");
-
+// Runs the simulator in a child process, so that this process's CPU time and memory are the
+// generator's alone. Returns the child's pid once its files are written, or -1.
+pid_t StartSimulator(const fs::path& folder, int items, int latencyMs) {
+  const pid_t child = fork();
+  if (child != 0) {
+    for (int i = 0; child > 0 && i < 600; ++i) {
+      if (fs::exists(folder / "ready")) return child;
+      usleep(50 * 1000);
+    }
+    return -1;
+  }
   vendral::marketsim::SimOptions options;
-  options.outDir = (scratch / "sim").string();
+  options.outDir = folder.string();
   options.items = items;
+  options.keepRecords = false;
+  options.requestLogPath = (folder / "requests.log").string();
   options.faults.latency = std::chrono::milliseconds(latencyMs);
   vendral::marketsim::MarketSim sim(options);
   if (!sim.Start()) {
     std::cerr << "simulator: " << sim.Error() << "\n";
+    _exit(1);
+  }
+  std::ofstream(folder / "ready") << "ready";
+  pause();  // until the parent's SIGTERM
+  _exit(0);
+}
+
+size_t CountLines(const fs::path& path) {
+  std::ifstream in(path);
+  size_t lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  return lines;
+}
+
+void RunOnce(int items, int latencyMs) {
+  const fs::path scratch = fs::temp_directory_path() / ("vendral-bench-" + std::to_string(::getpid()));
+  fs::remove_all(scratch);
+  fs::create_directories(scratch / "sim");
+  const pid_t simulator = StartSimulator(scratch / "sim", items, latencyMs);
+  if (simulator < 0) {
+    std::cerr << "the simulator did not start\n";
     return;
   }
+
   // The list: the first `items` items of the simulator's own list file.
   std::ifstream all(scratch / "sim" / "items.txt", std::ios::binary);
   std::ofstream list(scratch / "list.txt", std::ios::binary);
@@ -59,23 +92,22 @@ void RunOnce(int items, int latencyMs) {
   }
   list.close();
 
-  // The simulator answers on threads of this process; its CPU time is measured with ours, so the
-  // generator's share is estimated by subtracting a run of the simulator alone below.
   const double cpuBefore = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   std::ostringstream out, err;
-  const int status = vendral::cli::RunCli({"generate", "--list", (scratch / "list.txt").string(), "--out",
-                                           (scratch / "pkg.csv").string(), "--endpoints", sim.EndpointsFile(),
-                                           "--credentials", sim.CredentialsFile(), "--data-dir",
-                                           (scratch / "data").string()},
-                                          out, err);
+  const int status = vendral::cli::RunCli(
+      {"generate", "--list", (scratch / "list.txt").string(), "--out", (scratch / "pkg.csv").string(), "--endpoints",
+       (scratch / "sim" / "endpoints.ini").string(), "--credentials", (scratch / "sim" / "credentials.txt").string(),
+       "--data-dir", (scratch / "data").string()},
+      out, err);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double cpu = CpuSeconds() - cpuBefore;
-  const size_t requests = sim.RequestLog().size();
-  sim.Stop();
+  kill(simulator, SIGTERM);
+  waitpid(simulator, nullptr, 0);
+  const size_t requests = CountLines(scratch / "sim" / "requests.log");
 
   const double perItemRequests = static_cast<double>(requests) / count;
-  std::printf("latency %3d ms: %d items, exit %d, %.2f s, %.1f items/s, %.4f CPU s/item (with simulator), "
+  std::printf("latency %3d ms: %d items, exit %d, %.2f s, %.1f items/s, %.4f CPU s/item (generator only), "
               "%.1f requests/item, peak RSS %ld MB\n",
               latencyMs, count, status, seconds, count / seconds, cpu / count, perItemRequests,
               PeakRssKilobytes() / 1024);
