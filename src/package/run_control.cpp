@@ -132,20 +132,21 @@ struct RunController::Impl {
     MarkIdle();
   }
 
+  // Closes the rows to further appends (a stopped worker may still finish its item) and returns
+  // them; the counts are final from here on.
+  static std::vector<std::string> CloseRows(RunState& state) {
+    std::lock_guard lock(state.rowsMutex);
+    state.rowsClosed = true;
+    state.failureCount = state.totalItems - state.successCount;
+    return state.packageRows;
+  }
+
   void FinishRun(RunState& state, int workerIndex, int lastRowNumber) {
     if (!ClaimEnd()) return;
-    std::vector<std::string> rows;
-    int successes = 0;
-    {
-      std::lock_guard lock(state.rowsMutex);
-      state.rowsClosed = true;
-      rows = state.packageRows;
-      successes = state.successCount;
-    }
-    state.failureCount = state.totalItems - successes;
+    std::vector<std::string> rows = CloseRows(state);
     if (cleaner) cleaner(rows, true, [this](const std::string& message) { Log(message); });
     Log("  线程："_gbk + std::to_string(workerIndex) + " 第："_gbk + std::to_string(lastRowNumber) + "/" +
-        std::to_string(state.totalItems) + " 个宝贝 下载完成！成功： "_gbk + std::to_string(successes) +
+        std::to_string(state.totalItems) + " 个宝贝 下载完成！成功： "_gbk + std::to_string(state.successCount) +
         " 失败："_gbk + std::to_string(state.failureCount) + " 正在写文件..."_gbk);
     WriteRows(state, rows);
     CompleteRun(state);
@@ -295,15 +296,7 @@ void RunController::StopRun() {
     d.MarkIdle();
     return;
   }
-  std::vector<std::string> rows;
-  int successes = 0;
-  {
-    std::lock_guard lock(state->rowsMutex);
-    state->rowsClosed = true;
-    rows = state->packageRows;
-    successes = state->successCount;
-  }
-  state->failureCount = state->totalItems - successes;
+  std::vector<std::string> rows = Impl::CloseRows(*state);
   if (d.cleaner) d.cleaner(rows, false, [&d](const std::string& message) { d.Log(message); });
   d.WriteRows(*state, rows);
   d.CompleteRun(*state);
