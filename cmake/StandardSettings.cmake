@@ -24,6 +24,9 @@ if(VENDRAL_WARNINGS_AS_ERRORS)
 endif()
 if(VENDRAL_SANITIZE)
   string(REPLACE ";" "," _vendral_sanitizers "${VENDRAL_SANITIZE}")
-  target_compile_options(vendral_options INTERFACE -fsanitize=${_vendral_sanitizers} -fno-omit-frame-pointer)
+  # Sanitizer instrumentation makes GCC's flow analysis report maybe-uninitialized inside the
+  # standard library (std::regex, std::function); those are not findings about our code.
+  target_compile_options(vendral_options INTERFACE -fsanitize=${_vendral_sanitizers} -fno-omit-frame-pointer
+                                                   -Wno-maybe-uninitialized)
   target_link_options(vendral_options INTERFACE -fsanitize=${_vendral_sanitizers})
 endif()
