@@ -81,6 +81,27 @@ std::string GbkToUtf8(std::string_view gbk) {
 
 std::string Utf8ToGbk(std::string_view utf8) { return Convert("CP936", "UTF-8", utf8, "?", Utf8SequenceLength); }
 
+std::string Big5ToUtf8(std::string_view big5) {
+  return Convert("UTF-8", "CP950", big5, "?", [](std::string_view rest) {
+    return static_cast<unsigned char>(rest[0]) >= 0x81 && rest.size() >= 2 ? size_t{2} : size_t{1};
+  });
+}
+
+size_t GbkRepresentableLength(std::string_view utf8) {
+  IconvHandle cd("CP936", "UTF-8");
+  if (!cd.valid()) return utf8.size();
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size();
+  char buffer[8192];
+  while (inLeft > 0) {
+    char* out = buffer;
+    size_t outLeft = sizeof buffer;
+    if (iconv(cd.get(), &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1)) break;
+    if (errno != E2BIG) break;
+  }
+  return utf8.size() - inLeft;
+}
+
 std::string FileNameFromGbk(std::string_view gbk) { return GbkToUtf8(gbk); }
 
 std::string ReplaceZeroBytes(std::string bytes) {
@@ -163,11 +184,7 @@ std::string TraditionalToSimplified::Utf8ToSimplifiedUtf8(std::string_view utf8)
 }
 
 std::string TraditionalToSimplified::Big5ToSimplifiedGbk(std::string_view big5) const {
-  std::string utf8 = Convert("UTF-8", "BIG5", big5, "\xEF\xBF\xBD", [](std::string_view rest) {
-    auto lead = static_cast<unsigned char>(rest[0]);
-    return (lead >= 0x81 && rest.size() >= 2) ? size_t{2} : size_t{1};
-  });
-  return Utf8ToGbk(Utf8ToSimplifiedUtf8(utf8));
+  return Utf8ToGbk(Utf8ToSimplifiedUtf8(Big5ToUtf8(big5)));
 }
 
 }  // namespace vendral::text

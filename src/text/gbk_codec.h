@@ -16,6 +16,12 @@ std::string GbkToUtf8(std::string_view gbk);
 // UTF-8 to GBK. Characters GBK cannot hold, and invalid UTF-8, become "?" as on Windows.
 std::string Utf8ToGbk(std::string_view utf8);
 
+// BIG5 (code page 950) to UTF-8; a byte sequence that is no BIG5 character becomes "?".
+std::string Big5ToUtf8(std::string_view big5);
+
+// Length in bytes of the longest start of `utf8` whose every character exists in GBK.
+size_t GbkRepresentableLength(std::string_view utf8);
+
 // A file name on disk: GBK text in, the platform's file-name bytes (UTF-8 on Linux) out.
 std::string FileNameFromGbk(std::string_view gbk);
 
