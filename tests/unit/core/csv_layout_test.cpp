@@ -46,6 +46,12 @@ ItemRecord SampleItem() {
   return item;
 }
 
+// The fields of the last line of a written package (the one data row).
+std::vector<std::string> LastRowFields(const std::string& file) {
+  const std::string dataLine = file.substr(file.rfind("\r\n", file.size() - 3) + 2);
+  return Fields(dataLine.substr(0, dataLine.size() - 2));
+}
+
 std::string Written(const std::string& rows, int version) {
   std::ostringstream out;
   WritePackage(out, rows, version);
@@ -57,8 +63,7 @@ TEST(CsvLayout, Version5RowHas49FieldsInOrder) {
   const std::string file = Written(row, 5);
   const std::string version = "version 1.00" + std::string(47, ',') + "\r\n";
   ASSERT_EQ(file.rfind(version, 0), 0u);
-  const std::string dataLine = file.substr(file.rfind("\r\n", file.size() - 3) + 2);
-  const auto fields = Fields(dataLine.substr(0, dataLine.size() - 2));
+  const auto fields = LastRowFields(file);
   ASSERT_EQ(fields.size(), 49u);
   EXPECT_EQ(fields[0], "\"" + "连衣裙"_gbk + "\"");
   EXPECT_EQ(fields[3], "1");
@@ -77,8 +82,7 @@ TEST(CsvLayout, Version4RowHas46FieldsAndLink) {
   const std::string header = text::GbkToUtf8(file.substr(0, file.find("\r\n") + 2));
   EXPECT_TRUE(header.ends_with(",宝贝链接 \r\n"));
   EXPECT_EQ(Fields(header).size(), 46u);
-  const std::string dataLine = file.substr(file.find("\r\n") + 2);
-  const auto fields = Fields(dataLine.substr(0, dataLine.size() - 2));
+  const auto fields = LastRowFields(file);
   ASSERT_EQ(fields.size(), 46u);
   EXPECT_EQ(fields[3], "0");
   EXPECT_EQ(fields[6], "\"1\"");
@@ -92,8 +96,7 @@ TEST(CsvLayout, QuotesInOtherQuotedFieldsAreDoubledOnce) {
   ItemRecord item = SampleItem();
   item.subtitle = "buy \"one\"";
   const std::string file = Written(BuildPackageRow(item, 5, "h"), 5);
-  const std::string dataLine = file.substr(file.rfind("\r\n", file.size() - 3) + 2);
-  const auto fields = Fields(dataLine.substr(0, dataLine.size() - 2));
+  const auto fields = LastRowFields(file);
   ASSERT_EQ(fields.size(), 49u);
   EXPECT_EQ(fields[48], "\"buy \"\"one\"\"\"");
   EXPECT_EQ(fields[20], "\"<p class=\"\"x\"\">a,b</p>\"");  // the description is not doubled again
