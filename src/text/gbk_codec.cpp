@@ -88,18 +88,12 @@ std::string Big5ToUtf8(std::string_view big5) {
 }
 
 size_t GbkRepresentableLength(std::string_view utf8) {
-  IconvHandle cd("CP936", "UTF-8");
-  if (!cd.valid()) return utf8.size();
-  char* in = const_cast<char*>(utf8.data());
-  size_t inLeft = utf8.size();
-  char buffer[8192];
-  while (inLeft > 0) {
-    char* out = buffer;
-    size_t outLeft = sizeof buffer;
-    if (iconv(cd.get(), &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1)) break;
-    if (errno != E2BIG) break;
-  }
-  return utf8.size() - inLeft;
+  size_t length = utf8.size();
+  Convert("CP936", "UTF-8", utf8, "", [&](std::string_view rest) {
+    length = static_cast<size_t>(rest.data() - utf8.data());
+    return rest.size();  // stop at the first character GBK lacks
+  });
+  return length;
 }
 
 std::string FileNameFromGbk(std::string_view gbk) { return GbkToUtf8(gbk); }
