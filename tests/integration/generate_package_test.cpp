@@ -9,6 +9,7 @@
 
 #include "cli/cli_commands.h"
 #include "marketsim/marketsim.h"
+#include "support/scratch_folder.h"
 #include "text/gbk_codec.h"
 #include "text/md5_text.h"
 
@@ -64,9 +65,6 @@ std::string ReadFile(const fs::path& path) {
 class GeneratePackageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    scratch_ = fs::temp_directory_path() / ("vendral-generate-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(scratch_);
     fs::create_directories(scratch_ / "sim");
     marketsim::SimOptions options;
     options.outDir = (scratch_ / "sim").string();
@@ -74,10 +72,7 @@ class GeneratePackageTest : public ::testing::Test {
     sim_ = std::make_unique<marketsim::MarketSim>(options);
     ASSERT_TRUE(sim_->Start()) << sim_->Error();
   }
-  void TearDown() override {
-    sim_.reset();
-    fs::remove_all(scratch_);
-  }
+  void TearDown() override { sim_.reset(); }
 
   // Writes a list file of the items and runs generate; returns the exit status.
   int Generate(const std::vector<int64_t>& ids, const std::string& format, const std::string& optionsIni = "") {
@@ -118,7 +113,8 @@ class GeneratePackageTest : public ::testing::Test {
     return rows;
   }
 
-  fs::path scratch_;
+  testing::ScratchFolder scratchFolder_;
+  const fs::path& scratch_ = scratchFolder_.Path();
   std::unique_ptr<marketsim::MarketSim> sim_;
   std::string log_;
   std::string errors_;

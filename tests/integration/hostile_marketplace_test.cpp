@@ -10,6 +10,7 @@
 
 #include "cli/cli_commands.h"
 #include "loopback_server/loopback_server.h"
+#include "support/scratch_folder.h"
 #include "text/gbk_codec.h"
 
 namespace vendral {
@@ -39,9 +40,8 @@ std::string HostileDescription(const std::string& host) {
 }
 
 TEST(HostileMarketplace, PackageIsWrittenAndNothingLeavesItsFolders) {
-  const fs::path scratch = fs::temp_directory_path() / ("vendral-hostile-" + std::to_string(::getpid()));
-  fs::remove_all(scratch);
-  fs::create_directories(scratch);
+  const testing::ScratchFolder scratchFolder;
+  const fs::path& scratch = scratchFolder.Path();
   std::string host;
   loopback::LoopbackServer server([&](const loopback::RecordedRequest& request) {
     loopback::Reply reply;
@@ -97,7 +97,6 @@ TEST(HostileMarketplace, PackageIsWrittenAndNothingLeavesItsFolders) {
   content << csv.rdbuf();
   EXPECT_GT(content.str().size(), 5u * 1024 * 1024);  // the big description made it into the package
   server.Stop();
-  fs::remove_all(scratch);
 }
 
 }  // namespace

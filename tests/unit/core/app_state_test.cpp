@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include "support/scratch_folder.h"
 
 namespace vendral::app {
 namespace {
 
 // The page's controls are live, the mirrors change only on load and save.
 TEST(LiveSettings, MirrorsFollowLoadAndSaveOnly) {
-  const auto folder = std::filesystem::temp_directory_path() / ("vendral-live-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
+  const vendral::testing::ScratchFolder scratch;
+  const auto& folder = scratch.Path();
   LiveSettings settings;
   settings.Load((folder / "options" / "options.ini").string());
   EXPECT_EQ(settings.Get().mirrors.packageVersion, 5);
@@ -27,7 +27,6 @@ TEST(LiveSettings, MirrorsFollowLoadAndSaveOnly) {
   LiveSettings reloaded;
   reloaded.Load((folder / "options" / "options.ini").string());
   EXPECT_TRUE(reloaded.Get().page.version4);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

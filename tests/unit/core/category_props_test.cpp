@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/scratch_folder.h"
 #include "text/gbk_codec.h"
 
 namespace vendral::package {
@@ -69,8 +70,8 @@ TEST(ResolveCategoryProps, Cases) {
 }
 
 TEST(CategoryPropsCache, FetchesOncePerDecimalCategoryAndNeverCachesOtherIds) {
-  const fs::path folder = fs::temp_directory_path() / ("vendral-cache-" + std::to_string(::getpid()));
-  fs::remove_all(folder);
+  const testing::ScratchFolder scratch;
+  const fs::path& folder = scratch.Path();
   CategoryPropsCache cache((folder / "options").string());
   int fetches = 0;
   std::string lastAddress;
@@ -89,7 +90,6 @@ TEST(CategoryPropsCache, FetchesOncePerDecimalCategoryAndNeverCachesOtherIds) {
   cache.Answer("../../evil", "tools.example:81", fetch);
   EXPECT_EQ(fetches, 3);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder / "options"), fs::directory_iterator()), 1);
-  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/package_path.h"
+#include "support/scratch_folder.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
 
@@ -89,16 +90,14 @@ TEST(OptionsFile, SaveOrderAndEarlyStops) {
 }
 
 TEST(OptionsFile, FileWriterCreatesMissingFolderAndRoundTrips) {
-  const auto folder = std::filesystem::temp_directory_path() / ("vendral-options-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
-  const std::string path = (folder / "options" / "options.ini").string();
+  const vendral::testing::ScratchFolder scratch;
+  const std::string path = (scratch.Path() / "options" / "options.ini").string();
   SettingsMirrors mirrors;
   SettingsPage page;
   page.removePromotionTables = true;
   EXPECT_TRUE(SaveSettings(page, mirrors, IniFileWriter(path)).saved);
   SettingsMirrors reloadedMirrors;
   EXPECT_TRUE(LoadSettingsFile(path, reloadedMirrors).removePromotionTables);
-  std::filesystem::remove_all(folder);
 }
 
 TEST(PackagePath, ChosenPathRules) {

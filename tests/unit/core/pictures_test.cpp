@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "support/scratch_folder.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
 #include "text/md5_text.h"
@@ -83,21 +84,14 @@ class FixedClock : public text::LocalClock {
 
 class PicturesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("vendral-pictures-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   PictureContext Context(int downloadMode, int failureMode, int version = 5) {
     return PictureContext{fetcher_, clock_, [this](const std::string& line) { logs_.push_back(text::GbkToUtf8(line)); },
                           folder_.string(), 1, 1, 1, downloadMode, failureMode, version, [] { return true; },
                           [] { return true; }};
   }
 
-  fs::path folder_;
+  testing::ScratchFolder scratch_;
+  const fs::path& folder_ = scratch_.Path();
   FakeFetcher fetcher_;
   FixedClock clock_;
   std::vector<std::string> logs_;

@@ -9,6 +9,7 @@
 
 #include "package/csv_layout.h"
 #include "recording_shell.h"
+#include "support/scratch_folder.h"
 #include "text/gbk_literal.h"
 
 namespace vendral::package {
@@ -50,14 +51,6 @@ class FakeProcessor : public ItemProcessor {
 
 class RunControlTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("vendral-run-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   std::unique_ptr<RunController> MakeController() {
     RunSettings settings;
     settings.desktopFolder = folder_.string();
@@ -82,7 +75,8 @@ class RunControlTest : public ::testing::Test {
     return content.str();
   }
 
-  fs::path folder_;
+  testing::ScratchFolder scratch_;
+  const fs::path& folder_ = scratch_.Path();
   collect::ItemList list_;
   testing::RecordingShell shell_{list_};
   FixedClock clock_;
