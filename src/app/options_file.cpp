@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include <unistd.h>
@@ -21,6 +22,14 @@ const std::string& True() { return "真"_gbk; }
 const std::string& False() { return "假"_gbk; }
 
 bool CheckedUnlessTwo(const std::string& value) { return !value.empty() && value != "2"; }
+
+// A choice of three stored as "1".."3": a missing value gives the default, any other value leaves
+// the control with nothing chosen.
+std::optional<int> ReadChoice(const std::string& value, int missingDefault) {
+  if (value.empty()) return missingDefault;
+  if (value == "1" || value == "2" || value == "3") return value[0] - '0';
+  return std::nullopt;
+}
 
 void DeriveMirrors(const SettingsPage& page, SettingsMirrors& mirrors, bool updateFailure) {
   mirrors.pictureDownloadMode = !page.downloadDescriptionPictures ? 0 : page.taobaoSpaceOnly ? 2 : 1;
@@ -42,22 +51,8 @@ SettingsPage LoadSettings(std::istream& input, SettingsMirrors& mirrors) {
   SettingsPage page;
   page.downloadDescriptionPictures = read("DL_PIC", "download", True()) == True();
   page.taobaoSpaceOnly = read("DL_PIC", "taobao_only", "") == True();
-  const std::string fall = read("DL_PIC", "fall", "");
-  if (fall.empty()) {
-    page.failureChoice = 3;
-  } else if (fall == "1" || fall == "2" || fall == "3") {
-    page.failureChoice = fall[0] - '0';
-  } else {
-    page.failureChoice.reset();
-  }
-  const std::string qcl = read("DL_PIC", "qcl", "");
-  if (qcl.empty()) {
-    page.hyperlinkChoice = 2;
-  } else if (qcl == "1" || qcl == "2" || qcl == "3") {
-    page.hyperlinkChoice = qcl[0] - '0';
-  } else {
-    page.hyperlinkChoice.reset();
-  }
+  page.failureChoice = ReadChoice(read("DL_PIC", "fall", ""), 3);
+  page.hyperlinkChoice = ReadChoice(read("DL_PIC", "qcl", ""), 2);
   page.replacementLink = read("DL_PIC", "qcllr", "");
   page.customSalesProperties = CheckedUnlessTwo(read("DL_PIC", "zly", ""));
   page.removeSalesProperties = CheckedUnlessTwo(read("DL_PIC", "xsby", ""));
