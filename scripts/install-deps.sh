@@ -7,7 +7,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libboost-regex-dev libcurl4-openssl-dev libssl-dev libopencc-dev opencc libsimpleini-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-webengine-dev libgl-dev fonts-wqy-microhei
+  qt6-base-dev qt6-webengine-dev libgl-dev fonts-wqy-microhei libxlsxwriter-dev
+  xvfb xauth imagemagick unzip
   nodejs perl openssl coreutils
 )
 
