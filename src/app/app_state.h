@@ -6,7 +6,7 @@
 
 #include "app/credentials.h"
 #include "app/options_file.h"
-#include "app/settings_page.h"
+#include "package/package_settings.h"
 
 namespace vendral::app {
 
@@ -23,10 +23,7 @@ struct ListingState {
 // or save. The UI thread writes, workers take snapshots at any time.
 class LiveSettings {
  public:
-  struct Snapshot {
-    SettingsPage page;
-    SettingsMirrors mirrors;
-  };
+  using Snapshot = package::SettingsSnapshot;
 
   Snapshot Get() const {
     std::lock_guard lock(mutex_);

@@ -4,13 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include "package/credential.h"
+
 namespace vendral::app {
 
-// One open-platform credential pair. The secret is never logged or written anywhere.
-struct Credential {
-  std::string appKey;     // 8 characters
-  std::string appSecret;  // 32 characters
-};
+using package::Credential;
 
 // Parses the configuration service's answer: entries "KEY:SECRET" separated by ",", blanks and
 // line breaks around them trimmed. Entries of any other form are left out.

@@ -4,9 +4,12 @@
 #include <istream>
 #include <string>
 
-#include "app/settings_page.h"
+#include "package/package_settings.h"
 
 namespace vendral::app {
+
+using package::SettingsMirrors;
+using package::SettingsPage;
 
 // Reads the options INI text (GBK values) into the page, with the defaults of a fresh install for
 // missing keys; then derives the mirrors (unchanged failure mode when nothing is chosen).

@@ -1,5 +1,7 @@
 #include "cli/cli_shell.h"
 
+#include <set>
+
 #include "text/gbk_codec.h"
 
 namespace vendral::cli {
@@ -11,6 +13,23 @@ void CliShell::AppendLog(const std::string& line) {
   out_ << utf8 << std::flush;
 }
 
+void CliShell::RunProgressChanged(const app::RunProgress& progress) {
+  std::lock_guard lock(mutex_);
+  progress_ = progress;
+}
+
+void CliShell::RowSucceeded(collect::RowKey row) {
+  std::lock_guard lock(mutex_);
+  list_.Mark(row);
+}
+
+void CliShell::RunEnded(const app::RunOutcome& outcome) {
+  std::lock_guard lock(mutex_);
+  list_.DeleteRows(std::set<collect::RowKey>(outcome.writtenRows.begin(), outcome.writtenRows.end()));
+  list_.ClearMarks();
+  completion_ = outcome.completion;
+}
+
 void CliShell::ShowMessage(const std::string& text, const std::string& caption) {
   std::lock_guard lock(mutex_);
   err_ << text::GbkToUtf8(caption) << ": " << text::GbkToUtf8(text) << "\n";
@@ -18,28 +37,7 @@ void CliShell::ShowMessage(const std::string& text, const std::string& caption) 
 
 app::Answer CliShell::AskYesNoCancel(const std::string&, const std::string&) { return app::Answer::No; }
 
-void CliShell::SelectListRow(int rowIndex) {
-  std::lock_guard lock(mutex_);
-  list_.Select(rowIndex);
-}
-
-void CliShell::DeleteSelectedListRows() {
-  std::lock_guard lock(mutex_);
-  list_.DeleteSelectedRows();
-}
-
-void CliShell::OpenCompletionWindow(const app::CompletionData& data) {
-  std::lock_guard lock(mutex_);
-  completed_ = true;
-  completion_ = data;
-}
-
-bool CliShell::Completed() const {
-  std::lock_guard lock(mutex_);
-  return completed_;
-}
-
-app::CompletionData CliShell::Completion() const {
+std::optional<app::CompletionData> CliShell::Completion() const {
   std::lock_guard lock(mutex_);
   return completion_;
 }

@@ -8,16 +8,12 @@
 #include <sstream>
 #include <thread>
 
-#include "app/credentials.h"
 #include "app/app_state.h"
+#include "app/credentials.h"
+#include "app/package_generator.h"
+#include "app/program_sources.h"
 #include "cli/cli_shell.h"
 #include "net/cookie_store.h"
-#include "net/endpoint_settings.h"
-#include "net/timed_request.h"
-#include "package/item_worker.h"
-#include "package/net_item_fetcher.h"
-#include "package/row_cleanup.h"
-#include "package/run_control.h"
 #include "text/gbk_codec.h"
 
 namespace vendral::cli {
@@ -56,32 +52,6 @@ std::string ParseArgs(const std::vector<std::string>& args, GenerateOptions& opt
   return {};
 }
 
-std::string DataFolder(const std::string& given) {
-  if (!given.empty()) return given;
-  if (const char* env = std::getenv("VENDRAL_DATA_DIR"); env && *env) return env;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/vendral";
-  const char* home = std::getenv("HOME");
-  return std::string(home ? home : ".") + "/.local/share/vendral";
-}
-
-std::string ReadWholeFile(const std::string& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-// The credential list from a file or from the configuration service's address.
-std::vector<app::Credential> LoadCredentials(const std::string& source, const net::NetContext& context) {
-  if (source.starts_with("http://") || source.starts_with("https://")) {
-    std::string address = source;
-    return app::ParseCredentialList(net::TimedRequest(context, address));
-  }
-  bool ok = false;
-  return app::ParseCredentialList(ReadWholeFile(source, ok));
-}
-
 void DrawProgress(std::ostream& err, int done, int total, int succeeded) {
   const int width = 30;
   const int filled = total > 0 ? done * width / total : width;
@@ -97,38 +67,23 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
     err << "vendral-cli generate: " << error << "\n";
     return 2;
   }
-  const std::string dataFolder = DataFolder(options.dataDir);
-
-  net::EndpointSettings endpoints;
-  std::string endpointsPath = options.endpointsPath;
-  if (endpointsPath.empty() && fs::exists(dataFolder + "/endpoints.ini")) endpointsPath = dataFolder + "/endpoints.ini";
-  if (!endpointsPath.empty()) {
-    auto loaded = net::LoadEndpointSettings(endpointsPath);
-    if (!loaded.settings) {
-      err << "vendral-cli generate: " << loaded.error << "\n";
-      return 2;
-    }
-    endpoints = *loaded.settings;
+  const std::string dataFolder = app::ResolveDataFolder(options.dataDir);
+  const app::EndpointsResult endpoints = app::LoadProgramEndpoints(options.endpointsPath, dataFolder);
+  if (!endpoints.settings) {
+    err << "vendral-cli generate: " << endpoints.error << "\n";
+    return 2;
   }
+  const net::NetContext context = app::MakeNetContext(*endpoints.settings, std::make_shared<net::CookieStore>());
 
-  net::NetContext context;
-  context.cookies = std::make_shared<net::CookieStore>();
-  context.caFile = endpoints.caFile;
-
-  std::string credentialsSource = options.credentialsSource;
-  if (credentialsSource.empty()) {
-    const char* env = std::getenv("VENDRAL_CREDENTIALS");
-    credentialsSource = env && *env ? env : dataFolder + "/credentials.txt";
-  }
-  const std::vector<app::Credential> credentials = LoadCredentials(credentialsSource, context);
+  const std::vector<app::Credential> credentials =
+      app::LoadCredentials(app::ResolveCredentialsSource(options.credentialsSource, dataFolder), context);
   if (credentials.size() < 2) {
     err << "提示: " << text::GbkToUtf8(app::CredentialFailureMessage()) << "\n";
     return 3;
   }
 
-  bool listReadable = false;
-  const std::string listText = ReadWholeFile(options.listPath, listReadable);
-  if (!listReadable) {
+  std::string listText;
+  if (!app::ReadWholeFile(options.listPath, listText)) {
     err << "vendral-cli generate: cannot read list file " << options.listPath << "\n";
     return 2;
   }
@@ -149,19 +104,9 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
 
   CliShell shell(out, err, list);
   text::SystemLocalClock clock;
-  const package::CategoryPropsCache propsCache(dataFolder + "/options");
-  package::ItemWorkerEnvironment environment{
-      shell, clock, endpoints, state.credentials, [&state] { return state.settings.Get(); }, propsCache};
-  package::RunController controller(
-      shell, clock,
-      [&](int workerIndex) {
-        return std::make_unique<package::ItemWorker>(workerIndex, environment,
-                                                     package::MakeNetItemFetcher(context, endpoints));
-      },
-      [&state](std::vector<std::string>& rows, bool normalEnd, const package::LogMessage& log) {
-        package::CleanPackageRows(rows, normalEnd, state.settings.Get().page, log);
-      },
-      package::RunSettings{}, [&state] { return state.settings.Get().mirrors.packageVersion; });
+  app::PackageGenerator generator(state, *endpoints.settings, app::GeneratorSetup{dataFolder, "", context}, shell,
+                                  clock);
+  package::RunController& controller = generator.Controller();
 
   controller.ChoosePath(fs::absolute(options.outPath).string());
   if (controller.PathBoxText().empty()) return 2;
@@ -172,16 +117,16 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
   while (controller.Running()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     if (progressBar) {
-      const auto run = controller.CurrentRun();
       std::lock_guard lock(shell.OutputMutex());
-      DrawProgress(err, std::min(run->rowsClaimed.load(), run->totalItems), run->totalItems, run->successCount);
+      const app::RunProgress& progress = shell.ProgressLocked();
+      DrawProgress(err, progress.itemsDone, progress.totalItems, progress.successCount);
     }
   }
   controller.WaitUntilIdle();
   if (progressBar) err << "\n";
 
   const auto run = controller.CurrentRun();
-  const app::CompletionData completion = shell.Completion();
+  const app::CompletionData completion = shell.Completion().value_or(app::CompletionData{});
   err << "total " << completion.totalItems << ", succeeded " << completion.successCount << ", failed "
       << completion.failureCount << "; package " << (run->packageWritten ? "written to " : "NOT written: ")
       << run->packagePath << "\n";

@@ -8,31 +8,58 @@
 
 namespace vendral::collect {
 
+int ItemList::IndexOf(RowKey key) const {
+  const auto found = std::find(keys_.begin(), keys_.end(), key);
+  return found == keys_.end() ? -1 : static_cast<int>(found - keys_.begin());
+}
+
+RowKey ItemList::Append(ItemRow row) {
+  rows_.push_back(std::move(row));
+  keys_.push_back(nextKey_);
+  return nextKey_++;
+}
+
 void ItemList::Clear() {
   rows_.clear();
-  selection_.clear();
+  keys_.clear();
+  marks_.clear();
 }
 
 void ItemList::ReplaceRows(std::vector<ItemRow> rows) {
-  rows_ = std::move(rows);
-  selection_.clear();
+  Clear();
+  for (auto& row : rows) Append(std::move(row));
 }
 
 int ItemList::RemoveRowsWithoutId() {
-  const auto before = rows_.size();
-  std::erase_if(rows_, [](const ItemRow& row) { return row.id.empty(); });
-  selection_.clear();
-  return static_cast<int>(before - rows_.size());
+  std::set<int> indexes;
+  for (int index = 0; index < RowCount(); ++index)
+    if (rows_[static_cast<size_t>(index)].id.empty()) indexes.insert(index);
+  return DeleteRowsAt(indexes);
 }
 
-void ItemList::Select(int rowIndex) {
-  if (rowIndex >= 0 && rowIndex < RowCount()) selection_.insert(rowIndex);
+int ItemList::DeleteRows(const std::set<RowKey>& keys) {
+  std::set<int> indexes;
+  for (int index = 0; index < RowCount(); ++index)
+    if (keys.contains(keys_[static_cast<size_t>(index)])) indexes.insert(index);
+  return DeleteRowsAt(indexes);
 }
 
-void ItemList::DeleteSelectedRows() {
-  // Erase from the bottom so the indexes above stay valid.
-  for (auto it = selection_.rbegin(); it != selection_.rend(); ++it) rows_.erase(rows_.begin() + *it);
-  selection_.clear();
+int ItemList::DeleteRowsAt(const std::set<int>& indexes) {
+  int deleted = 0;
+  // From the bottom, so that the indexes still to come stay valid.
+  for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
+    if (*it < 0 || *it >= RowCount()) continue;
+    const auto at = static_cast<size_t>(*it);
+    marks_.erase(keys_[at]);
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(at));
+    keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(at));
+    ++deleted;
+  }
+  return deleted;
+}
+
+void ItemList::Mark(RowKey key) {
+  if (IndexOf(key) >= 0) marks_.insert(key);
 }
 
 std::vector<ItemRow> ReadListFile(std::istream& in) {

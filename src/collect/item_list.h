@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <ostream>
 #include <set>
@@ -18,29 +19,43 @@ struct ItemRow {
   bool operator==(const ItemRow&) const = default;
 };
 
-// The item list with its selection. Owned by the UI thread; a run works on a copy of the rows
-// taken at its start and hands selection changes back through the Shell.
+// Identifies a row for as long as it is in its list, whatever rows before it are deleted.
+using RowKey = std::uint64_t;
+
+// The item list: its rows, each with a key, and the marks a generation run makes on the rows whose
+// items it wrote. The front end owns it on its UI thread (a view shows it; the CLI reads and writes
+// it as a list file); a run works on a copy of the rows taken at its start and names rows by key.
 class ItemList {
  public:
   const std::vector<ItemRow>& Rows() const { return rows_; }
   int RowCount() const { return static_cast<int>(rows_.size()); }
-  void Append(ItemRow row) { rows_.push_back(std::move(row)); }
+  RowKey KeyAt(int index) const { return keys_.at(static_cast<size_t>(index)); }
+  const std::vector<RowKey>& Keys() const { return keys_; }
+  // The row's current index, or -1 when it is no longer in the list.
+  int IndexOf(RowKey key) const;
+
+  RowKey Append(ItemRow row);
   void Clear();
   void ReplaceRows(std::vector<ItemRow> rows);
 
   // Removes rows whose id column is empty; returns how many were removed.
   int RemoveRowsWithoutId();
 
-  void Select(int rowIndex);
-  const std::set<int>& Selection() const { return selection_; }
-  void ClearSelection() { selection_.clear(); }
+  // Deletes exactly the rows named (keys no longer in the list are ignored); returns how many.
+  int DeleteRows(const std::set<RowKey>& keys);
+  // Deletes the rows at these indexes (a view's selection); returns how many.
+  int DeleteRowsAt(const std::set<int>& indexes);
 
-  // Removes the selected rows themselves and clears the selection.
-  void DeleteSelectedRows();
+  void Mark(RowKey key);
+  bool IsMarked(int index) const { return marks_.contains(KeyAt(index)); }
+  const std::set<RowKey>& Marks() const { return marks_; }
+  void ClearMarks() { marks_.clear(); }
 
  private:
   std::vector<ItemRow> rows_;
-  std::set<int> selection_;
+  std::vector<RowKey> keys_;  // parallel to rows_
+  std::set<RowKey> marks_;
+  RowKey nextKey_ = 1;
 };
 
 // Reads a list file (GBK, "name||id||price||address" per line, CR LF or LF); lines without exactly

@@ -5,6 +5,7 @@
 #include "package/descriptions.h"
 #include "package/sku_list.h"
 #include "text/gbk_codec.h"
+#include "package/log_text.h"
 #include "text/gbk_literal.h"
 
 namespace vendral::package {
@@ -21,63 +22,63 @@ void ItemWorker::Log(const std::string& message) {
 std::optional<std::string> ItemWorker::ProcessItem(int rowIndex, RunState& run) {
   const auto& credentials = environment_.credentials;
   const auto& endpoints = environment_.endpoints;
-  const std::string worker = std::to_string(workerIndex_);
-  const std::string progress = std::to_string(rowIndex + 1) + "/" + std::to_string(run.totalItems);
+  const std::string worker = WorkerLabel(workerIndex_);
+  const std::string progress = ItemOfTotal(rowIndex + 1, run.totalItems);
   item_ = ItemRecord{};
 
-  // 1. Each worker walks the credential list from its first pair, one pair per item.
+  // Each worker walks the credential list from its first pair, one pair per item.
   if (credentialCursor_ >= credentials.size()) credentialCursor_ = 0;
   ++credentialCursor_;
-  const app::Credential credential = credentials.empty() ? app::Credential{} : credentials[credentialCursor_ - 1];
+  const Credential credential = credentials.empty() ? Credential{} : credentials[credentialCursor_ - 1];
 
-  // 2.
+  // The row as it was when the run started: the list is locked during a run.
   const collect::ItemRow& row = run.rows[static_cast<size_t>(rowIndex)];
   item_.itemId = row.id;
   item_.itemName = row.name;
-  Log("线程："_gbk + worker + "  开始下载 第："_gbk + progress + " 个宝贝:"_gbk + item_.itemName);
+  Log(worker + "  开始下载 第："_gbk + progress + " 个宝贝:"_gbk + item_.itemName);
 
-  // 3-6.
+  // The item data (open platform, proxy or page, by configuration) decides mall or not.
   item_.itemPage = text::ReplaceZeroBytes(fetcher_->FetchItemData(item_.itemId, credential.appKey, credential.appSecret));
   item_.isMall = IsMallPage(item_.itemPage);
   if (!run.gate.Pass()) return std::nullopt;
-  Log("线程："_gbk + worker + "  开始获取 第："_gbk + progress + " 个宝贝   基本信息！"_gbk);
+  Log(worker + "  开始获取 第："_gbk + progress + " 个宝贝   基本信息！"_gbk);
   item_.title = ParseTitle(item_.itemPage);
   item_.cid = ParseCid(item_.itemPage);
 
-  // 7. The mobile detail answer is UTF-8.
+  // The mobile detail answer (UTF-8) gives the item's properties text.
   const std::string mobileDetail = text::ReplaceZeroBytes(
       text::Utf8ToGbk(fetcher_->Get("http://" + endpoints.mobileDetailHost + "/cache/wdetail/5.0/?id=" + item_.itemId)));
   item_.propsText = BuildPropsText(mobileDetail, regex_);
   if (!run.gate.Pass()) return std::nullopt;
 
-  // 8, 9.
+  // Food-safety fields come from the properties; category properties from the property tool.
   ExtractFoodParams(item_);
   const std::string propsToolAnswer = environment_.propsCache.Answer(
       item_.cid, endpoints.toolsHost, [this](const std::string& address) { return fetcher_->Get(address); });
   ResolveCategoryProps(item_, propsToolAnswer, regex_);
   if (!run.gate.Pass()) return std::nullopt;
 
-  // 10.
+  // Sales-property combinations, then price, quantity and location from the stock answer.
   const std::string stockAnswer =
       BuildSkuList(item_, regex_, stockRegex_, *fetcher_, endpoints.itemPageHost, endpoints.stockHost);
   FillPriceQuantityLocation(item_, stockAnswer);
   item_.skuProps += ";";
   if (!run.gate.Pass()) return std::nullopt;
 
-  // 11. The page's options are read at this moment, saved or not.
+  // The page's options are read at this moment, saved or not.
   const WorkerSettings settings = environment_.settings();
   if (settings.page.removeSalesProperties) item_.skuProps.clear();
   if (settings.page.removeSalesPropertyAliases) item_.propAlias.clear();
-  Log("线程："_gbk + worker + "  获取成功 第："_gbk + progress + " 个宝贝   基本信息！"_gbk);
+  Log(worker + "  获取成功 第："_gbk + progress + " 个宝贝   基本信息！"_gbk);
 
-  // 13.
-  Log("线程："_gbk + worker + "  开始获取 第："_gbk + progress + "  个宝贝   描述信息！"_gbk);
+  // The desktop and wireless description texts.
+  Log(worker + "  开始获取 第："_gbk + progress + "  个宝贝   描述信息！"_gbk);
   FetchDescriptionTexts(item_, *fetcher_, scratchRegex_, endpoints.mobileDetailHost);
-  Log("线程："_gbk + worker + "  成功获取 第："_gbk + progress + "  个宝贝   描述信息！"_gbk);
+  Log(worker + "  成功获取 第："_gbk + progress + "  个宝贝   描述信息！"_gbk);
   NormaliseDescription(item_);
   if (!run.gate.Pass()) return std::nullopt;
 
-  // 14, 15.
+  // Pictures: description pictures first (they rewrite the descriptions), then main and SKU pictures.
   PictureContext pictures{*fetcher_,
                           environment_.clock,
                           [this](const std::string& message) { Log(message); },
@@ -97,7 +98,7 @@ std::optional<std::string> ItemWorker::ProcessItem(int rowIndex, RunState& run) 
   pictures_.DownloadSkuPictures(item_, pictures);
   if (!run.gate.Pass()) return std::nullopt;
 
-  // 16. The version is read at this moment.
+  // Only an item with a title gives a row; the package version is read at this moment.
   if (item_.title.empty()) return std::nullopt;
   return BuildPackageRow(item_, environment_.settings().mirrors.packageVersion, endpoints.mallItemPageHost);
 }

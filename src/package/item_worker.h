@@ -5,30 +5,29 @@
 #include <string>
 #include <vector>
 
-#include "app/credentials.h"
-#include "app/app_state.h"
-#include "app/settings_page.h"
-#include "app/shell.h"
 #include "net/endpoint_settings.h"
 #include "package/category_props.h"
+#include "package/credential.h"
 #include "package/item_fetcher.h"
 #include "package/item_record.h"
+#include "package/package_settings.h"
 #include "package/pictures.h"
 #include "package/run_control.h"
+#include "package/run_shell.h"
 #include "text/local_time.h"
 #include "text/regex_pattern.h"
 
 namespace vendral::package {
 
 // Settings a worker reads at the moment it needs them (the page may be saved during a run).
-using WorkerSettings = app::LiveSettings::Snapshot;
+using WorkerSettings = SettingsSnapshot;
 
 // What every worker shares, read-only during a run.
 struct ItemWorkerEnvironment {
-  app::Shell& shell;
+  RunShell& shell;
   const text::LocalClock& clock;
   const net::EndpointSettings& endpoints;
-  const std::vector<app::Credential>& credentials;
+  const std::vector<Credential>& credentials;
   std::function<WorkerSettings()> settings;
   const CategoryPropsCache& propsCache;
 };
@@ -38,9 +37,6 @@ class ItemWorker final : public ItemProcessor {
  public:
   ItemWorker(int workerIndex, const ItemWorkerEnvironment& environment, std::unique_ptr<ItemFetcher> fetcher);
   std::optional<std::string> ProcessItem(int rowIndex, RunState& run) override;
-
-  // The record of the last item, for tests.
-  const ItemRecord& LastItem() const { return item_; }
 
  private:
   void Log(const std::string& message);

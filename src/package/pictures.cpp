@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "text/gbk_codec.h"
+#include "package/log_text.h"
 #include "text/gbk_literal.h"
 #include "text/md5_text.h"
 #include "text/text_between.h"
@@ -111,8 +112,8 @@ void PictureDownloader::DownloadDescriptionPictures(ItemRecord& item, PictureCon
       {&item.wireless_desc, "\\<img\\>http://(.*?)\\<\\/img\\>", false, false},
       {&item.description, "background=\"\"http://(.*?)\"\"", true, true},
   };
-  const std::string worker = std::to_string(context.workerIndex);
-  const std::string progress = std::to_string(context.rowNumber) + "/" + std::to_string(context.totalItems);
+  const std::string worker = WorkerLabel(context.workerIndex);
+  const std::string progress = ItemOfTotal(context.rowNumber, context.totalItems);
   const fs::path itemFolder = fs::path(context.imageFolder) / text::FileNameFromGbk(ItemFolderName(item.title));
 
   for (const Pass& pass : passes) {
@@ -130,11 +131,11 @@ void PictureDownloader::DownloadDescriptionPictures(ItemRecord& item, PictureCon
       const std::string& g = addresses[i - 1];
       const std::string numbers = std::to_string(i) + "/" + n;
       if (context.pictureDownloadMode == 2 && g.find("taobao") == std::string::npos) {
-        context.log(" 线程："_gbk + worker + "  正在下载第:"_gbk + progress + " 个宝贝 描述图片 "_gbk + numbers +
+        context.log(" " + worker + "  正在下载第:"_gbk + progress + " 个宝贝 描述图片 "_gbk + numbers +
                     "  非淘宝空间图片 已跳过"_gbk);
         continue;
       }
-      context.log(" 线程："_gbk + worker + "  正在下载第:"_gbk + progress + " 个宝贝 描述图片 "_gbk + numbers);
+      context.log(" " + worker + "  正在下载第:"_gbk + progress + " 个宝贝 描述图片 "_gbk + numbers);
       std::string address = "http://" + g;
       for (size_t pos; (pos = address.find("amp;")) != std::string::npos;) address.erase(pos, 4);
       auto fetchAndName = [&](std::string& data) {
@@ -150,11 +151,11 @@ void PictureDownloader::DownloadDescriptionPictures(ItemRecord& item, PictureCon
       std::string name = fetchAndName(data);
       bool failed = IsFailedPicture(data);
       if (failed && context.pictureFailureMode == 3) {
-        context.log(" 线程："_gbk + worker + "  第:"_gbk + progress + " 个宝贝 描述图片 字节集为0 正在重新下载 "_gbk + numbers);
+        context.log(" " + worker + "  第:"_gbk + progress + " 个宝贝 描述图片 字节集为0 正在重新下载 "_gbk + numbers);
         name = fetchAndName(data);
         failed = IsFailedPicture(data);
         if (failed && pass.logSecondFailure) {
-          context.log(" 线程："_gbk + worker + "  第:"_gbk + progress +
+          context.log(" " + worker + "  第:"_gbk + progress +
                       " 个宝贝 描述图片 字节集为0 重新下载失败===已经删除图片 "_gbk + numbers);
         }
       }
@@ -166,7 +167,7 @@ void PictureDownloader::DownloadDescriptionPictures(ItemRecord& item, PictureCon
       } else if (context.pictureFailureMode == 2 || context.pictureFailureMode == 3) {
         ReplaceIgnoringCase(*pass.textField, "http://" + g, "");
         if (context.pictureFailureMode == 2) {
-          context.log(" 线程："_gbk + worker + "  第:"_gbk + progress + " 个宝贝 描述图片 字节集为0 已经删除 "_gbk + numbers);
+          context.log(" " + worker + "  第:"_gbk + progress + " 个宝贝 描述图片 字节集为0 已经删除 "_gbk + numbers);
         }
       }
     }

@@ -18,7 +18,7 @@ bool AnyRowContains(const std::vector<std::string>& rows, std::string_view word,
 
 }  // namespace
 
-void CleanPackageRows(std::vector<std::string>& packageRows, bool normalEnd, const app::SettingsPage& page,
+void CleanPackageRows(std::vector<std::string>& packageRows, bool normalEnd, const SettingsPage& page,
                       const LogMessage& log) {
   text::RegexPattern regex;
   if (normalEnd && page.removePromotionTables && AnyRowContains(packageRows, "table", true)) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_page.h"
+#include "package/package_settings.h"
 #include "package/run_control.h"
 
 namespace vendral::package {
@@ -11,7 +11,7 @@ namespace vendral::package {
 // The clean-up passes over the package rows before they are written: promotion tables removed row
 // by row (normal end only, when the page asks for it) and hyperlinks removed or pointed at the
 // user's link. The rows still carry their QuotePlaceholders, so only doubled quotes are seen.
-void CleanPackageRows(std::vector<std::string>& packageRows, bool normalEnd, const app::SettingsPage& page,
+void CleanPackageRows(std::vector<std::string>& packageRows, bool normalEnd, const SettingsPage& page,
                       const LogMessage& log);
 
 }  // namespace vendral::package

@@ -2,8 +2,10 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <set>
 
 #include "package/csv_layout.h"
+#include "package/log_text.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
 
@@ -12,28 +14,19 @@ namespace {
 
 using namespace text::literals;
 
-const std::string& HintText() { return "点‘更改’可设置数据包保存位置，如不设置，默认保存在桌面！"_gbk; }
-
-app::RunButtonState IdleButtons() {
-  app::RunButtonState state;
-  state.pauseCaption = "暂停"_gbk;
-  return state;
-}
-
-app::RunButtonState RunningButtons(bool paused) {
-  app::RunButtonState state;
-  state.startEnabled = false;
-  state.pauseEnabled = true;
-  state.stopEnabled = true;
-  state.listCommandsEnabled = false;
-  state.pauseCaption = paused ? "继续"_gbk : "暂停"_gbk;
-  return state;
-}
+// The workers and the finisher of one run. Workers of a stopped run may still be finishing a
+// request when the next run starts; they are joined once they have left, never waited for on the
+// UI thread.
+struct RunThreads {
+  std::shared_ptr<RunState> state;
+  std::vector<std::thread> workers;
+  std::shared_ptr<std::atomic<int>> workersExited = std::make_shared<std::atomic<int>>(0);
+};
 
 }  // namespace
 
 struct RunController::Impl {
-  Impl(app::Shell& shellIn, const text::LocalClock& clockIn, ItemProcessorFactory processorsIn, RowsCleaner cleanerIn,
+  Impl(RunShell& shellIn, const text::LocalClock& clockIn, ItemProcessorFactory processorsIn, RowsCleaner cleanerIn,
        RunSettings settingsIn, std::function<int()> packageVersionIn)
       : shell(shellIn),
         clock(clockIn),
@@ -42,25 +35,35 @@ struct RunController::Impl {
         settings(std::move(settingsIn)),
         packageVersion(std::move(packageVersionIn)) {}
 
-  app::Shell& shell;
+  RunShell& shell;
   const text::LocalClock& clock;
   ItemProcessorFactory processors;
   RowsCleaner cleaner;
   RunSettings settings;
   std::function<int()> packageVersion;
 
-  std::optional<app::PackagePath> chosenPath;  // UI thread only; empty while the box shows the hint
+  std::optional<PackagePath> chosenPath;  // UI thread only; empty while the box shows the hint
 
-  mutable std::mutex stateMutex;  // guards run, threads, running, paused, ended
+  mutable std::mutex stateMutex;  // guards run, current, retired, finisher, phase, ended
   std::condition_variable idle;
   std::shared_ptr<RunState> run;
-  std::vector<std::thread> threads;
-  bool running = false;
-  bool paused = false;
+  RunThreads current;
+  std::vector<RunThreads> retired;  // stopped runs whose workers may still be leaving
+  std::thread finisher;              // writes the package of a run stopped with Yes
+  RunPhase phase = RunPhase::Idle;
   bool ended = false;  // the run's end (finish or stop) has been claimed
   std::atomic<bool> chosenPathReset{false};  // set when a run ends; the box shows the hint again
 
   void Log(const std::string& message) { shell.AppendLog(text::LogTime(clock.Now()) + message + "\r\n"); }
+
+  void SetPhase(RunPhase next) {
+    {
+      std::lock_guard lock(stateMutex);
+      phase = next;
+    }
+    shell.RunPhaseChanged(next);
+    if (next == RunPhase::Idle) idle.notify_all();
+  }
 
   // Claims the end of the run once: the last worker's finish and a stop cannot both end it.
   bool ClaimEnd() {
@@ -68,26 +71,6 @@ struct RunController::Impl {
     if (ended) return false;
     ended = true;
     return true;
-  }
-
-  void MarkIdle() {
-    {
-      std::lock_guard lock(stateMutex);
-      running = false;
-      paused = false;
-    }
-    shell.SetRunButtons(IdleButtons());
-    idle.notify_all();
-  }
-
-  void JoinThreads() {
-    std::vector<std::thread> finished;
-    {
-      std::lock_guard lock(stateMutex);
-      finished.swap(threads);
-    }
-    for (auto& thread : finished)
-      if (thread.joinable()) thread.join();
   }
 
   static std::optional<int> ClaimNextRow(RunState& state) {
@@ -99,13 +82,29 @@ struct RunController::Impl {
   }
 
   void AppendPackageRow(RunState& state, const std::string& rowText, int rowIndex) {
-    {
-      std::lock_guard lock(state.rowsMutex);
-      if (state.rowsClosed) return;  // a stop already took the rows for writing
-      state.packageRows.push_back(rowText);
-      ++state.successCount;
-    }
-    shell.SelectListRow(rowIndex);
+    std::lock_guard lock(state.rowsMutex);
+    if (state.rowsClosed) return;  // the run's end already took the rows
+    const collect::RowKey key = state.rowKeys[static_cast<size_t>(rowIndex)];
+    state.packageRows.push_back(rowText);
+    state.writtenRows.push_back(key);
+    ++state.successCount;
+    // Reported under the lock, so that the mark always reaches the front end before the run's end.
+    shell.RowSucceeded(key);
+  }
+
+  // Reported under the rows lock, so that the counts the front end sees never go backwards.
+  void ReportProgress(RunState& state) {
+    std::lock_guard lock(state.rowsMutex);
+    shell.RunProgressChanged(RunProgress{state.totalItems, ++state.itemsDone, state.successCount});
+  }
+
+  // Closes the rows to further appends (a stopped worker may still finish its item) and returns
+  // them; the counts and the written rows are final from here on.
+  static std::vector<std::string> CloseRows(RunState& state) {
+    std::lock_guard lock(state.rowsMutex);
+    state.rowsClosed = true;
+    state.failureCount = state.totalItems - state.successCount;
+    return state.packageRows;
   }
 
   // Writes the CSV and logs the outcome; returns whether the file was written.
@@ -125,34 +124,35 @@ struct RunController::Impl {
 
   void CompleteRun(RunState& state) {
     chosenPathReset = true;
-    shell.SetPackagePathText(HintText());
-    shell.DeleteSelectedListRows();
-    shell.OpenCompletionWindow(
-        app::CompletionData{state.totalItems, state.successCount, state.failureCount, state.outputFolder});
-    MarkIdle();
-  }
-
-  // Closes the rows to further appends (a stopped worker may still finish its item) and returns
-  // them; the counts are final from here on.
-  static std::vector<std::string> CloseRows(RunState& state) {
-    std::lock_guard lock(state.rowsMutex);
-    state.rowsClosed = true;
-    state.failureCount = state.totalItems - state.successCount;
-    return state.packageRows;
+    shell.PackagePathChanged("");
+    RunOutcome outcome;
+    outcome.packageWritten = state.packageWritten;
+    outcome.packagePath = state.packagePath;
+    // Rows leave the list only when the file holding them exists; otherwise they stay for a retry.
+    if (state.packageWritten) outcome.writtenRows = state.writtenRows;
+    outcome.completion = CompletionData{state.totalItems, state.successCount, state.failureCount, state.outputFolder};
+    shell.RunEnded(outcome);
+    SetPhase(RunPhase::Idle);
   }
 
   void FinishRun(RunState& state, int workerIndex, int lastRowNumber) {
     if (!ClaimEnd()) return;
+    SetPhase(RunPhase::Finishing);
     std::vector<std::string> rows = CloseRows(state);
     if (cleaner) cleaner(rows, true, [this](const std::string& message) { Log(message); });
-    Log("  线程："_gbk + std::to_string(workerIndex) + " 第："_gbk + std::to_string(lastRowNumber) + "/" +
-        std::to_string(state.totalItems) + " 个宝贝 下载完成！成功： "_gbk + std::to_string(state.successCount) +
-        " 失败："_gbk + std::to_string(state.failureCount) + " 正在写文件..."_gbk);
+    Log("  "_gbk + WorkerLabel(workerIndex) + " 第："_gbk + ItemOfTotal(lastRowNumber, state.totalItems) +
+        " 个宝贝 下载完成！成功： "_gbk + std::to_string(state.successCount) + " 失败："_gbk +
+        std::to_string(state.failureCount) + " 正在写文件..."_gbk);
     WriteRows(state, rows);
     CompleteRun(state);
   }
 
-  void WorkerLoop(std::shared_ptr<RunState> state, int workerIndex) {
+  void WorkerLoop(std::shared_ptr<RunState> state, int workerIndex, std::shared_ptr<std::atomic<int>> exited) {
+    RunWorker(*state, workerIndex);
+    ++*exited;
+  }
+
+  void RunWorker(RunState& state, int workerIndex) {
     std::unique_ptr<ItemProcessor> processor;
     try {
       processor = processors(workerIndex);
@@ -160,51 +160,95 @@ struct RunController::Impl {
       processor.reset();
     }
     int lastRowNumber = 0;
-    while (state->gate.Pass()) {
-      const auto rowIndex = ClaimNextRow(*state);
+    while (state.gate.Pass()) {
+      const auto rowIndex = ClaimNextRow(state);
       if (!rowIndex) break;
       lastRowNumber = *rowIndex + 1;
       std::optional<std::string> rowText;
       try {
-        if (processor) rowText = processor->ProcessItem(*rowIndex, *state);
+        if (processor) rowText = processor->ProcessItem(*rowIndex, state);
       } catch (...) {
         rowText.reset();  // an item that throws counts as failed; the worker goes on
       }
-      if (state->gate.Stopped()) return;  // the item is abandoned
-      if (rowText) AppendPackageRow(*state, *rowText, *rowIndex);
-      Log(" 线程："_gbk + std::to_string(workerIndex) + " 第："_gbk + std::to_string(lastRowNumber) + "/" +
-          std::to_string(state->totalItems) + " 个宝贝 下载完成！"_gbk);
+      if (state.gate.Stopped()) return;  // the item is abandoned
+      if (rowText) AppendPackageRow(state, *rowText, *rowIndex);
+      Log(" "_gbk + WorkerLabel(workerIndex) + " 第："_gbk + ItemOfTotal(lastRowNumber, state.totalItems) +
+          " 个宝贝 下载完成！"_gbk);
+      ReportProgress(state);
     }
-    if (state->gate.Stopped()) return;
-    if (state->workersFinished.fetch_add(1) + 1 == settings.workerCount) FinishRun(*state, workerIndex, lastRowNumber);
+    if (state.gate.Stopped()) return;
+    if (state.workersFinished.fetch_add(1) + 1 == settings.workerCount) FinishRun(state, workerIndex, lastRowNumber);
   }
 
+  // Joins the threads of earlier runs that have left by now; the others stay retired.
+  void JoinLeftThreads() {
+    std::vector<RunThreads> done;
+    {
+      std::lock_guard lock(stateMutex);
+      for (auto it = retired.begin(); it != retired.end();) {
+        if (*it->workersExited == static_cast<int>(it->workers.size())) {
+          done.push_back(std::move(*it));
+          it = retired.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+    for (auto& threads : done)
+      for (auto& thread : threads.workers) thread.join();
+  }
+
+  void JoinFinisher() {
+    std::thread done;
+    {
+      std::lock_guard lock(stateMutex);
+      done.swap(finisher);
+    }
+    if (done.joinable()) done.join();
+  }
+
+  // The end of a run stopped with Yes: waits for the workers to leave (each is at most one request
+  // away from its next step boundary), then writes what was done.
+  void FinishStoppedRun(std::shared_ptr<RunState> state, std::vector<std::thread> workers) {
+    for (auto& thread : workers) thread.join();
+    std::vector<std::string> rows = CloseRows(*state);
+    if (cleaner) cleaner(rows, false, [this](const std::string& message) { Log(message); });
+    WriteRows(*state, rows);
+    CompleteRun(*state);
+  }
 };
 
-RunController::RunController(app::Shell& shell, const text::LocalClock& clock, ItemProcessorFactory processors,
+RunController::RunController(RunShell& shell, const text::LocalClock& clock, ItemProcessorFactory processors,
                              RowsCleaner cleaner, RunSettings settings, std::function<int()> packageVersion)
     : impl_(std::make_unique<Impl>(shell, clock, std::move(processors), std::move(cleaner), std::move(settings),
                                    std::move(packageVersion))) {}
 
 RunController::~RunController() {
+  Impl& d = *impl_;
+  std::vector<RunThreads> all;
   {
-    std::lock_guard lock(impl_->stateMutex);
-    if (impl_->run) impl_->run->gate.Stop();
+    std::lock_guard lock(d.stateMutex);
+    if (d.run) d.run->gate.Stop();
+    all.swap(d.retired);
+    all.push_back(std::move(d.current));
   }
-  impl_->JoinThreads();
+  d.JoinFinisher();
+  for (auto& threads : all)
+    for (auto& thread : threads.workers)
+      if (thread.joinable()) thread.join();
 }
 
 void RunController::ChoosePath(const std::string& chosenPath) {
   impl_->chosenPathReset = false;
-  app::PackagePath path = app::ChoosePackagePath(chosenPath);
+  PackagePath path = ChoosePackagePath(chosenPath);
   if (!path.message.empty()) {
     impl_->shell.ShowMessage(path.message, "提示"_gbk);
     impl_->chosenPath.reset();
-    impl_->shell.SetPackagePathText("");
+    impl_->shell.PackagePathChanged("");
     return;
   }
   impl_->chosenPath = path;
-  impl_->shell.SetPackagePathText(text::Utf8ToGbk(path.boxText));
+  impl_->shell.PackagePathChanged(path.boxText);
 }
 
 std::string RunController::PathBoxText() const {
@@ -213,12 +257,19 @@ std::string RunController::PathBoxText() const {
 
 StartOutcome RunController::StartRun(collect::ItemList& list) {
   Impl& d = *impl_;
+  if (Running()) return StartOutcome::AlreadyRunning;
   if (list.RowCount() == 0) return StartOutcome::EmptyList;
   if (list.RowCount() > 1000) {
     d.shell.ShowMessage("每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！"_gbk, "提示"_gbk);
     return StartOutcome::TooManyRows;
   }
-  d.JoinThreads();  // workers of a stopped run end on their own; wait for them before reusing slots
+  d.JoinFinisher();  // the previous run is Idle, so its finisher is through
+  {
+    std::lock_guard lock(d.stateMutex);
+    if (!d.current.workers.empty()) d.retired.push_back(std::move(d.current));
+    d.current = RunThreads{};
+  }
+  d.JoinLeftThreads();
   if (d.chosenPathReset) {
     d.chosenPath.reset();
     d.chosenPathReset = false;
@@ -228,10 +279,10 @@ StartOutcome RunController::StartRun(collect::ItemList& list) {
   namespace fs = std::filesystem;
   std::error_code error;
   if (!d.chosenPath) {
-    const app::PackagePath path = app::DefaultPackagePath(d.settings.desktopFolder, text::UnixTimeStamp(d.clock, true));
+    const PackagePath path = DefaultPackagePath(d.settings.desktopFolder, text::UnixTimeStamp(d.clock, true));
     fs::create_directories(path.outputFolder, error);
     if (error) d.Log("  无法创建文件夹："_gbk + text::Utf8ToGbk(path.outputFolder));
-    d.shell.SetPackagePathText(text::Utf8ToGbk(path.boxText));
+    d.shell.PackagePathChanged(path.boxText);
     state->packagePath = path.boxText;
     state->outputFolder = path.outputFolder;
     state->packageBaseName = path.packageBaseName;
@@ -242,9 +293,10 @@ StartOutcome RunController::StartRun(collect::ItemList& list) {
   }
 
   list.RemoveRowsWithoutId();
-  d.shell.DeleteSelectedListRows();  // nothing selected: refreshes the view and the count label
+  list.ClearMarks();
   d.Log("  去除空ID宝贝【实际宝贝数量为"_gbk + std::to_string(list.RowCount()) + "  个宝贝】"_gbk);
   state->rows = list.Rows();
+  state->rowKeys = list.Keys();
   state->totalItems = list.RowCount();
 
   fs::create_directories(state->ImageFolder(), error);
@@ -253,66 +305,79 @@ StartOutcome RunController::StartRun(collect::ItemList& list) {
   {
     std::lock_guard lock(d.stateMutex);
     d.run = state;
-    d.running = true;
-    d.paused = false;
     d.ended = false;
   }
-  d.shell.SetRunButtons(RunningButtons(false));
-  for (int worker = 1; worker <= d.settings.workerCount; ++worker) {
-    std::lock_guard lock(d.stateMutex);
-    d.threads.emplace_back([&d, state, worker] { d.WorkerLoop(state, worker); });
-  }
+  d.SetPhase(RunPhase::Running);
+  d.shell.RunProgressChanged(RunProgress{state->totalItems, 0, 0});
+  std::lock_guard lock(d.stateMutex);
+  d.current = RunThreads{state, {}};
+  for (int worker = 1; worker <= d.settings.workerCount; ++worker)
+    d.current.workers.emplace_back(
+        [&d, state, worker, exited = d.current.workersExited] { d.WorkerLoop(state, worker, exited); });
   return StartOutcome::Started;
 }
 
 void RunController::TogglePause() {
   Impl& d = *impl_;
-  bool nowPaused = false;
+  RunPhase next;
   {
     std::lock_guard lock(d.stateMutex);
-    if (!d.running || !d.run) return;
-    d.paused = !d.paused;
-    nowPaused = d.paused;
-    d.run->gate.SetPaused(nowPaused);
+    if (!d.run || d.ended || (d.phase != RunPhase::Running && d.phase != RunPhase::Paused)) return;
+    next = d.phase == RunPhase::Running ? RunPhase::Paused : RunPhase::Running;
+    d.run->gate.SetPaused(next == RunPhase::Paused);
   }
-  d.shell.SetRunButtons(RunningButtons(nowPaused));
+  d.SetPhase(next);
 }
 
 void RunController::StopRun() {
   Impl& d = *impl_;
-  std::shared_ptr<RunState> state;
   {
     std::lock_guard lock(d.stateMutex);
-    if (!d.running) return;
-    state = d.run;
+    if (d.phase != RunPhase::Running && d.phase != RunPhase::Paused) return;
   }
-  const app::Answer answer = d.shell.AskYesNoCancel(
+  const Answer answer = d.shell.AskYesNoCancel(
       "点< 是 >---中止并将已完成的宝贝生成数据包！\r\n\r\n点< 否 >---直接中止！\r\n\r\n点<取消>---不中止返回继续处理！"_gbk,
       "是否将已完成的宝贝生成数据包！"_gbk);
-  if (answer == app::Answer::Cancel) return;
+  if (answer == Answer::Cancel) return;
   if (!d.ClaimEnd()) return;  // the last worker finished the run while the question was open
+
+  std::shared_ptr<RunState> state;
+  RunThreads threads;
+  {
+    std::lock_guard lock(d.stateMutex);
+    state = d.run;
+    threads = std::move(d.current);
+    d.current = RunThreads{};
+  }
   state->gate.Stop();
-  if (answer == app::Answer::No) {
-    d.MarkIdle();
+  if (answer == Answer::No) {
+    Impl::CloseRows(*state);  // late successes may no longer mark rows
+    {
+      std::lock_guard lock(d.stateMutex);
+      d.retired.push_back(std::move(threads));
+    }
+    d.shell.RunEnded(RunOutcome{false, state->packagePath, {}, std::nullopt});
+    d.SetPhase(RunPhase::Idle);
     return;
   }
-  std::vector<std::string> rows = Impl::CloseRows(*state);
-  if (d.cleaner) d.cleaner(rows, false, [&d](const std::string& message) { d.Log(message); });
-  d.WriteRows(*state, rows);
-  d.CompleteRun(*state);
+  d.SetPhase(RunPhase::Finishing);
+  std::lock_guard lock(d.stateMutex);
+  d.finisher = std::thread(
+      [&d, state, workers = std::move(threads.workers)]() mutable { d.FinishStoppedRun(state, std::move(workers)); });
 }
 
-bool RunController::Running() const {
+RunPhase RunController::Phase() const {
   std::lock_guard lock(impl_->stateMutex);
-  return impl_->running;
+  return impl_->phase;
 }
 
 void RunController::WaitUntilIdle() {
   {
     std::unique_lock lock(impl_->stateMutex);
-    impl_->idle.wait(lock, [&] { return !impl_->running; });
+    impl_->idle.wait(lock, [&] { return impl_->phase == RunPhase::Idle; });
   }
-  impl_->JoinThreads();
+  impl_->JoinFinisher();
+  impl_->JoinLeftThreads();
 }
 
 std::shared_ptr<RunState> RunController::CurrentRun() const {

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/package_path.h"
-#include "app/shell.h"
 #include "collect/item_list.h"
+#include "package/package_path.h"
+#include "package/run_shell.h"
 #include "package/step_gate.h"
 #include "text/local_time.h"
 
@@ -22,15 +22,18 @@ struct RunState {
   int totalItems = 0;
   std::atomic<int> rowsClaimed{0};
   std::atomic<int> workersFinished{0};
+  int itemsDone = 0;      // guarded by rowsMutex
   int successCount = 0;   // guarded by rowsMutex
   int failureCount = 0;   // set when the run ends
   std::vector<std::string> packageRows;  // guarded by rowsMutex; completion order, QuotePlaceholders, CR LF ended
-  bool rowsClosed = false;  // guarded by rowsMutex; set when a stop took the rows for writing
+  std::vector<collect::RowKey> writtenRows;  // guarded by rowsMutex; the list rows of packageRows
+  bool rowsClosed = false;  // guarded by rowsMutex; set when the run's end took the rows
   std::mutex rowsMutex;
   std::string outputFolder;     // file-name bytes, ends in "/"
   std::string packageBaseName;  // file-name bytes
   std::string packagePath;      // the CSV path the run writes (the save-path box at start)
-  std::vector<collect::ItemRow> rows;  // the list's rows as they were at start (ids present)
+  std::vector<collect::ItemRow> rows;     // the list's rows as they were at start (ids present)
+  std::vector<collect::RowKey> rowKeys;   // their keys in the list
   std::atomic<bool> packageWritten{false};  // the CSV file was written at the end of the run
   StepGate gate;
 
@@ -63,14 +66,15 @@ struct RunSettings {
   int workerCount = 5;
 };
 
-// Result of StartRun for the caller (the GUI shows messages through the Shell already).
-enum class StartOutcome { Started, EmptyList, TooManyRows, FolderFailed };
+// Result of StartRun for the caller (messages were shown through the shell already).
+enum class StartOutcome { Started, EmptyList, TooManyRows, AlreadyRunning };
 
-// Controls generation runs: start, pause/resume, stop, and the end of a run. UI-thread methods:
-// StartRun, TogglePause, StopRun, ChoosePath. Worker-side methods are called by the worker threads.
+// Controls generation runs: start, pause/resume, stop, and the end of a run. StartRun, TogglePause,
+// StopRun and ChoosePath belong to the UI thread and never block on the workers: a run ends on a
+// thread of its own (the last worker, or the finisher of a stop), which reports through the shell.
 class RunController {
  public:
-  RunController(app::Shell& shell, const text::LocalClock& clock, ItemProcessorFactory processors,
+  RunController(RunShell& shell, const text::LocalClock& clock, ItemProcessorFactory processors,
                 RowsCleaner cleaner, RunSettings settings, std::function<int()> packageVersion);
   ~RunController();
   RunController(const RunController&) = delete;
@@ -78,15 +82,18 @@ class RunController {
 
   // "更改": applies the path rules; shows "请检查文件名是否正确！" when the name has no base name.
   void ChoosePath(const std::string& chosenPath);
-  // The save-path box text ("" shows the hint).
+  // The chosen package path ("" while none is chosen and the box shows its hint).
   std::string PathBoxText() const;
 
+  // Removes the id-less rows from `list` and starts the workers on a copy of the rest.
   StartOutcome StartRun(collect::ItemList& list);
   void TogglePause();
+  // Asks whether to write what is done; Yes and No end the run, Cancel changes nothing.
   void StopRun();
 
-  bool Running() const;
-  // Blocks until the current run has finished or stopped and its workers have ended.
+  RunPhase Phase() const;
+  bool Running() const { return Phase() != RunPhase::Idle; }
+  // Blocks until the current run is Idle and its finisher has ended (for the CLI and tests).
   void WaitUntilIdle();
   // The last (or current) run's state; valid until the next StartRun.
   std::shared_ptr<RunState> CurrentRun() const;

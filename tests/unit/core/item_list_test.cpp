@@ -19,16 +19,31 @@ TEST(ListFile, RoundTripAndMalformedLines) {
   EXPECT_EQ(read[1], rows[1]);
 }
 
-TEST(ItemList, DeletesSelectedRowsThemselves) {
+// Rows are named by key, so deleting a run's written rows removes exactly those, whatever their
+// names and whatever was deleted before them.
+TEST(ItemList, DeletesExactlyTheNamedRows) {
   ItemList list;
-  list.Append({"same", "", "", "1"});
-  list.Append({"same", "", "", "2"});
+  const RowKey first = list.Append({"same", "", "", "1"});
+  const RowKey second = list.Append({"same", "", "", "2"});
   list.Append({"other", "", "", ""});
-  list.Select(1);
-  list.DeleteSelectedRows();
-  ASSERT_EQ(list.RowCount(), 2);
-  EXPECT_EQ(list.Rows()[0].id, "1");
+  const RowKey fourth = list.Append({"same", "", "", "4"});
+  list.Mark(second);
+  list.Mark(fourth);
   EXPECT_EQ(list.RemoveRowsWithoutId(), 1);
+  EXPECT_EQ(list.IndexOf(fourth), 2);
+  EXPECT_TRUE(list.IsMarked(2));
+
+  EXPECT_EQ(list.DeleteRows({second, fourth, RowKey{999}}), 2);
+  ASSERT_EQ(list.RowCount(), 1);
+  EXPECT_EQ(list.KeyAt(0), first);
+  EXPECT_TRUE(list.Marks().empty());
+  EXPECT_EQ(list.IndexOf(second), -1);
+
+  list.Append({"x", "", "", "5"});
+  list.Append({"y", "", "", "6"});
+  EXPECT_EQ(list.DeleteRowsAt({0, 2, 7}), 2);
+  ASSERT_EQ(list.RowCount(), 1);
+  EXPECT_EQ(list.Rows()[0].name, "x");
 }
 
 }  // namespace

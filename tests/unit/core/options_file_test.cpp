@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/package_path.h"
+#include "package/package_path.h"
 #include "support/scratch_folder.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
@@ -113,13 +113,13 @@ TEST(PackagePath, ChosenPathRules) {
       {"/my.folder/shop", "", "/my.folder/", "", true},
   };
   for (const auto& c : cases) {
-    const PackagePath path = ChoosePackagePath(c.chosen);
+    const package::PackagePath path = package::ChoosePackagePath(c.chosen);
     EXPECT_EQ(path.boxText, c.box) << c.chosen;
     EXPECT_EQ(path.outputFolder, c.folder) << c.chosen;
     EXPECT_EQ(path.packageBaseName, c.base) << c.chosen;
     EXPECT_EQ(!path.message.empty(), c.message) << c.chosen;
   }
-  const PackagePath defaults = DefaultPackagePath("/home/u/Desktop", "1418000000");
+  const package::PackagePath defaults = package::DefaultPackagePath("/home/u/Desktop", "1418000000");
   EXPECT_EQ(defaults.boxText, "/home/u/Desktop/Tavrin生成数据包/csv1418000000.csv");
   EXPECT_EQ(defaults.packageBaseName, "csv1418000000");
 }

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,8 @@
 
 namespace vendral::testing {
 
-// A Shell that records what the core asked of the front end (texts kept as UTF-8) and applies
-// list changes to an ItemList, as the window would on its UI thread.
+// A Shell that records what the core asked of the front end (log and message texts kept as UTF-8)
+// and applies a run's marks and end to an ItemList, as the window would on its UI thread.
 class RecordingShell : public app::Shell {
  public:
   explicit RecordingShell(collect::ItemList& list) : list_(list) {}
@@ -33,28 +34,34 @@ class RecordingShell : public app::Shell {
     answers.pop_front();
     return answer;
   }
-  void PumpEvents() override {}
-  void SetRunButtons(const app::RunButtonState& state) override {
+  void RunPhaseChanged(app::RunPhase next) override {
     std::lock_guard lock(mutex_);
-    buttons = state;
+    phases.push_back(next);
   }
-  void SetPackagePathText(const std::string& textIn) override {
+  void RunProgressChanged(const app::RunProgress& next) override {
     std::lock_guard lock(mutex_);
-    pathBox = text::GbkToUtf8(textIn);
+    progress = next;
   }
-  void SelectListRow(int rowIndex) override {
+  void RowSucceeded(collect::RowKey row) override {
     std::lock_guard lock(mutex_);
-    list_.Select(rowIndex);
+    list_.Mark(row);
   }
-  void DeleteSelectedListRows() override {
+  void PackagePathChanged(const std::string& path) override {
     std::lock_guard lock(mutex_);
-    list_.DeleteSelectedRows();
+    pathBox = path;
   }
-  void OpenCompletionWindow(const app::CompletionData& data) override {
+  void RunEnded(const app::RunOutcome& outcome) override {
     std::lock_guard lock(mutex_);
-    completions.push_back(data);
+    list_.DeleteRows(std::set<collect::RowKey>(outcome.writtenRows.begin(), outcome.writtenRows.end()));
+    list_.ClearMarks();
+    outcomes.push_back(outcome);
+    if (outcome.completion) completions.push_back(*outcome.completion);
   }
 
+  app::RunPhase Phase() const {
+    std::lock_guard lock(mutex_);
+    return phases.empty() ? app::RunPhase::Idle : phases.back();
+  }
   // Copies under the lock, for assertions while workers may still log.
   std::vector<std::string> Logs() const {
     std::lock_guard lock(mutex_);
@@ -71,8 +78,10 @@ class RecordingShell : public app::Shell {
   std::vector<std::string> messages;
   std::deque<app::Answer> answers;
   int questions = 0;
-  app::RunButtonState buttons;
-  std::string pathBox;
+  std::vector<app::RunPhase> phases;
+  app::RunProgress progress;
+  std::string pathBox;  // empty: the box shows its hint
+  std::vector<app::RunOutcome> outcomes;
   std::vector<app::CompletionData> completions;
 
  private:

@@ -36,7 +36,7 @@ TEST(CleanPackageRows, Cases) {
        {"|*|<a href=\"\"u\"\">x</a>|*|\r\n"}, {"|*|<a href=\"\"u\"\">x</a>|*|\r\n"}, 0},
   };
   for (const auto& c : cases) {
-    app::SettingsPage page;
+    package::SettingsPage page;
     page.removePromotionTables = c.removeTables;
     page.hyperlinkChoice = c.hyperlinkChoice;
     page.replacementLink = c.link;

@@ -107,12 +107,14 @@ TEST_F(RunControlTest, ThreeRowsFiveWorkersFinishOnce) {
   // The failed row stays in the list; the box shows the hint again.
   ASSERT_EQ(list_.RowCount(), 1);
   EXPECT_EQ(list_.Rows()[0].id, "f2");
-  EXPECT_EQ(shell_.pathBox, "点‘更改’可设置数据包保存位置，如不设置，默认保存在桌面！");
+  EXPECT_EQ(shell_.pathBox, "");  // the box shows its hint again
   EXPECT_EQ(shell_.CountLogsContaining(" 文件写成功！"), 1u);
   EXPECT_EQ(shell_.CountLogsContaining(" 个宝贝 下载完成！成功： 2 失败：1 正在写文件..."), 1u);
   EXPECT_EQ(shell_.CountLogsContaining("/3 个宝贝 下载完成！"), 4u);  // three items and the finish line
-  EXPECT_TRUE(shell_.buttons.startEnabled);
-  EXPECT_FALSE(shell_.buttons.stopEnabled);
+  EXPECT_EQ(shell_.phases, (std::vector<app::RunPhase>{app::RunPhase::Running, app::RunPhase::Finishing,
+                                                       app::RunPhase::Idle}));
+  EXPECT_EQ(shell_.progress.itemsDone, 3);
+  EXPECT_EQ(shell_.progress.successCount, 2);
 }
 
 TEST_F(RunControlTest, RowLimitAndEmptyIds) {
@@ -162,11 +164,11 @@ TEST_F(RunControlTest, StopNoAndCancelWhilePaused) {
   auto controller = MakeController();
   ASSERT_EQ(controller->StartRun(list_), StartOutcome::Started);
   controller->TogglePause();
-  EXPECT_EQ(shell_.buttons.pauseCaption, "继续"_gbk);
+  EXPECT_EQ(shell_.Phase(), app::RunPhase::Paused);
   shell_.answers = {app::Answer::Cancel};
   controller->StopRun();
   EXPECT_TRUE(controller->Running());
-  EXPECT_EQ(shell_.buttons.pauseCaption, "继续"_gbk);
+  EXPECT_EQ(shell_.Phase(), app::RunPhase::Paused);
 
   shell_.answers = {app::Answer::No};
   controller->StopRun();
@@ -176,7 +178,7 @@ TEST_F(RunControlTest, StopNoAndCancelWhilePaused) {
   EXPECT_TRUE(fs::is_directory(run->ImageFolder()));
   EXPECT_EQ(list_.RowCount(), 2);
   EXPECT_TRUE(shell_.completions.empty());
-  EXPECT_TRUE(shell_.buttons.startEnabled);
+  EXPECT_EQ(shell_.Phase(), app::RunPhase::Idle);
 }
 
 TEST_F(RunControlTest, SecondRunMakesNewDefaultPathAndChosenPathIsUsed) {
@@ -209,6 +211,9 @@ TEST_F(RunControlTest, UnwritableFolderIsReportedNotSucceeded) {
   controller->WaitUntilIdle();
   EXPECT_EQ(shell_.CountLogsContaining(" 文件写成功！"), 0u);
   EXPECT_EQ(shell_.CountLogsContaining("文件写入失败"), 1u);
+  // The item's row stays in the list for a retry: no file holds it.
+  EXPECT_EQ(list_.RowCount(), 1);
+  ASSERT_EQ(shell_.completions.size(), 1u);
 }
 
 }  // namespace

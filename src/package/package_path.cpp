@@ -1,8 +1,8 @@
-#include "app/package_path.h"
+#include "package/package_path.h"
 
 #include "text/gbk_literal.h"
 
-namespace vendral::app {
+namespace vendral::package {
 
 using namespace text::literals;
 
@@ -35,4 +35,4 @@ PackagePath DefaultPackagePath(const std::string& desktopFolder, const std::stri
   return result;
 }
 
-}  // namespace vendral::app
+}  // namespace vendral::package

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace vendral::app {
+namespace vendral::package {
 
 // The "配置" page's controls as plain data: what the window shows and what a run reads live. Texts
 // are GBK. A choice that the file's value could not map leaves the control with nothing chosen.
@@ -28,4 +28,10 @@ struct SettingsMirrors {
   int packageVersion = 0;       // 4 or 5; 0 until loaded
 };
 
-}  // namespace vendral::app
+// The page and its mirrors as one worker reads them at one moment.
+struct SettingsSnapshot {
+  SettingsPage page;
+  SettingsMirrors mirrors;
+};
+
+}  // namespace vendral::package

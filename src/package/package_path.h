@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace vendral::app {
+namespace vendral::package {
 
 // The package path chosen with "更改": what the path box shows, and the run's folder and base name.
 struct PackagePath {
@@ -19,4 +19,4 @@ PackagePath ChoosePackagePath(const std::string& chosenPath);
 // the folder and base name as a run sets them (base name cut before the first ".").
 PackagePath DefaultPackagePath(const std::string& desktopFolder, const std::string& secondsStamp);
 
-}  // namespace vendral::app
+}  // namespace vendral::package

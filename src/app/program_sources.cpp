@@ -1,0 +1,55 @@
+#include "app/program_sources.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/credentials.h"
+#include "net/timed_request.h"
+
+namespace vendral::app {
+
+std::string ResolveDataFolder(const std::string& given) {
+  if (!given.empty()) return given;
+  if (const char* env = std::getenv("VENDRAL_DATA_DIR"); env && *env) return env;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/vendral";
+  const char* home = std::getenv("HOME");
+  return std::string(home ? home : ".") + "/.local/share/vendral";
+}
+
+EndpointsResult LoadProgramEndpoints(const std::string& given, const std::string& dataFolder) {
+  std::string path = given;
+  if (path.empty() && std::filesystem::exists(dataFolder + "/endpoints.ini")) path = dataFolder + "/endpoints.ini";
+  if (path.empty()) return {net::EndpointSettings{}, {}};
+  auto loaded = net::LoadEndpointSettings(path);
+  if (!loaded.settings) return {std::nullopt, loaded.error};
+  return {*loaded.settings, {}};
+}
+
+std::string ResolveCredentialsSource(const std::string& given, const std::string& dataFolder) {
+  if (!given.empty()) return given;
+  if (const char* env = std::getenv("VENDRAL_CREDENTIALS"); env && *env) return env;
+  return dataFolder + "/credentials.txt";
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  content = buffer.str();
+  return true;
+}
+
+std::vector<package::Credential> LoadCredentials(const std::string& source, const net::NetContext& context) {
+  if (source.starts_with("http://") || source.starts_with("https://")) {
+    std::string address = source;
+    return ParseCredentialList(net::TimedRequest(context, address));
+  }
+  std::string answer;
+  ReadWholeFile(source, answer);
+  return ParseCredentialList(answer);
+}
+
+}  // namespace vendral::app

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "collect/item_list.h"
+
+namespace vendral::package {
+
+// Answers of a Yes/No/Cancel question.
+enum class Answer { Yes, No, Cancel };
+
+// Where a generation run stands; the front ends choose captions and enabled states from it.
+enum class RunPhase { Idle, Running, Paused, Finishing };
+
+// Counts of the run in progress, reported after every item.
+struct RunProgress {
+  int totalItems = 0;
+  int itemsDone = 0;     // items whose worker is through with them, successful or not
+  int successCount = 0;  // items whose package row was appended
+};
+
+// Counts shown by the completion window.
+struct CompletionData {
+  int totalItems = 0;
+  int successCount = 0;
+  int failureCount = 0;
+  std::string outputFolder;  // file-name bytes of the folder to open
+};
+
+// How a run ended. The front end deletes `writtenRows` from its item list, clears the run's marks
+// and opens the completion window when there is one.
+struct RunOutcome {
+  bool packageWritten = false;
+  std::string packagePath;                  // file-name bytes
+  std::vector<collect::RowKey> writtenRows;  // the rows whose package rows went into the file
+  std::optional<CompletionData> completion;  // none when the run was stopped without writing
+};
+
+// What a generation run needs from its front end. Texts are GBK, paths file-name bytes.
+//
+// The reporting calls may come from any thread (workers included); the front end hands them to its
+// UI thread, keeping the order in which each thread made them. The dialog calls come only from the
+// UI thread's own calls into the run (StartRun, ChoosePath, StopRun), never from a worker.
+class RunShell {
+ public:
+  virtual ~RunShell() = default;
+
+  // Appends one complete log line (LogTime, message, CR LF).
+  virtual void AppendLog(const std::string& line) = 0;
+  virtual void RunPhaseChanged(RunPhase phase) = 0;
+  virtual void RunProgressChanged(const RunProgress& progress) = 0;
+  // A row's item was appended to the package; the list marks it.
+  virtual void RowSucceeded(collect::RowKey row) = 0;
+  // The save-path box shows this path; empty: no path is chosen and the box shows its hint.
+  virtual void PackagePathChanged(const std::string& path) = 0;
+  // The run is over (reported before the phase turns Idle).
+  virtual void RunEnded(const RunOutcome& outcome) = 0;
+
+  // UI thread only.
+  virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
+  virtual Answer AskYesNoCancel(const std::string& text, const std::string& caption) = 0;
+};
+
+}  // namespace vendral::package
