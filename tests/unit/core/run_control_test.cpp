@@ -216,5 +216,59 @@ TEST_F(RunControlTest, UnwritableFolderIsReportedNotSucceeded) {
   ASSERT_EQ(shell_.completions.size(), 1u);
 }
 
+TEST_F(RunControlTest, PausedWorkersClaimNoRows) {
+  Fill({"w1", "2", "3", "4", "5", "6", "7", "8"});
+  auto controller = MakeController();
+  ASSERT_EQ(controller->StartRun(list_), StartOutcome::Started);
+  controller->TogglePause();
+  // Whatever was claimed before the pause took effect, nothing more is claimed while paused.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const int claimedWhilePaused = controller->CurrentRun()->rowsClaimed.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(controller->CurrentRun()->rowsClaimed.load(), claimedWhilePaused);
+  EXPECT_EQ(shell_.Phase(), app::RunPhase::Paused);
+
+  controller->TogglePause();
+  while (controller->CurrentRun()->rowsClaimed.load() < 8) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  shell_.answers = {app::Answer::Yes};
+  controller->StopRun();  // "w1" waits for the stop
+  controller->WaitUntilIdle();
+  EXPECT_EQ(controller->CurrentRun()->successCount, 7);
+  ASSERT_EQ(list_.RowCount(), 1);
+  EXPECT_EQ(list_.Rows()[0].id, "w1");
+}
+
+// A stop answered while the last worker finishes: exactly one end, and the rows that leave the list
+// are exactly those in the written file.
+TEST_F(RunControlTest, StopRacingTheLastFinishEndsOnce) {
+  for (int round = 0; round < 40; ++round) {
+    list_.Clear();
+    shell_.outcomes.clear();
+    shell_.completions.clear();
+    for (int i = 0; i < 12; ++i) list_.Append({"same", "1", "", (i % 3 ? "" : "f") + std::to_string(i)});
+    auto controller = MakeController();
+    shell_.answers = {round % 2 ? app::Answer::Yes : app::Answer::No};
+    ASSERT_EQ(controller->StartRun(list_), StartOutcome::Started);
+    if (round % 4 < 2) std::this_thread::yield();
+    controller->StopRun();
+    controller->WaitUntilIdle();
+
+    ASSERT_EQ(shell_.outcomes.size(), 1u) << "round " << round;
+    const app::RunOutcome& outcome = shell_.outcomes[0];
+    const auto run = controller->CurrentRun();
+    if (outcome.packageWritten) {
+      const std::string file = ReadFile(run->packagePath);
+      EXPECT_EQ(static_cast<size_t>(std::count(file.begin(), file.end(), '\n')), 3 + outcome.writtenRows.size());
+      EXPECT_EQ(static_cast<int>(outcome.writtenRows.size()), run->successCount);
+    } else {
+      EXPECT_TRUE(outcome.writtenRows.empty());
+      EXPECT_FALSE(outcome.completion);
+    }
+    EXPECT_EQ(list_.RowCount(), 12 - static_cast<int>(outcome.writtenRows.size()));
+    EXPECT_TRUE(list_.Marks().empty());
+    for (const collect::RowKey key : outcome.writtenRows) EXPECT_EQ(list_.IndexOf(key), -1);
+  }
+}
+
 }  // namespace
 }  // namespace vendral::package

@@ -68,7 +68,7 @@ TEST(SignedApiUrl, TheExchangeSortLeavesEqualNamesAsItsSwapsDo) {
 }
 
 TEST(SignedApiUrl, MatchesThePublicVectorAndNotTheLegacyRule) {
-  std::ifstream file(std::string(VENDRAL_SAMPLES_DIR) + "/top-sign-vectors.json");
+  std::ifstream file(std::string(VENDRAL_TEST_DATA_DIR) + "/top-sign-vectors.json");
   ASSERT_TRUE(file) << "sample vectors missing";
   const std::string json((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   // Each vector starts at its "source" member; its parameters are the one nested object in it.
