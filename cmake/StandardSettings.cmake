@@ -30,3 +30,12 @@ if(VENDRAL_SANITIZE)
                                                    -Wno-maybe-uninitialized)
   target_link_options(vendral_options INTERFACE -fsanitize=${_vendral_sanitizers})
 endif()
+if(VENDRAL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "VENDRAL_FUZZ needs clang++ (libFuzzer); scripts/fuzz.sh configures it")
+  endif()
+  # Every library is instrumented for coverage and checked by AddressSanitizer and UBSan; the fuzz
+  # targets link libFuzzer's driver themselves.
+  target_compile_options(vendral_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(vendral_options INTERFACE -fsanitize=address,undefined)
+endif()

@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev libgl-dev fonts-wqy-microhei libxlsxwriter-dev
   xvfb xauth imagemagick unzip
   nodejs perl openssl coreutils
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite with ctest.
 #   VENDRAL_SANITIZE=thread|address;undefined   build and run the suite under a sanitizer (slow)
-#   VENDRAL_SLOW_TESTS=1                         also run the slow checks (long differential runs)
+#   VENDRAL_SLOW_TESTS=1                         also run the slow checks (long differential runs, a
+#                                                short fuzzing smoke run of every target)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -20,3 +21,7 @@ export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
 export TSAN_OPTIONS="${TSAN_OPTIONS:-} suppressions=$root/tests/tsan.supp halt_on_error=1"
 cd "$build_dir"
 ctest --output-on-failure -j "${VENDRAL_JOBS:-$(nproc)}" --timeout 600
+
+if [[ -n "${VENDRAL_SLOW_TESTS:-}" && -z "${VENDRAL_SANITIZE:-}" ]]; then
+  VENDRAL_FUZZ_SECONDS="${VENDRAL_FUZZ_SECONDS:-15}" "$root/scripts/fuzz.sh"
+fi

@@ -1,0 +1,22 @@
+#include <map>
+#include <sstream>
+
+#include "app/options_file.h"
+#include "fuzz_support.h"
+
+using namespace vendral;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  std::istringstream ini(std::string(reinterpret_cast<const char*>(bytes), size));
+  package::SettingsMirrors mirrors;
+  const package::SettingsPage page = app::LoadSettings(ini, mirrors);
+  std::map<std::string, std::string> written;
+  const app::SaveOutcome outcome = app::SaveSettings(page, mirrors, [&](const std::string& section,
+                                                                         const std::string& key,
+                                                                         const std::string& value) {
+    written[section + "/" + key] = value;
+    return true;
+  });
+  FUZZ_CHECK(!outcome.message.empty());
+  return 0;
+}

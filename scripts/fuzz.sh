@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang's libFuzzer (AddressSanitizer + UBSan) into build-fuzz/, seeds
+# corpora from the simulated marketplace's answers and runs every target for a while.
+#   VENDRAL_FUZZ_SECONDS=N   seconds per target (default 120)
+#   VENDRAL_FUZZ_TARGETS="a b"  only these targets
+# Findings land in out/fuzz/findings/<target>/; a summary of executions and crashes is printed.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+for p in clang libclang-rt-14-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]:-0})); then
+  sudo_cmd=(); [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build="$root/build-fuzz"
+CC=clang CXX=clang++ VENDRAL_BUILD_DIR="$build" VENDRAL_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" \
+  -DVENDRAL_FUZZ=ON -DVENDRAL_BUILD_GUI=OFF -DVENDRAL_BUILD_TESTS=OFF
+
+out="$root/out/fuzz"
+seeds="$out/seeds"
+mkdir -p "$out"
+"$build/fuzz/fuzz_seed_corpora" "$seeds" >/dev/null
+seconds="${VENDRAL_FUZZ_SECONDS:-120}"
+targets="${VENDRAL_FUZZ_TARGETS:-$(cd "$build/fuzz" && ls *_fuzz)}"
+
+total_crashes=0
+printf '%-22s %12s %8s\n' target executions crashes
+for target in $targets; do
+  corpus="$out/corpus/$target"
+  findings="$out/findings/$target"
+  mkdir -p "$corpus" "$findings" "$seeds/$target"
+  log="$out/$target.log"
+  "$build/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$findings/" -fork=1 -ignore_crashes=1 "$corpus" "$seeds/$target" >"$log" 2>&1 || true
+  runs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' | tail -1)
+  [[ -z "$runs" ]] && runs=$(grep -Eo '#[0-9]+' "$log" | tail -1 | tr -d '#')
+  crashes=$(find "$findings" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
+  printf '%-22s %12s %8s\n' "$target" "${runs:-?}" "$crashes"
+  total_crashes=$((total_crashes + crashes))
+done
+# Exit status 1 when anything was found, so that a smoke run can fail the suite.
+((total_crashes == 0))
