@@ -59,6 +59,7 @@ SettingsPage LoadSettings(std::istream& input, SettingsMirrors& mirrors) {
   page.removeSalesPropertyAliases = CheckedUnlessTwo(read("DL_PIC", "bmby", ""));
   page.removePromotionTables = CheckedUnlessTwo(read("DL_PIC", "qccx", ""));
   page.version4 = read("SAVE", "type", "") == "4";
+  page.incompleteAsFailed = read("DL_PIC", "strict", "") == "1";
   page.taobaoSpaceOnlyEnabled = page.downloadDescriptionPictures;
   DeriveMirrors(page, mirrors, true);
   return page;
@@ -90,6 +91,7 @@ SaveOutcome SaveSettings(const SettingsPage& page, SettingsMirrors& mirrors, con
   put("DL_PIC", "xsby", page.removeSalesProperties ? "1" : "2");
   put("DL_PIC", "bmby", page.removeSalesPropertyAliases ? "1" : "2");
   put("DL_PIC", "qccx", page.removePromotionTables ? "1" : "2");
+  put("DL_PIC", "strict", page.incompleteAsFailed ? "1" : "2");
   put("SAVE", "type", page.version4 ? "4" : "5");
   mirrors.packageVersion = page.version4 ? 4 : 5;
   if (!allWritten) return {false, "配置文件写入失败！"_gbk};

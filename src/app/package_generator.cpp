@@ -21,7 +21,8 @@ PackageGenerator::PackageGenerator(AppState& state, const net::EndpointSettings&
           [this](std::vector<std::string>& rows, bool normalEnd, const package::LogMessage& log) {
             package::CleanPackageRows(rows, normalEnd, state_.settings.Get().page, log);
           },
-          package::RunSettings{setup_.desktopFolder, 5},
+          package::RunSettings{setup_.desktopFolder, 5,
+                               [this] { return state_.settings.Get().page.incompleteAsFailed; }},
           [this] { return state_.settings.Get().mirrors.packageVersion; }) {}
 
 net::NetContext MakeNetContext(const net::EndpointSettings& endpoints, std::shared_ptr<net::CookieStore> cookies) {

@@ -12,7 +12,7 @@ constexpr const char* kUsage =
     "usage:\n"
     "  vendral-cli generate --list LIST.txt --out OUT.csv [--format 4|5] [--options OPTIONS.ini]\n"
     "                       [--endpoints ENDPOINTS.ini] [--credentials FILE|URL] [--data-dir DIR]\n"
-    "                       [--remaining LEFT.txt]\n"
+    "                       [--remaining LEFT.txt] [--strict]\n"
     "  vendral-cli add --mode item|category|shop ADDRESS --list LIST.txt [--pages FIRST-LAST]\n"
     "                  [--endpoints ENDPOINTS.ini] [--data-dir DIR]\n"
     "  vendral-cli --version | --help\n";

@@ -30,6 +30,7 @@ struct GenerateOptions {
   std::string credentialsSource;
   std::string dataDir;
   std::string remainingPath;
+  bool strict = false;
 };
 
 // Parses "--name value" pairs; returns an error text or empty.
@@ -41,6 +42,10 @@ std::string ParseArgs(const std::vector<std::string>& args, GenerateOptions& opt
       {"--data-dir", &GenerateOptions::dataDir},      {"--remaining", &GenerateOptions::remainingPath},
   };
   for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--strict") {
+      options.strict = true;
+      continue;
+    }
     const auto flag = flags.find(args[i]);
     if (flag == flags.end()) return "unknown argument '" + args[i] + "'";
     if (i + 1 >= args.size()) return args[i] + " needs a value";
@@ -101,6 +106,11 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
   state.credentials = credentials;
   state.settings.Load(options.optionsPath.empty() ? dataFolder + "/options/options.ini" : options.optionsPath);
   if (!options.format.empty()) state.settings.ForceVersion(options.format == "4" ? 4 : 5);
+  if (options.strict) {
+    package::SettingsPage page = state.settings.Get().page;
+    page.incompleteAsFailed = true;
+    state.settings.SetPage(page);
+  }
 
   CliShell shell(out, err, list);
   text::SystemLocalClock clock;
@@ -127,8 +137,8 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
 
   const auto run = controller.CurrentRun();
   const app::CompletionData completion = shell.Completion().value_or(app::CompletionData{});
-  err << "total " << completion.totalItems << ", succeeded " << completion.successCount << ", failed "
-      << completion.failureCount << "; package " << (run->packageWritten ? "written to " : "NOT written: ")
+  err << "total " << completion.totalItems << ", succeeded " << completion.successCount << " (incomplete "
+      << completion.incompleteCount << "), failed " << completion.failureCount << "; package " << (run->packageWritten ? "written to " : "NOT written: ")
       << run->packagePath << "\n";
 
   if (!options.remainingPath.empty()) {

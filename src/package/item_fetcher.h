@@ -19,6 +19,9 @@ class ItemFetcher {
   virtual std::string GetWithHeaders(const std::string& address, const std::string& headerLines) = 0;
   // A GET through the request-object client (description pictures).
   virtual std::string GetThroughRequestObject(const std::string& address) = 0;
+  // How many requests so far still failed after their tries (a reset, a 5xx answer, a body cut
+  // short, a time-out): the parts that needed them are incomplete.
+  virtual int FailedRequests() const { return 0; }
 };
 
 }  // namespace vendral::package

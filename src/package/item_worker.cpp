@@ -19,7 +19,28 @@ void ItemWorker::Log(const std::string& message) {
   environment_.shell.AppendLog(text::LogTime(environment_.clock.Now()) + message + "\r\n");
 }
 
-std::optional<std::string> ItemWorker::ProcessItem(int rowIndex, RunState& run) {
+namespace {
+
+// Names the parts of an item whose requests still failed after their tries: the fetcher counts
+// such requests, and each step compares the count before and after it.
+class FailedParts {
+ public:
+  explicit FailedParts(const ItemFetcher& fetcher) : fetcher_(fetcher), seen_(fetcher.FailedRequests()) {}
+  void After(const std::string& part) {
+    const int now = fetcher_.FailedRequests();
+    if (now > seen_) names.push_back(part);
+    seen_ = now;
+  }
+  std::vector<std::string> names;
+
+ private:
+  const ItemFetcher& fetcher_;
+  int seen_;
+};
+
+}  // namespace
+
+ItemOutcome ItemWorker::ProcessItem(int rowIndex, RunState& run) {
   const auto& credentials = environment_.credentials;
   const auto& endpoints = environment_.endpoints;
   const std::string worker = WorkerLabel(workerIndex_);
@@ -36,11 +57,14 @@ std::optional<std::string> ItemWorker::ProcessItem(int rowIndex, RunState& run) 
   item_.itemId = row.id;
   item_.itemName = row.name;
   Log(worker + "  开始下载 第："_gbk + progress + " 个宝贝:"_gbk + item_.itemName);
+  FailedParts failed(*fetcher_);
+  const ItemOutcome stopped;
 
   // The item data (open platform, proxy or page, by configuration) decides mall or not.
   item_.itemPage = text::ReplaceZeroBytes(fetcher_->FetchItemData(item_.itemId, credential.appKey, credential.appSecret));
   item_.isMall = IsMallPage(item_.itemPage);
-  if (!run.gate.Pass()) return std::nullopt;
+  failed.After("基本信息"_gbk);
+  if (!run.gate.Pass()) return stopped;
   Log(worker + "  开始获取 第："_gbk + progress + " 个宝贝   基本信息！"_gbk);
   item_.title = ParseTitle(item_.itemPage);
   item_.cid = ParseCid(item_.itemPage);
@@ -49,21 +73,24 @@ std::optional<std::string> ItemWorker::ProcessItem(int rowIndex, RunState& run) 
   const std::string mobileDetail = text::ReplaceZeroBytes(
       text::Utf8ToGbk(fetcher_->Get("http://" + endpoints.mobileDetailHost + "/cache/wdetail/5.0/?id=" + item_.itemId)));
   item_.propsText = BuildPropsText(mobileDetail, regex_);
-  if (!run.gate.Pass()) return std::nullopt;
+  failed.After("宝贝属性"_gbk);
+  if (!run.gate.Pass()) return stopped;
 
   // Food-safety fields come from the properties; category properties from the property tool.
   ExtractFoodParams(item_);
   const std::string propsToolAnswer = environment_.propsCache.Answer(
       item_.cid, endpoints.toolsHost, [this](const std::string& address) { return fetcher_->Get(address); });
   ResolveCategoryProps(item_, propsToolAnswer, regex_);
-  if (!run.gate.Pass()) return std::nullopt;
+  failed.After("类目属性"_gbk);
+  if (!run.gate.Pass()) return stopped;
 
   // Sales-property combinations, then price, quantity and location from the stock answer.
   const std::string stockAnswer =
       BuildSkuList(item_, regex_, stockRegex_, *fetcher_, endpoints.itemPageHost, endpoints.stockHost);
   FillPriceQuantityLocation(item_, stockAnswer);
   item_.skuProps += ";";
-  if (!run.gate.Pass()) return std::nullopt;
+  failed.After("销售属性和库存"_gbk);
+  if (!run.gate.Pass()) return stopped;
 
   // The page's options are read at this moment, saved or not.
   const WorkerSettings settings = environment_.settings();
@@ -76,7 +103,8 @@ std::optional<std::string> ItemWorker::ProcessItem(int rowIndex, RunState& run) 
   FetchDescriptionTexts(item_, *fetcher_, scratchRegex_, endpoints.mobileDetailHost);
   Log(worker + "  成功获取 第："_gbk + progress + "  个宝贝   描述信息！"_gbk);
   NormaliseDescription(item_);
-  if (!run.gate.Pass()) return std::nullopt;
+  failed.After("描述"_gbk);
+  if (!run.gate.Pass()) return stopped;
 
   // Pictures: description pictures first (they rewrite the descriptions), then main and SKU pictures.
   PictureContext pictures{*fetcher_,
@@ -92,15 +120,19 @@ std::optional<std::string> ItemWorker::ProcessItem(int rowIndex, RunState& run) 
                           [this] { return environment_.settings().page.version4; },
                           [&run] { return run.gate.Pass(); }};
   if (settings.mirrors.pictureDownloadMode != 0) pictures_.DownloadDescriptionPictures(item_, pictures);
-  if (!run.gate.Pass()) return std::nullopt;
+  failed.After("描述图片"_gbk);
+  if (!run.gate.Pass()) return stopped;
   pictures_.DownloadMainPictures(item_, pictures);
-  if (!run.gate.Pass()) return std::nullopt;
+  failed.After("主图"_gbk);
+  if (!run.gate.Pass()) return stopped;
   pictures_.DownloadSkuPictures(item_, pictures);
-  if (!run.gate.Pass()) return std::nullopt;
+  failed.After("销售属性图片"_gbk);
+  if (!run.gate.Pass()) return stopped;
 
   // Only an item with a title gives a row; the package version is read at this moment.
-  if (item_.title.empty()) return std::nullopt;
-  return BuildPackageRow(item_, environment_.settings().mirrors.packageVersion, endpoints.mallItemPageHost);
+  if (item_.title.empty()) return {std::nullopt, std::move(failed.names)};
+  return {BuildPackageRow(item_, environment_.settings().mirrors.packageVersion, endpoints.mallItemPageHost),
+          std::move(failed.names)};
 }
 
 }  // namespace vendral::package

@@ -36,7 +36,7 @@ struct ItemWorkerEnvironment {
 class ItemWorker final : public ItemProcessor {
  public:
   ItemWorker(int workerIndex, const ItemWorkerEnvironment& environment, std::unique_ptr<ItemFetcher> fetcher);
-  std::optional<std::string> ProcessItem(int rowIndex, RunState& run) override;
+  ItemOutcome ProcessItem(int rowIndex, RunState& run) override;
 
  private:
   void Log(const std::string& message);

@@ -19,6 +19,7 @@ struct SettingsPage {
   bool removeSalesPropertyAliases = false;  // 选择框3 "去除销售属性别名"
   bool removePromotionTables = false;       // 选择框4 "去除促销表格"
   bool version4 = false;                    // 单选框1 "生成淘宝助理4.X数据" (else 单选框2, 5.X)
+  bool incompleteAsFailed = false;          // "数据不完整的宝贝算作失败": no row for an incomplete item
 };
 
 // The three settings mirrored in AppState.

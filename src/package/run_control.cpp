@@ -81,13 +81,14 @@ struct RunController::Impl {
     return std::nullopt;
   }
 
-  void AppendPackageRow(RunState& state, const std::string& rowText, int rowIndex) {
+  void AppendPackageRow(RunState& state, const std::string& rowText, int rowIndex, bool incomplete) {
     std::lock_guard lock(state.rowsMutex);
     if (state.rowsClosed) return;  // the run's end already took the rows
     const collect::RowKey key = state.rowKeys[static_cast<size_t>(rowIndex)];
     state.packageRows.push_back(rowText);
     state.writtenRows.push_back(key);
     ++state.successCount;
+    if (incomplete) ++state.incompleteCount;
     // Reported under the lock, so that the mark always reaches the front end before the run's end.
     shell.RowSucceeded(key);
   }
@@ -95,7 +96,8 @@ struct RunController::Impl {
   // Reported under the rows lock, so that the counts the front end sees never go backwards.
   void ReportProgress(RunState& state) {
     std::lock_guard lock(state.rowsMutex);
-    shell.RunProgressChanged(RunProgress{state.totalItems, ++state.itemsDone, state.successCount});
+    shell.RunProgressChanged(
+        RunProgress{state.totalItems, ++state.itemsDone, state.successCount, state.incompleteCount});
   }
 
   // Closes the rows to further appends (a stopped worker may still finish its item) and returns
@@ -130,7 +132,8 @@ struct RunController::Impl {
     outcome.packagePath = state.packagePath;
     // Rows leave the list only when the file holding them exists; otherwise they stay for a retry.
     if (state.packageWritten) outcome.writtenRows = state.writtenRows;
-    outcome.completion = CompletionData{state.totalItems, state.successCount, state.failureCount, state.outputFolder};
+    outcome.completion = CompletionData{state.totalItems, state.successCount, state.failureCount,
+                                        state.incompleteCount, state.outputFolder};
     shell.RunEnded(outcome);
     SetPhase(RunPhase::Idle);
   }
@@ -164,20 +167,31 @@ struct RunController::Impl {
       const auto rowIndex = ClaimNextRow(state);
       if (!rowIndex) break;
       lastRowNumber = *rowIndex + 1;
-      std::optional<std::string> rowText;
+      ItemOutcome item;
       try {
-        if (processor) rowText = processor->ProcessItem(*rowIndex, state);
+        if (processor) item = processor->ProcessItem(*rowIndex, state);
       } catch (...) {
-        rowText.reset();  // an item that throws counts as failed; the worker goes on
+        item = ItemOutcome{};  // an item that throws counts as failed; the worker goes on
       }
       if (state.gate.Stopped()) return;  // the item is abandoned
-      if (rowText) AppendPackageRow(state, *rowText, *rowIndex);
+      const bool incomplete = !item.failedParts.empty();
+      if (item.row && incomplete) LogIncomplete(state, workerIndex, lastRowNumber, item.failedParts);
+      if (item.row && incomplete && settings.incompleteAsFailed && settings.incompleteAsFailed()) item.row.reset();
+      if (item.row) AppendPackageRow(state, *item.row, *rowIndex, incomplete);
       Log(" "_gbk + WorkerLabel(workerIndex) + " 第："_gbk + ItemOfTotal(lastRowNumber, state.totalItems) +
           " 个宝贝 下载完成！"_gbk);
       ReportProgress(state);
     }
     if (state.gate.Stopped()) return;
     if (state.workersFinished.fetch_add(1) + 1 == settings.workerCount) FinishRun(state, workerIndex, lastRowNumber);
+  }
+
+  // One line names the item and the parts whose requests still failed after their tries.
+  void LogIncomplete(RunState& state, int workerIndex, int rowNumber, const std::vector<std::string>& parts) {
+    std::string names;
+    for (const auto& part : parts) names += (names.empty() ? "" : "、"_gbk) + part;
+    Log(" "_gbk + WorkerLabel(workerIndex) + " 第："_gbk + ItemOfTotal(rowNumber, state.totalItems) +
+        " 个宝贝 数据不完整："_gbk + names + " "_gbk + state.rows[static_cast<size_t>(rowNumber - 1)].name);
   }
 
   // Joins the threads of earlier runs that have left by now; the others stay retired.

@@ -24,6 +24,7 @@ struct RunState {
   std::atomic<int> workersFinished{0};
   int itemsDone = 0;      // guarded by rowsMutex
   int successCount = 0;   // guarded by rowsMutex
+  int incompleteCount = 0;  // guarded by rowsMutex; successes with parts missing
   int failureCount = 0;   // set when the run ends
   std::vector<std::string> packageRows;  // guarded by rowsMutex; completion order, QuotePlaceholders, CR LF ended
   std::vector<collect::RowKey> writtenRows;  // guarded by rowsMutex; the list rows of packageRows
@@ -40,13 +41,19 @@ struct RunState {
   std::string ImageFolder() const { return outputFolder + packageBaseName; }
 };
 
-// What one worker does with one item: returns the package row (with placeholders) when the item
-// has a title, nothing when it failed. It checks `gate.Pass()` between steps and returns nothing
-// as soon as that is false. Exceptions must not leave it.
+// What one item gave: its package row (with placeholders) when it has a title, and the parts whose
+// requests still failed after their tries (the item is then incomplete).
+struct ItemOutcome {
+  std::optional<std::string> row;
+  std::vector<std::string> failedParts;  // GBK names of the parts, in the order they failed
+};
+
+// What one worker does with one item. It checks `gate.Pass()` between steps and returns no row as
+// soon as that is false. Exceptions must not leave it.
 class ItemProcessor {
  public:
   virtual ~ItemProcessor() = default;
-  virtual std::optional<std::string> ProcessItem(int rowIndex, RunState& run) = 0;
+  virtual ItemOutcome ProcessItem(int rowIndex, RunState& run) = 0;
 };
 
 // Makes one processor per worker (1..5), holding that worker's own state (credential cursor, regex
@@ -64,6 +71,8 @@ using RowsCleaner =
 struct RunSettings {
   std::string desktopFolder;  // file-name bytes; the default package folder goes there
   int workerCount = 5;
+  // Read after each item: true makes an incomplete item a failure (no row, it stays in the list).
+  std::function<bool()> incompleteAsFailed;
 };
 
 // Result of StartRun for the caller (messages were shown through the shell already).

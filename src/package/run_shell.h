@@ -19,6 +19,7 @@ struct RunProgress {
   int totalItems = 0;
   int itemsDone = 0;     // items whose worker is through with them, successful or not
   int successCount = 0;  // items whose package row was appended
+  int incompleteCount = 0;  // of those, items for which a request still failed after its tries
 };
 
 // Counts shown by the completion window.
@@ -26,6 +27,7 @@ struct CompletionData {
   int totalItems = 0;
   int successCount = 0;
   int failureCount = 0;
+  int incompleteCount = 0;  // successes whose data is incomplete (counted apart from the failures)
   std::string outputFolder;  // file-name bytes of the folder to open
 };
 

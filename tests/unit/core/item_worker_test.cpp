@@ -100,9 +100,10 @@ class ItemWorkerTest : public ::testing::Test {
     ItemWorkerEnvironment environment{shell_, clock_, endpoints_, credentials_, [this] { return settings_; },
                                       propsCache_};
     ItemWorker worker(1, environment, std::move(fetcher));
-    auto row = worker.ProcessItem(0, run_);
+    ItemOutcome outcome = worker.ProcessItem(0, run_);
     routes_ = fetcher_->routes;
-    return row;
+    failedParts_ = outcome.failedParts;
+    return outcome.row;
   }
 
   testing::ScratchFolder scratch_;
@@ -118,6 +119,7 @@ class ItemWorkerTest : public ::testing::Test {
   RunState run_;
   RouterFetcher* fetcher_ = nullptr;
   std::vector<std::string> routes_;
+  std::vector<std::string> failedParts_;
 };
 
 TEST_F(ItemWorkerTest, ItemWithTitleGivesItsRowAndLogsEachStep) {

@@ -54,6 +54,10 @@ TEST(OptionsFile, OddValues) {
   EXPECT_EQ(mirrors.pictureFailureMode, 0);  // nothing chosen: unchanged
   EXPECT_EQ(mirrors.packageVersion, 5);
   EXPECT_EQ(Load("[SAVE]\ntype=4\n", mirrors).version4, true);
+  // The strict choice is unchecked unless stored as "1"; files from before it load unchanged.
+  EXPECT_FALSE(page.incompleteAsFailed);
+  EXPECT_TRUE(Load("[DL_PIC]\nstrict=1\n", mirrors).incompleteAsFailed);
+  EXPECT_FALSE(Load("[DL_PIC]\nstrict=2\n", mirrors).incompleteAsFailed);
 }
 
 TEST(OptionsFile, SaveOrderAndEarlyStops) {
@@ -85,7 +89,8 @@ TEST(OptionsFile, SaveOrderAndEarlyStops) {
   EXPECT_EQ(text::GbkToUtf8(outcome.message), "已经保存！");
   EXPECT_EQ(written, (std::vector<std::string>{"DL_PIC/download=真", "DL_PIC/taobao_only=假", "DL_PIC/fall=2",
                                                "DL_PIC/qcl=3", "DL_PIC/qcllr=http://shop.example/$1", "DL_PIC/zly=2",
-                                               "DL_PIC/xsby=2", "DL_PIC/bmby=2", "DL_PIC/qccx=2", "SAVE/type=4"}));
+                                               "DL_PIC/xsby=2", "DL_PIC/bmby=2", "DL_PIC/qccx=2",
+                                               "DL_PIC/strict=2", "SAVE/type=4"}));
   EXPECT_EQ(mirrors.packageVersion, 4);
 }
 

@@ -25,11 +25,11 @@ class FixedClock : public text::LocalClock {
 };
 
 // Succeeds for ids that do not start with "f"; ids starting with "w" wait at step boundaries until
-// the run is stopped (they never finish on their own).
+// the run is stopped (they never finish on their own); ids starting with "i" succeed incomplete.
 class FakeProcessor : public ItemProcessor {
  public:
   explicit FakeProcessor(std::map<std::string, int>& processed, std::mutex& mutex) : processed_(processed), mutex_(mutex) {}
-  std::optional<std::string> ProcessItem(int rowIndex, RunState& run) override {
+  ItemOutcome ProcessItem(int rowIndex, RunState& run) override {
     const std::string& id = run.rows[static_cast<size_t>(rowIndex)].id;
     {
       std::lock_guard lock(mutex_);
@@ -37,11 +37,13 @@ class FakeProcessor : public ItemProcessor {
     }
     if (id[0] == 'w') {
       while (run.gate.Pass()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      return std::nullopt;
+      return {};
     }
-    if (!run.gate.Pass()) return std::nullopt;
-    if (id[0] == 'f') return std::nullopt;
-    return "|*|" + id + "|*|,1\r\n";
+    if (!run.gate.Pass()) return {};
+    if (id[0] == 'f') return {};
+    ItemOutcome outcome{"|*|" + id + "|*|,1\r\n", {}};
+    if (id[0] == 'i') outcome.failedParts = {"描述"_gbk, "主图"_gbk};
+    return outcome;
   }
 
  private:
@@ -54,6 +56,7 @@ class RunControlTest : public ::testing::Test {
   std::unique_ptr<RunController> MakeController() {
     RunSettings settings;
     settings.desktopFolder = folder_.string();
+    settings.incompleteAsFailed = [this] { return strict_.load(); };
     return std::make_unique<RunController>(
         shell_, clock_,
         [this](int) { return std::make_unique<FakeProcessor>(processed_, processedMutex_); },
@@ -83,6 +86,7 @@ class RunControlTest : public ::testing::Test {
   std::map<std::string, int> processed_;
   std::mutex processedMutex_;
   std::vector<bool> cleanerCalls_;
+  std::atomic<bool> strict_{false};
 };
 
 TEST_F(RunControlTest, ThreeRowsFiveWorkersFinishOnce) {
@@ -214,6 +218,29 @@ TEST_F(RunControlTest, UnwritableFolderIsReportedNotSucceeded) {
   // The item's row stays in the list for a retry: no file holds it.
   EXPECT_EQ(list_.RowCount(), 1);
   ASSERT_EQ(shell_.completions.size(), 1u);
+}
+
+// An incomplete item is logged once with its parts and counted apart; in strict mode it fails and
+// stays in the list.
+TEST_F(RunControlTest, IncompleteItemsAreCountedApartAndFailInStrictMode) {
+  for (const bool strict : {false, true}) {
+    strict_ = strict;
+    list_.Clear();
+    shell_.completions.clear();
+    Fill({"1", "i2", "f3"});
+    auto controller = MakeController();
+    ASSERT_EQ(controller->StartRun(list_), StartOutcome::Started);
+    controller->WaitUntilIdle();
+    ASSERT_EQ(shell_.completions.size(), 1u);
+    const app::CompletionData& done = shell_.completions[0];
+    EXPECT_EQ(done.successCount, strict ? 1 : 2) << strict;
+    EXPECT_EQ(done.incompleteCount, strict ? 0 : 1) << strict;
+    EXPECT_EQ(done.failureCount, strict ? 2 : 1) << strict;
+    std::vector<std::string> left;
+    for (const auto& row : list_.Rows()) left.push_back(row.id);
+    EXPECT_EQ(left, (strict ? std::vector<std::string>{"i2", "f3"} : std::vector<std::string>{"f3"}));
+    EXPECT_EQ(shell_.CountLogsContaining("第：2/3 个宝贝 数据不完整：描述、主图 namei2"), strict ? 2u : 1u);
+  }
 }
 
 TEST_F(RunControlTest, PausedWorkersClaimNoRows) {
