@@ -55,27 +55,43 @@ std::string ValuePattern(const std::string& value, const std::string& pidGroup, 
 
 }  // namespace
 
+bool HasPropertyToolShape(std::string_view answer) {
+  // The tool answers "var props=...;var propvalues=...;" (or the same as one JSON object): the
+  // property list must be there and the text must end where an answer ends, not inside a value.
+  if (answer.find("itemprops_get_response") == std::string_view::npos) return false;
+  const size_t last = answer.find_last_not_of(" \t\r\n");
+  return last != std::string_view::npos && (answer[last] == ';' || answer[last] == '}');
+}
+
 std::string CategoryPropsCache::Answer(const std::string& cid, const std::string& toolsHost,
                                        const std::function<std::string(const std::string&)>& fetch) const {
   const std::string address = "http://" + toolsHost + "/apitools/ajax_props.do?act=props&cid=" + cid;
   if (!IsPlainDecimal(cid)) return text::ReplaceZeroBytes(text::Utf8ToGbk(fetch(address)));
   const fs::path file = fs::path(optionsFolder_) / (cid + ".txt");
   {
+    // A file that does not hold a whole answer (written before answers were checked) is fetched again.
     std::ifstream in(file, std::ios::binary);
     std::ostringstream content;
-    if (in && (content << in.rdbuf()) && !content.str().empty()) return text::ReplaceZeroBytes(text::Utf8ToGbk(content.str()));
+    if (in && (content << in.rdbuf()) && HasPropertyToolShape(content.str()))
+      return text::ReplaceZeroBytes(text::Utf8ToGbk(content.str()));
   }
   const std::string answer = fetch(address);
+  // Only a whole answer of the tool is kept: an error page or a cut-off body would be trusted for
+  // this category from then on.
+  if (!HasPropertyToolShape(answer)) return text::ReplaceZeroBytes(text::Utf8ToGbk(answer));
   std::error_code error;
   fs::create_directories(optionsFolder_, error);
   std::ostringstream unique;
   unique << ".tmp" << ::getpid() << "-" << std::this_thread::get_id();
   const fs::path temporary = file.string() + unique.str();
+  bool written = false;
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << answer;
+    written = static_cast<bool>(out.flush());
   }
-  fs::rename(temporary, file, error);
+  if (written) fs::rename(temporary, file, error);
+  if (!written) error = std::make_error_code(std::errc::io_error);
   if (error) fs::remove(temporary, error);
   return text::ReplaceZeroBytes(text::Utf8ToGbk(answer));
 }

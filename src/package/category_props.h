@@ -9,10 +9,15 @@
 
 namespace vendral::package {
 
+// True when `answer` is a whole answer of the property tool: the property list, ending where a whole
+// answer ends. Only such answers are kept in the cache.
+bool HasPropertyToolShape(std::string_view answer);
+
 // The property tool's answers, one cache file per category ("<cid>.txt", raw UTF-8 bytes) in the
-// data folder's "options" folder. A file is read first; only a missing or empty one is fetched and
-// written, replaced in one step so a reader sees no file or the whole answer. Only a plain decimal
-// category id names a file; any other id is fetched every time and never cached.
+// data folder's "options" folder. A file is read first; only a missing one, or one that holds no
+// whole answer, is fetched, and written only from a whole answer, replaced in one step so a reader
+// sees no file or the whole answer. Only a plain decimal category id names a file; any other id is
+// fetched every time and never cached.
 class CategoryPropsCache {
  public:
   explicit CategoryPropsCache(std::string optionsFolder) : optionsFolder_(std::move(optionsFolder)) {}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "support/scratch_folder.h"
 #include "text/gbk_codec.h"
@@ -78,9 +79,9 @@ TEST(CategoryPropsCache, FetchesOncePerDecimalCategoryAndNeverCachesOtherIds) {
   auto fetch = [&](const std::string& address) {
     ++fetches;
     lastAddress = address;
-    return std::string("{\"x\":\"\xE7\xBA\xA2\"}");
+    return std::string("{\"itemprops_get_response\":\"\xE7\xBA\xA2\"}");
   };
-  EXPECT_EQ(cache.Answer("50010850", "tools.example:81", fetch), "{\"x\":\"\xBA\xEC\"}");
+  EXPECT_EQ(cache.Answer("50010850", "tools.example:81", fetch), "{\"itemprops_get_response\":\"\xBA\xEC\"}");
   EXPECT_EQ(lastAddress, "http://tools.example:81/apitools/ajax_props.do?act=props&cid=50010850");
   cache.Answer("50010850", "tools.example:81", fetch);
   EXPECT_EQ(fetches, 1);
@@ -90,6 +91,31 @@ TEST(CategoryPropsCache, FetchesOncePerDecimalCategoryAndNeverCachesOtherIds) {
   cache.Answer("../../evil", "tools.example:81", fetch);
   EXPECT_EQ(fetches, 3);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder / "options"), fs::directory_iterator()), 1);
+}
+
+// An error page, a cut-off body or an empty answer is passed on for this item but never cached, and a
+// cache file that holds no whole answer is fetched again.
+TEST(CategoryPropsCache, KeepsOnlyWholeAnswers) {
+  const testing::ScratchFolder scratch;
+  const fs::path file = scratch.Path() / "options" / "7.txt";
+  CategoryPropsCache cache((scratch.Path() / "options").string());
+  const std::string whole = "var props={\"itemprops_get_response\":{\"item_props\":{}}};var propvalues={};";
+  const std::string answers[] = {"<html>500 Service Unavailable</html>", whole.substr(0, whole.size() / 2), ""};
+  for (const std::string& bad : answers) {
+    EXPECT_EQ(cache.Answer("7", "tools", [&](const std::string&) { return bad; }), bad);
+    EXPECT_FALSE(fs::exists(file)) << bad;
+  }
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << "Service Unavailable";
+  int fetches = 0;
+  auto fetchWhole = [&](const std::string&) {
+    ++fetches;
+    return whole;
+  };
+  EXPECT_EQ(cache.Answer("7", "tools", fetchWhole), whole);
+  EXPECT_EQ(cache.Answer("7", "tools", fetchWhole), whole);
+  EXPECT_EQ(fetches, 1);
+  EXPECT_TRUE(HasPropertyToolShape(whole + "\r\n"));
 }
 
 }  // namespace
