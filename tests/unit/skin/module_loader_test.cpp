@@ -198,6 +198,88 @@ TEST_P(LoaderTest, DiscardableSectionIsDecommittedOnlyAfterRelocationsAndImports
 INSTANTIATE_TEST_SUITE_P(BothFormats, LoaderTest, ::testing::Values(PeFormat::kPe32, PeFormat::kPe32Plus),
                          [](const auto& param) { return param.param == PeFormat::kPe32 ? "Pe32" : "Pe32Plus"; });
 
+// x86-64 code for an entry point that counts its calls per reason in `counters` (the reason
+// arrives in edx under the Windows convention) and answers `answer`.
+std::vector<std::uint8_t> CountingEntryPoint(std::int32_t* counters, bool answer) {
+  std::vector<std::uint8_t> code = {0x89, 0xD2, 0x48, 0xB8};  // mov edx, edx; mov rax, imm64
+  for (auto b : Bytes({reinterpret_cast<std::uintptr_t>(counters)}, 8)) code.push_back(b);
+  code.insert(code.end(), {0xFF, 0x04, 0x90});  // inc dword [rax + rdx*4]
+  code.insert(code.end(), {0xB8, static_cast<std::uint8_t>(answer ? 1 : 0), 0, 0, 0, 0xC3});  // mov eax, answer; ret
+  return code;
+}
+
+class EntryPointTest : public ::testing::Test {
+ protected:
+  LoaderLog log;
+  RecordingMemory memory{log};
+  FakeResolver resolver{log};
+  std::int32_t counters[2] = {0, 0};  // [detach, attach]
+
+  void TearDown() override {
+    EXPECT_EQ(memory.outstanding, 0);
+    EXPECT_EQ(resolver.outstanding, 0);
+  }
+};
+
+TEST_F(EntryPointTest, AcceptedAttachIsUndoneByDetachWhenFreed) {
+#if !defined(__x86_64__)
+  GTEST_SKIP() << "image code runs on x86-64 only";
+#endif
+  PeWriter writer(PeFormat::kPe32Plus);
+  writer.EntryPoint(writer.AddSection(".text", kCode, CountingEntryPoint(counters, true)));
+  writer.AddImport("host.dll", {{"Alpha", 0}});
+  resolver.Offer("host.dll", "Alpha", 0x1111);
+  MapResult result = MapModule(writer.Build().bytes, memory, resolver);
+  ASSERT_TRUE(result.module) << Describe(result.error);
+  EXPECT_TRUE(result.module->initialised);
+  EXPECT_EQ(counters[1], 1);
+  EXPECT_EQ(counters[0], 0);
+  FreeModule(std::move(result.module));
+  EXPECT_EQ(counters[0], 1);
+  EXPECT_EQ(counters[1], 1);
+}
+
+TEST_F(EntryPointTest, EveryEntryThatCannotOrWillNotRunFailsTheMapping) {
+  struct Case {
+    const char* name;
+    PeFormat format;
+    std::uint16_t machine;
+    bool answer;
+    bool entryInData;
+    MapError expected;
+  };
+  const Case cases[] = {
+      {"refuses attach", PeFormat::kPe32Plus, pe::kMachineAmd64, false, false, MapError::kEntryPointRefused},
+      {"32-bit x86 image", PeFormat::kPe32, pe::kMachineI386, true, false, MapError::kEntryPointNotRunnable},
+      {"another processor's image", PeFormat::kPe32Plus, 0xAA64, true, false, MapError::kEntryPointNotRunnable},
+      {"entry point in data", PeFormat::kPe32Plus, pe::kMachineAmd64, true, true, MapError::kEntryPointNotRunnable},
+  };
+  for (const Case& c : cases) {
+    PeWriter writer(c.format);
+    writer.Machine(c.machine);
+    const std::uint32_t text = writer.AddSection(".text", kCode, CountingEntryPoint(counters, c.answer));
+    const std::uint32_t data = writer.AddSection(".data", kWritableData, {0xC3});
+    writer.EntryPoint(c.entryInData ? data : text);
+    writer.AddImport("host.dll", {{"Alpha", 0}});
+    resolver.Offer("host.dll", "Alpha", 0x1111);
+    MapResult result = MapModule(writer.Build().bytes, memory, resolver);
+    EXPECT_FALSE(result.module) << c.name;
+    EXPECT_EQ(result.error, c.expected) << c.name;
+    EXPECT_EQ(counters[0], 0) << c.name << ": detach must follow only an accepted attach";
+    EXPECT_EQ(memory.outstanding, 0) << c.name;
+    EXPECT_EQ(resolver.outstanding, 0) << c.name;
+  }
+}
+
+TEST_F(EntryPointTest, WithoutEntryPointTheImageMapsUninitialised) {
+  PeWriter writer(PeFormat::kPe32);
+  writer.AddSection(".text", kCode, {0xC3});
+  MapResult result = MapModule(writer.Build().bytes, memory, resolver);
+  ASSERT_TRUE(result.module) << Describe(result.error);
+  EXPECT_FALSE(result.module->initialised);
+  EXPECT_FALSE(CanRunCode(*result.module));
+}
+
 TEST(SectionProtectionTest, FollowsTheFlagsTable) {
   struct Case {
     std::uint32_t flags;
