@@ -44,6 +44,8 @@ class SkinSession {
   // null when a module engine answers.
   BuiltInSkinEngine* BuiltIn();
   const std::string& ModuleProblem() const { return moduleProblem_; }
+  // The mapped engine module; null when the built-in engine answers.
+  const MappedModule* Module() const { return module_.get(); }
 
  private:
   ModuleMemory& memory_;
