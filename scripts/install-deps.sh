@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev libgl-dev fonts-wqy-microhei libxlsxwriter-dev
   xvfb xauth imagemagick unzip
   nodejs perl openssl coreutils
+  gcc-mingw-w64-x86-64
 )
 
 missing=()
