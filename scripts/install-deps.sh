@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev libgl-dev fonts-wqy-microhei libxlsxwriter-dev
   xvfb xauth imagemagick unzip
   nodejs perl openssl coreutils
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev gcc-mingw-w64-x86-64
 )
 
 missing=()
