@@ -1,0 +1,18 @@
+#include <QApplication>
+#include <QTest>
+
+#include "gui/windows_test_suites.h"
+
+// One program runs every test class of the secondary windows; WebEngine needs the shared OpenGL
+// contexts set before the application object exists.
+int main(int argc, char** argv) {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("vendral-windows-tests"));
+  int failures = 0;
+  for (const auto& makeSuite : vendral::gui::testing::WindowsTestSuites()) {
+    const std::unique_ptr<QObject> suite = makeSuite();
+    failures += QTest::qExec(suite.get(), argc, argv);
+  }
+  return failures == 0 ? 0 : 1;
+}
