@@ -38,7 +38,7 @@ CompletionWindow::CompletionWindow(const package::CompletionData& counts, const 
       total_(NewLabel(this, QStringLiteral("透明标签4"), QRect(40, 38, 150, 20))),
       succeeded_(NewLabel(this, QStringLiteral("透明标签2"), QRect(40, 62, 150, 20))),
       failed_(NewLabel(this, QStringLiteral("透明标签3"), QRect(40, 86, 150, 20))),
-      whyFailed_(NewButton(this, QStringLiteral("点击查看为什么会失败！"), QRect(192, 82, 186, 28))) {
+      whyFailed_(NewButton(this, QStringLiteral("点击查看为什么会失败！"), QRect(192, 82, 192, 28))) {
   setObjectName(QStringLiteral("CompletionWindow"));
   setWindowTitle(QStringLiteral("复制完成！"));
   setFixedSize(390, 182);
@@ -47,8 +47,8 @@ CompletionWindow::CompletionWindow(const package::CompletionData& counts, const 
   QLabel* done = NewLabel(this, QStringLiteral("复制已经完成："), QRect(16, 12, 200, 20));
   SetText(done, done->objectName());
 
-  QPushButton* openFolder = NewButton(this, QStringLiteral("打开生成数据包的文件夹"), QRect(12, 134, 172, 32));
-  QPushButton* uploadHelp = NewButton(this, QStringLiteral("查看上传教程及解决上传中的问题"), QRect(192, 134, 186, 32));
+  QPushButton* openFolder = NewButton(this, QStringLiteral("打开生成数据包的文件夹"), QRect(8, 134, 178, 32));
+  QPushButton* uploadHelp = NewButton(this, QStringLiteral("查看上传教程及解决上传中的问题"), QRect(192, 134, 192, 32));
   setTabOrder(openFolder, uploadHelp);
   setTabOrder(uploadHelp, whyFailed_);
 
