@@ -1,5 +1,6 @@
 #include "gui/web_profile.h"
 
+#include <QFile>
 #include <QWebEngineCertificateError>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -33,6 +34,13 @@ QWebEnginePage* WebProfile::NewPage(QObject* parent) const {
     }
   });
   return page;
+}
+
+QByteArray ReadTrustedCertificates(const std::string& caFile) {
+  if (caFile.empty()) return {};
+  QFile file(QFile::decodeName(QByteArray::fromStdString(caFile)));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
 }
 
 }  // namespace vendral::gui

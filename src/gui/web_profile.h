@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QSslCertificate>
+#include <string>
 
 class QWebEnginePage;
 class QWebEngineProfile;
@@ -34,5 +35,9 @@ class WebProfile : public QObject {
   QWebEngineProfile* profile_;
   QList<QSslCertificate> trusted_;
 };
+
+// The PEM text of the endpoints file's extra trusted certificate (`caFile`); empty when none is set
+// or the file cannot be read, so only the system's store is trusted.
+QByteArray ReadTrustedCertificates(const std::string& caFile);
 
 }  // namespace vendral::gui

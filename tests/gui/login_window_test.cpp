@@ -38,11 +38,17 @@ class LoginWindowTest : public QObject {
   void initTestCase() {
     marketsim::SimOptions options;
     options.items = 40;
+    options.outDir = NewDataFolder().toStdString();
     sim_ = std::make_unique<marketsim::MarketSim>(options);
     QVERIFY2(sim_->Start(), sim_->Error().c_str());
     sim_->SetSecurityCheck(true);
+    // The program's own path: the endpoints file names the login page and the certificate to trust.
+    const auto endpoints = net::LoadEndpointSettings(sim_->EndpointsFile());
+    QVERIFY2(endpoints.settings, endpoints.error.c_str());
+    endpoints_ = *endpoints.settings;
     loginPage_ = QUrl(QStringLiteral("https://%1/").arg(FromUtf8(sim_->Hosts().tls)));
-    certificate_ = QByteArray::fromStdString(sim_->CaCertificatePem());
+    certificate_ = ReadTrustedCertificates(endpoints_.caFile);
+    QCOMPARE(certificate_, QByteArray::fromStdString(sim_->CaCertificatePem()));
   }
 
   void cleanupTestCase() {
@@ -84,11 +90,12 @@ class LoginWindowTest : public QObject {
     QVERIFY2(!listing->url().toString().contains(shopHost), qPrintable(listing->url().toString()));
 
     QSignalSpy cookies(profile->Profile()->cookieStore(), &QWebEngineCookieStore::cookieAdded);
-    auto window = std::make_unique<LoginWindow>(*profile, loginPage_);
+    auto window = std::make_unique<LoginWindow>(*profile, endpoints_);
     QSignalSpy loaded(window->Browser(), &QWebEngineView::loadFinished);
     QVERIFY(loaded.wait(kLoadMs));
     QVERIFY(loaded.last().first().toBool());
     QCOMPARE(window->Browser()->title(), QStringLiteral("淘宝网 - 淘！我喜欢"));
+    QCOMPARE(window->Browser()->url(), loginPage_);
 
     window->Browser()->page()->runJavaScript(QStringLiteral(
         "document.querySelector('[name=TPL_username]').value = 'tester';"
@@ -146,6 +153,7 @@ class LoginWindowTest : public QObject {
 
   std::unique_ptr<marketsim::MarketSim> sim_;
   QStringList folders_;
+  net::EndpointSettings endpoints_;
   QUrl loginPage_;
   QByteArray certificate_;
 };
