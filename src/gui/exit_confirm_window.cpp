@@ -9,7 +9,8 @@
 namespace vendral::gui {
 
 ExitConfirmWindow::ExitConfirmWindow(QWidget* parent)
-    : QDialog(parent), confirm_(new QPushButton(QStringLiteral("确 定"), this)),
+    : QDialog(parent),
+      confirm_(new QPushButton(QStringLiteral("确 定"), this)),
       cancel_(new QPushButton(QStringLiteral("取 消"), this)) {
   setObjectName(QStringLiteral("ExitConfirmWindow"));
   setWindowTitle(QStringLiteral("退出程序？"));

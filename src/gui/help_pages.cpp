@@ -15,7 +15,8 @@ QUrl Bundled(const char* page) { return QUrl(QStringLiteral("qrc:/help/") + QLat
 // and local paths are accepted as a user would type them.
 QUrl Choose(const std::string& configured, const QUrl& bundled) {
   if (configured.empty()) return bundled;
-  const QUrl address = QUrl::fromUserInput(QString::fromUtf8(configured.data(), static_cast<qsizetype>(configured.size())));
+  const QUrl address =
+      QUrl::fromUserInput(QString::fromUtf8(configured.data(), static_cast<qsizetype>(configured.size())));
   return address.isValid() ? address : bundled;
 }
 

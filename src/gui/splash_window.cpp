@@ -55,7 +55,9 @@ void SplashWindow::SetStatus(const QString& text, int progress) {
   if (isVisible()) repaint();
 }
 
-void SplashWindow::SetProgress(int progress) { SetStatus(status_->text(), progress < 0 ? progress_->value() : progress); }
+void SplashWindow::SetProgress(int progress) {
+  SetStatus(status_->text(), progress < 0 ? progress_->value() : progress);
+}
 
 QString SplashWindow::StatusText() const { return status_->text(); }
 int SplashWindow::Progress() const { return progress_->value(); }

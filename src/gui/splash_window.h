@@ -25,9 +25,9 @@ class SplashWindow : public QWidget {
   int Progress() const;
 
   // The status texts of the start-up steps.
-  static QString ConnectingText();     // "正在连接服务器--"
-  static QString LoadingText();        // "正在加载预定信息--"
-  static QString LoadFailedText();     // "预定信息 加载失败，请重新启动--"
+  static QString ConnectingText();  // "正在连接服务器--"
+  static QString LoadingText();     // "正在加载预定信息--"
+  static QString LoadFailedText();  // "预定信息 加载失败，请重新启动--"
 
  protected:
   void paintEvent(QPaintEvent* event) override;

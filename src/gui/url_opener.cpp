@@ -41,7 +41,8 @@ QUrl ExternalAddress(const QUrl& address, const QString& exportFolder) {
 
 void OpenWithSystem(const QUrl& address) {
   // The per-user cache folder, not the shared temporary one, so no other user can plant files there.
-  const QString exportFolder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/pages");
+  const QString exportFolder =
+      QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/pages");
   const QUrl external = ExternalAddress(address, exportFolder);
   if (!external.isEmpty()) QDesktopServices::openUrl(external);
 }

@@ -1,9 +1,10 @@
+#include "gui/help_pages.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
-#include "gui/help_pages.h"
 #include "gui/windows_test_suites.h"
 
 namespace vendral::gui::testing {
@@ -37,14 +38,16 @@ class HelpPagesTest : public QObject {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QStringList>("mentions");
     QTest::newRow("collecting") << QStringLiteral("collect.html")
-                                << QStringList{QStringLiteral("单个采集"), QStringLiteral("列表采集"),
-                                               QStringLiteral("店铺采集"), QStringLiteral("添加到列表"),
+                                << QStringList{QStringLiteral("单个采集"),   QStringLiteral("列表采集"),
+                                               QStringLiteral("店铺采集"),   QStringLiteral("添加到列表"),
                                                QStringLiteral("生成数据包"), QStringLiteral("导出列表")};
-    QTest::newRow("settings") << QStringLiteral("settings.html")
-                              << QStringList{QStringLiteral("下载描述图片"), QStringLiteral("只下载淘宝空间图片"),
-                                             QStringLiteral("重新下载 仍失败删除"), QStringLiteral("去除促销表格"),
-                                             QStringLiteral("去除销售属性别名"), QStringLiteral("生成淘宝助理4.X数据"),
-                                             QStringLiteral("保存配置")};
+    QTest::newRow("settings") << QStringLiteral("settings.html") << QStringList{QStringLiteral("下载描述图片"),
+                                                                                QStringLiteral("只下载淘宝空间图片"),
+                                                                                QStringLiteral("重新下载 仍失败删除"),
+                                                                                QStringLiteral("去除促销表格"),
+                                                                                QStringLiteral("去除销售属性别名"),
+                                                                                QStringLiteral("生成淘宝助理4.X数据"),
+                                                                                QStringLiteral("保存配置")};
     QTest::newRow("import") << QStringLiteral("upload.html")
                             << QStringList{QStringLiteral("淘宝助理"), QStringLiteral("导入CSV"),
                                            QStringLiteral("图片")};
@@ -60,7 +63,8 @@ class HelpPagesTest : public QObject {
     QFETCH(QStringList, mentions);
     const HelpPages pages;
     const QString text = ReadResource(QStringLiteral(":/help/") + page);
-    for (const QString& mention : mentions) QVERIFY2(text.contains(mention), qPrintable(page + QLatin1Char(' ') + mention));
+    for (const QString& mention : mentions)
+      QVERIFY2(text.contains(mention), qPrintable(page + QLatin1Char(' ') + mention));
   }
 
   void linksBetweenBundledPagesResolve() {
@@ -77,7 +81,8 @@ class HelpPagesTest : public QObject {
         ++checked;
       }
       // Pages open in the program's browser and in outside ones: no outside host is needed.
-      QVERIFY2(!html.contains(QStringLiteral("http://")) && !html.contains(QStringLiteral("https://")), qPrintable(path));
+      QVERIFY2(!html.contains(QStringLiteral("http://")) && !html.contains(QStringLiteral("https://")),
+               qPrintable(path));
     }
     QVERIFY(checked >= 10);
   }

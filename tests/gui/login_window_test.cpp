@@ -1,3 +1,5 @@
+#include "gui/login_window.h"
+
 #include <QDir>
 #include <QNetworkCookie>
 #include <QSignalSpy>
@@ -9,7 +11,6 @@
 #include <QWebEngineView>
 #include <memory>
 
-#include "gui/login_window.h"
 #include "gui/web_profile.h"
 #include "gui/windows_test_suites.h"
 #include "marketsim/marketsim.h"
@@ -19,7 +20,9 @@ namespace {
 
 constexpr int kLoadMs = 30000;
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Loads `address` in `page`; true when the load ended well.
 bool Load(QWebEnginePage* page, const QUrl& address) {
@@ -97,10 +100,10 @@ class LoginWindowTest : public QObject {
     QCOMPARE(window->Browser()->title(), QStringLiteral("淘宝网 - 淘！我喜欢"));
     QCOMPARE(window->Browser()->url(), loginPage_);
 
-    window->Browser()->page()->runJavaScript(QStringLiteral(
-        "document.querySelector('[name=TPL_username]').value = 'tester';"
-        "document.querySelector('[name=TPL_password]').value = 'secret';"
-        "document.getElementById('J_Form').submit();"));
+    window->Browser()->page()->runJavaScript(
+        QStringLiteral("document.querySelector('[name=TPL_username]').value = 'tester';"
+                       "document.querySelector('[name=TPL_password]').value = 'secret';"
+                       "document.getElementById('J_Form').submit();"));
     QTRY_VERIFY_WITH_TIMEOUT(window->Browser()->title() == QStringLiteral("登录成功"), kLoadMs);
     QTRY_VERIFY_WITH_TIMEOUT(std::any_of(cookies.begin(), cookies.end(),
                                          [](const QList<QVariant>& added) {

@@ -1,10 +1,11 @@
+#include "gui/tray_controller.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QTest>
 #include <QWidget>
 
-#include "gui/tray_controller.h"
 #include "gui/windows_test_suites.h"
 #include "text/gbk_codec.h"
 
@@ -47,8 +48,8 @@ class TrayControllerTest : public QObject {
     QTest::newRow("odd start keeps 127") << QStringLiteral("V") + chinese63 + QStringLiteral("宝")
                                          << QStringLiteral("V") + chinese63;
     // A character GBK lacks counts as one byte ("?"), and the title keeps the character itself.
-    QTest::newRow("character outside GBK") << QStringLiteral("😀") + QString(63, QChar(0x5B9D)) + QStringLiteral("宝")
-                                           << QStringLiteral("😀") + chinese63;
+    QTest::newRow("character outside GBK")
+        << QStringLiteral("😀") + QString(63, QChar(0x5B9D)) + QStringLiteral("宝") << QStringLiteral("😀") + chinese63;
   }
 
   void tipIsCutTo127GbkBytes() {
