@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+
+#include "gui/help_pages.h"
+#include "gui/url_opener.h"
+#include "package/run_shell.h"
+
+class QLabel;
+class QPushButton;
+
+namespace vendral::gui {
+
+// "复制完成！", 390 x 182: the counts of a finished run, the way to the package's folder and two
+// help pages. Not modal: it stays open beside the main window, also during the next run.
+class CompletionWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `open` receives the folder and page addresses; by default the system's programs open them.
+  CompletionWindow(const package::CompletionData& counts, const HelpPages& pages, UrlOpener open = OpenWithSystem,
+                   QWidget* parent = nullptr);
+
+  // Fills the three count labels and shows the failure button only when something failed.
+  void SetData(const package::CompletionData& counts);
+
+ private:
+  void OpenFolder();
+
+  UrlOpener open_;
+  QUrl failureHelp_;
+  QUrl uploadHelp_;
+  QString folder_;
+  QLabel* total_;
+  QLabel* succeeded_;
+  QLabel* failed_;
+  QPushButton* whyFailed_;
+};
+
+}  // namespace vendral::gui

@@ -1,0 +1,176 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "gui/completion_window.h"
+#include "gui/exit_confirm_window.h"
+#include "gui/splash_window.h"
+#include "gui/url_opener.h"
+#include "gui/windows_test_suites.h"
+
+namespace vendral::gui::testing {
+namespace {
+
+QString LabelText(const QWidget& window, const char* name) {
+  const auto* label = window.findChild<QLabel*>(QString::fromUtf8(name));
+  return label ? label->text() : QStringLiteral("<missing>");
+}
+
+QPushButton* Button(const QWidget& window, const char* text) {
+  return window.findChild<QPushButton*>(QString::fromUtf8(text));
+}
+
+class SecondaryWindowsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void splashFollowsTheStartUpSteps() {
+    SplashWindow splash;
+    splash.show();
+    QCOMPARE(splash.size(), QSize(460, 334));
+    auto* label = splash.findChild<QLabel*>(QStringLiteral("透明标签1"));
+    auto* bar = splash.findChild<QProgressBar*>(QStringLiteral("进度条1"));
+    QVERIFY(label && bar);
+    QCOMPARE(bar->maximum(), 100);
+
+    // Text without a value keeps the bar; a value alone keeps the text.
+    splash.SetStatus(SplashWindow::ConnectingText());
+    QCOMPARE(label->text(), QStringLiteral("正在连接服务器--"));
+    QCOMPARE(bar->value(), 0);
+    splash.SetStatus(SplashWindow::LoadingText(), 65);
+    QCOMPARE(bar->value(), 65);
+    splash.SetProgress(85);
+    QCOMPARE(label->text(), QStringLiteral("正在加载预定信息--"));
+    QCOMPARE(bar->value(), 85);
+    splash.SetStatus(SplashWindow::LoadFailedText(), 140);
+    QCOMPARE(label->accessibleName(), QStringLiteral("预定信息 加载失败，请重新启动--"));
+    QCOMPARE(bar->value(), 100);
+  }
+
+  void exitQuestionAnswers_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("确 定 clicked") << QStringLiteral("confirm") << true;
+    QTest::newRow("取 消 clicked") << QStringLiteral("cancel") << false;
+    QTest::newRow("Enter takes the default") << QStringLiteral("enter") << true;
+    QTest::newRow("Escape cancels") << QStringLiteral("escape") << false;
+    QTest::newRow("Tab to 取 消, then Space") << QStringLiteral("tab-space") << false;
+  }
+
+  void exitQuestionAnswers() {
+    QFETCH(QString, how);
+    QFETCH(bool, confirmed);
+    bool answered = false;
+    // The helper runs the window modally; the answer comes in from the event loop it spins.
+    QTimer::singleShot(0, this, [&] {
+      auto* window = qobject_cast<ExitConfirmWindow*>(QApplication::activeModalWidget());
+      QVERIFY(window);
+      QCOMPARE(window->windowTitle(), QStringLiteral("退出程序？"));
+      QCOMPARE(window->size(), QSize(273, 163));
+      QCOMPARE(LabelText(*window, "你是否确定退出程序！"), QStringLiteral("你是否确定退出程序！"));
+      answered = true;
+      if (how == QLatin1String("confirm")) QTest::mouseClick(window->ConfirmButton(), Qt::LeftButton);
+      if (how == QLatin1String("cancel")) QTest::mouseClick(window->CancelButton(), Qt::LeftButton);
+      if (how == QLatin1String("enter")) QTest::keyClick(window, Qt::Key_Return);
+      if (how == QLatin1String("escape")) QTest::keyClick(window, Qt::Key_Escape);
+      if (how == QLatin1String("tab-space")) {
+        window->ConfirmButton()->setFocus();
+        QTest::keyClick(window->ConfirmButton(), Qt::Key_Tab);
+        QCOMPARE(window->focusWidget(), window->CancelButton());
+        QTest::keyClick(window->CancelButton(), Qt::Key_Space);
+      }
+      if (window->isVisible()) window->done(-1);  // never leave the loop hanging on a failed step
+    });
+    QCOMPARE(ExitConfirmWindow::Confirm(nullptr), confirmed);
+    QVERIFY(answered);
+  }
+
+  void completionWindowShowsTheCounts_data() {
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("succeeded");
+    QTest::addColumn<int>("failed");
+    QTest::newRow("all copied") << 12 << 12 << 0;
+    QTest::newRow("some failed") << 10 << 2 << 8;
+    QTest::newRow("all failed") << 3 << 0 << 3;
+  }
+
+  void completionWindowShowsTheCounts() {
+    QFETCH(int, total);
+    QFETCH(int, succeeded);
+    QFETCH(int, failed);
+    CompletionWindow window({total, succeeded, failed, "/tmp/out/"}, HelpPages(), [](const QUrl&) {});
+    window.show();
+    QCOMPARE(window.windowTitle(), QStringLiteral("复制完成！"));
+    QCOMPARE(window.size(), QSize(390, 182));
+    QVERIFY(!window.isModal());
+    QCOMPARE(LabelText(window, "透明标签4"), QStringLiteral("下载总数： %1").arg(total));
+    QCOMPARE(LabelText(window, "透明标签2"), QStringLiteral("成功下载： %1").arg(succeeded));
+    QCOMPARE(LabelText(window, "透明标签3"), QStringLiteral("下载失败： %1").arg(failed));
+    QCOMPARE(LabelText(window, "复制已经完成："), QStringLiteral("复制已经完成："));
+    QPushButton* why = Button(window, "点击查看为什么会失败！");
+    QVERIFY(why);
+    QCOMPARE(why->isVisible(), failed != 0);
+    QCOMPARE(why->accessibleName(), why->text());
+  }
+
+  void completionWindowOpensFolderAndPages() {
+    app::PageSettings settings;
+    settings.failureHelpPage = "http://127.0.0.1:9/why";
+    QList<QUrl> opened;
+    // A folder name with Chinese characters arrives as the file system's bytes (UTF-8 here).
+    CompletionWindow window({5, 4, 1, "/tmp/数据包/"}, HelpPages(settings), [&](const QUrl& url) { opened << url; });
+    window.show();
+
+    QTest::mouseClick(Button(window, "打开生成数据包的文件夹"), Qt::LeftButton);
+    QTest::mouseClick(Button(window, "点击查看为什么会失败！"), Qt::LeftButton);
+    QPushButton* upload = Button(window, "查看上传教程及解决上传中的问题");
+    upload->setFocus();
+    QTest::keyClick(upload, Qt::Key_Space);
+    QCOMPARE(opened.size(), 3);
+    QCOMPARE(opened[0], QUrl::fromLocalFile(QStringLiteral("/tmp/数据包/")));
+    QCOMPARE(opened[1], QUrl(QStringLiteral("http://127.0.0.1:9/why")));
+    QCOMPARE(opened[2], HelpPages::BundledUploadHelpPage());
+
+    // The window is filled again for a later run: no failures hide the button.
+    window.SetData({7, 7, 0, "/tmp/数据包/"});
+    QVERIFY(!Button(window, "点击查看为什么会失败！")->isVisible());
+    QCOMPARE(LabelText(window, "透明标签4"), QStringLiteral("下载总数： 7"));
+  }
+
+  void bundledPagesAreCopiedForOutsideBrowsers() {
+    const HelpPages pages;  // registers the bundled pages
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QUrl page = HelpPages::BundledFailureHelpPage();
+    page.setFragment(QStringLiteral("title"));
+    const QUrl external = ExternalAddress(page, folder.path());
+    QVERIFY(external.isLocalFile());
+    QCOMPARE(external.fragment(), QStringLiteral("title"));
+    QFile copy(external.toLocalFile());
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QVERIFY(copy.readAll().contains("为什么"));
+    // The style sheet beside the page comes along, and a second export replaces the first.
+    QVERIFY(QFile::exists(QFileInfo(copy).dir().filePath(QStringLiteral("style.css"))));
+    QCOMPARE(ExternalAddress(page, folder.path()), external);
+
+    const QUrl web(QStringLiteral("http://127.0.0.1:9/x"));
+    QCOMPARE(ExternalAddress(web, folder.path()), web);
+    QVERIFY(ExternalAddress(QUrl(QStringLiteral("qrc:/help/none.html")), folder.path()).isEmpty());
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<QObject> MakeSecondaryWindowsTest() { return std::make_unique<SecondaryWindowsTest>(); }
+
+}  // namespace vendral::gui::testing
+
+#include "secondary_windows_test.moc"
