@@ -25,16 +25,20 @@ namespace {
 // such requests, and each step compares the count before and after it.
 class FailedParts {
  public:
-  explicit FailedParts(const ItemFetcher& fetcher) : fetcher_(fetcher), seen_(fetcher.FailedRequests()) {}
+  FailedParts(const ItemFetcher& fetcher, const PictureDownloader& pictures)
+      : fetcher_(fetcher), pictures_(pictures), seen_(Count()) {}
   void After(const std::string& part) {
-    const int now = fetcher_.FailedRequests();
+    const int now = Count();
     if (now > seen_) names.push_back(part);
     seen_ = now;
   }
   std::vector<std::string> names;
 
  private:
+  int Count() const { return fetcher_.FailedRequests() + pictures_.FailedPictures(); }
+
   const ItemFetcher& fetcher_;
+  const PictureDownloader& pictures_;
   int seen_;
 };
 
@@ -57,7 +61,7 @@ ItemOutcome ItemWorker::ProcessItem(int rowIndex, RunState& run) {
   item_.itemId = row.id;
   item_.itemName = row.name;
   Log(worker + "  开始下载 第："_gbk + progress + " 个宝贝:"_gbk + item_.itemName);
-  FailedParts failed(*fetcher_);
+  FailedParts failed(*fetcher_, pictures_);
   const ItemOutcome stopped;
 
   // The item data (open platform, proxy or page, by configuration) decides mall or not.

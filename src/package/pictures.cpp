@@ -47,9 +47,19 @@ void ReplaceIgnoringCase(std::string& textInOut, std::string_view from, std::str
   }
 }
 
-void WriteFile(const fs::path& path, std::string_view data) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(data.data(), static_cast<std::streamsize>(data.size()));
+// False when the file could not be written whole (a failed open, a full disk); no part of it stays.
+bool WriteFile(const fs::path& path, std::string_view data) {
+  bool written = false;
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    written = static_cast<bool>(out.flush());
+  }
+  if (!written) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+  }
+  return written;
 }
 
 long long NowMilliseconds(const text::LocalClock& clock) { return std::stoll(text::UnixTimeStamp(clock, false)); }
@@ -81,14 +91,30 @@ std::string ItemFolderName(std::string_view title) {
   std::string name;
   for (size_t i = 0; i < title.size(); ++i) {
     const auto byte = static_cast<unsigned char>(title[i]);
-    if (text::IsGbkLeadByte(byte) && i + 1 < title.size()) {
-      name += title.substr(i, 2);  // a trail byte that equals "\" or "|" belongs to its character
+    const auto next = i + 1 < title.size() ? static_cast<unsigned char>(title[i + 1]) : 0;
+    if (text::IsGbkLeadByte(byte) && next >= 0x40 && next != 0x7F && next != 0xFF) {
+      // A trail byte that equals "\" or "|" belongs to its character; a lead byte before "/" or
+      // any other byte that cannot follow it stands alone, and the separator is removed as usual.
+      name += title.substr(i, 2);
       ++i;
     } else if (removed.find(static_cast<char>(byte)) == std::string_view::npos && byte >= 0x20) {
       name += static_cast<char>(byte);
     }
   }
   return name;
+}
+
+bool PictureDownloader::StorePicture(const std::string& address, const std::string& name, PictureContext& context) {
+  const int failedBefore = context.fetcher.FailedRequests();
+  const std::string data = context.fetcher.Get(address);
+  // An answer that still failed after its tries (a reset, an error page, a body cut short) is not
+  // the picture; an empty answer that arrived whole is stored as it came.
+  if (context.fetcher.FailedRequests() > failedBefore ||
+      !WriteFile(fs::path(context.imageFolder) / (name + ".tbi"), data)) {
+    ++failedPictures_;
+    return false;
+  }
+  return true;
 }
 
 std::string PictureDownloader::NextPictureName(const ItemRecord& item, const PictureContext& context) {
@@ -148,22 +174,27 @@ void PictureDownloader::DownloadDescriptionPictures(ItemRecord& item, PictureCon
         return name;
       };
       std::string data;
+      const int failedBefore = context.fetcher.FailedRequests();
       std::string name = fetchAndName(data);
-      bool failed = IsFailedPicture(data);
+      bool failed = IsFailedPicture(data) || context.fetcher.FailedRequests() > failedBefore;
       if (failed && context.pictureFailureMode == 3) {
         context.log(" " + worker + "  第:"_gbk + progress + " 个宝贝 描述图片 字节集为0 正在重新下载 "_gbk + numbers);
+        const int retriedBefore = context.fetcher.FailedRequests();
         name = fetchAndName(data);
-        failed = IsFailedPicture(data);
+        failed = IsFailedPicture(data) || context.fetcher.FailedRequests() > retriedBefore;
         if (failed && pass.logSecondFailure) {
           context.log(" " + worker + "  第:"_gbk + progress +
                       " 个宝贝 描述图片 字节集为0 重新下载失败===已经删除图片 "_gbk + numbers);
         }
       }
+      if (!failed && !WriteFile(itemFolder / name, data)) {
+        ++failedPictures_;  // not stored: the address is not pointed at a file that is not there
+        failed = true;
+      }
       if (!failed) {
         const fs::path localPath = itemFolder / name;
         const std::string localText = text::Utf8ToGbk(localPath.string());
         ReplaceIgnoringCase(*pass.textField, "http://" + g, pass.fileUrl ? "file://" + localText : localText);
-        WriteFile(localPath, data);
       } else if (context.pictureFailureMode == 2 || context.pictureFailureMode == 3) {
         ReplaceIgnoringCase(*pass.textField, "http://" + g, "");
         if (context.pictureFailureMode == 2) {
@@ -185,8 +216,8 @@ void PictureDownloader::DownloadMainPictures(ItemRecord& item, PictureContext& c
     if (context.stepBoundary && !context.stepBoundary()) return;
     context.log("  正在下载 第："_gbk + std::to_string(k) + "/" + n + "  张 宝贝主图数据... "_gbk);
     const std::string name = NextPictureName(item, context);
+    if (!StorePicture("http:" + values[k - 1], name, context)) continue;
     item.picture += name + (context.mainPictureVersion == 4 ? ":0:" : ":1:") + std::to_string(k - 1) + ":|;";
-    WriteFile(fs::path(context.imageFolder) / (name + ".tbi"), context.fetcher.Get("http:" + values[k - 1]));
   }
   context.log("  下载完毕 第："_gbk + progress + "  个宝贝   宝贝主图数据！"_gbk);
 }
@@ -206,8 +237,8 @@ void PictureDownloader::DownloadSkuPictures(ItemRecord& item, PictureContext& co
     context.log("  正在下载 第："_gbk + std::to_string(k) + "/" + n + "  张 销售属性图片数据... "_gbk);
     const std::string name = NextPictureName(item, context);
     const bool in4x = context.skuPicturesIn4x && context.skuPicturesIn4x();
+    if (!StorePicture("http:" + matches[k - 1].second, name, context)) continue;
     item.picture += name + (in4x ? ":1:0:" : ":2:0:") + matches[k - 1].first + "|;";
-    WriteFile(fs::path(context.imageFolder) / (name + ".tbi"), context.fetcher.Get("http:" + matches[k - 1].second));
   }
   context.log("  下载完毕 第："_gbk + progress + "  个宝贝   销售属性图片数据！"_gbk);
 }

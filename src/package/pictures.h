@@ -46,11 +46,18 @@ class PictureDownloader {
   void DownloadMainPictures(ItemRecord& item, PictureContext& context);
   void DownloadSkuPictures(ItemRecord& item, PictureContext& context);
 
+  // Pictures so far whose download still failed after its tries or that could not be written: they
+  // are not referenced as stored, and the item is incomplete.
+  int FailedPictures() const { return failedPictures_; }
+
  private:
   std::string NextPictureName(const ItemRecord& item, const PictureContext& context);
+  // Fetches one main or sales-property picture and stores it; false when it is not stored.
+  bool StorePicture(const std::string& address, const std::string& name, PictureContext& context);
 
   text::RegexPattern regex_;
   long long lastStamp_ = 0;
+  int failedPictures_ = 0;
 };
 
 }  // namespace vendral::package

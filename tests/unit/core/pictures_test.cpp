@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "support/scratch_folder.h"
 #include "text/gbk_codec.h"
@@ -53,13 +54,20 @@ TEST(Pictures, ItemFolderNameRemovesSeparatorsCharacterAware) {
   // 0x95 0x5C is one character whose trail byte is a backslash: it stays whole.
   EXPECT_EQ(ItemFolderName("x\x95\x5Cy"), "x\x95\x5Cy");
   EXPECT_EQ(ItemFolderName(std::string("/\0..", 4)), "");
+  // A lead byte before "/" or "\\" that cannot be a trail byte there: the separator still goes.
+  EXPECT_EQ(ItemFolderName("a\x95/b\x81"), "a\x95" "b\x81");
+  EXPECT_EQ(text::FileNameFromGbk(ItemFolderName("\xB0/../x")).find('/'), std::string::npos);
 }
 
 // Answers by address; counts the requests per facility.
 class FakeFetcher : public ItemFetcher {
  public:
   std::map<std::string, std::vector<std::string>> answers;  // successive answers per address
+  std::set<std::string> failing;  // addresses whose requests still fail after their tries
   std::vector<std::string> requests;
+  int failed = 0;
+
+  int FailedRequests() const override { return failed; }
 
   std::string FetchItemData(const std::string&, const std::string&, const std::string&) override { return {}; }
   std::string Get(const std::string& address) override { return Next("get " + address, address); }
@@ -69,6 +77,10 @@ class FakeFetcher : public ItemFetcher {
  private:
   std::string Next(const std::string& label, const std::string& address) {
     requests.push_back(label);
+    if (failing.contains(address)) {
+      ++failed;
+      return "<html>500</html>";
+    }
     auto& queue = answers[address];
     if (queue.empty()) return {};
     std::string answer = queue.front();
@@ -169,6 +181,40 @@ TEST_F(PicturesTest, MainAndSkuPictureListIn4xForm) {
                               ":1:0:1627207:28320|;");
   EXPECT_TRUE(fs::exists(folder_ / (names[0] + ".tbi")));
   EXPECT_EQ(fetcher_.requests.back(), "get http://img.example/s.jpg");
+}
+
+// A picture whose request still failed is neither stored nor referenced, nor is one that could not
+// be written; both are counted, so the item is incomplete.
+TEST_F(PicturesTest, FailedDownloadsAndWritesAreNotReferencedAsStored) {
+  fetcher_.answers["http://img.example/1.jpg"] = {"one"};
+  fetcher_.failing = {"http://img.example/2.jpg", "http://img.taobao.com/b.png"};
+  fetcher_.answers["http://img.taobao.com/a.png"] = {kPng};
+  ItemRecord item;
+  item.title = "t";
+  item.itemId = "9";
+  item.itemPage = "<img data-src=\"//img.example/1.jpg_50x50.jpg\"><img data-src=\"//img.example/2.jpg_50x50.jpg\">";
+  item.description = "<IMG src=\"\"http://img.taobao.com/a.png\"\"><IMG src=\"\"http://img.taobao.com/b.png\"\">";
+  PictureDownloader downloader;
+  auto context = Context(1, 1);
+  downloader.DownloadMainPictures(item, context);
+  downloader.DownloadDescriptionPictures(item, context);
+  EXPECT_EQ(downloader.FailedPictures(), 1);
+  EXPECT_EQ(std::count(item.picture.begin(), item.picture.end(), '|'), 1) << item.picture;
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);  // one .tbi, one folder
+  EXPECT_NE(item.description.find("file://"), std::string::npos);
+  EXPECT_NE(item.description.find("http://img.taobao.com/b.png"), std::string::npos) << "kept as it was";
+
+  // The folder cannot be written: nothing is referenced as stored.
+  ItemRecord second = item;
+  second.picture.clear();
+  second.description = "<IMG src=\"\"http://img.taobao.com/a.png\"\">";
+  auto unwritable = Context(1, 1);
+  unwritable.imageFolder = "/proc/vendral-no-such/pictures";
+  downloader.DownloadMainPictures(second, unwritable);
+  downloader.DownloadDescriptionPictures(second, unwritable);
+  EXPECT_EQ(second.picture, "");
+  EXPECT_EQ(second.description, "<IMG src=\"\"http://img.taobao.com/a.png\"\">");
+  EXPECT_EQ(downloader.FailedPictures(), 1 + 2 + 1);
 }
 
 }  // namespace
