@@ -193,6 +193,7 @@ struct LoopbackServer::Impl {
     int fd = -1;  // -1 once the connection thread has closed it
     bool tls = false;
     uint16_t localPort = 0;
+    uint64_t serial = 0;
     bool finished = false;
     std::thread thread;
   };
@@ -211,6 +212,7 @@ struct LoopbackServer::Impl {
   uint16_t httpPort = 0;
   uint16_t httpsPort = 0;
   std::vector<RecordedRequest> requests;
+  uint64_t connectionsAccepted = 0;
   std::list<Connection> connections;
   std::vector<std::thread> acceptThreads;
 
@@ -221,6 +223,8 @@ struct LoopbackServer::Impl {
   void Serve(Connection& connection);
   // Waits `delay` unless Stop() comes first; true when the full delay passed.
   bool Wait(std::chrono::milliseconds delay);
+  // Charges one simulated round trip; false when Stop() came first.
+  bool WaitRoundTrip() { return options.roundTrip.count() <= 0 || Wait(options.roundTrip); }
 };
 
 bool LoopbackServer::Impl::Listen(uint16_t port, int& fd, uint16_t& boundPort) {
@@ -306,6 +310,7 @@ void LoopbackServer::Impl::AcceptLoop(int listenFd, bool tls, uint16_t localPort
     connection.fd = fd;
     connection.tls = tls;
     connection.localPort = localPort;
+    connection.serial = ++connectionsAccepted;
     connection.thread = std::thread([this, &connection] { Serve(connection); });
   }
 }
@@ -325,11 +330,11 @@ void LoopbackServer::Impl::Serve(Connection& connection) {
   const int fd = connection.fd;  // stays open until this thread closes it below
   SSL* ssl = nullptr;
   bool reset = false;
-  bool handshaken = true;
-  if (connection.tls) {
+  bool handshaken = WaitRoundTrip();
+  if (handshaken && connection.tls) {
     ssl = SSL_new(tlsContext);
     SSL_set_fd(ssl, fd);
-    handshaken = SSL_accept(ssl) == 1;
+    handshaken = WaitRoundTrip() && SSL_accept(ssl) == 1;
   }
   Stream stream(fd, ssl);
   std::string pending;
@@ -343,6 +348,7 @@ void LoopbackServer::Impl::Serve(Connection& connection) {
     if (outcome == ReadOutcome::kClosed) break;
     request.tls = connection.tls;
     request.localPort = connection.localPort;
+    request.connection = connection.serial;
     {
       std::lock_guard lock(mutex);
       requests.push_back(request);
@@ -356,7 +362,7 @@ void LoopbackServer::Impl::Serve(Connection& connection) {
       reply.status = 500;
       reply.reason = "Internal Server Error";
     }
-    if (reply.delay.count() > 0 && !Wait(reply.delay)) break;
+    if (!WaitRoundTrip() || (reply.delay.count() > 0 && !Wait(reply.delay))) break;
     if (reply.resetConnection) {
       reset = true;
       break;
@@ -479,6 +485,11 @@ std::vector<RecordedRequest> LoopbackServer::Requests() const {
 void LoopbackServer::ClearRequests() {
   std::lock_guard lock(impl_->mutex);
   impl_->requests.clear();
+}
+
+uint64_t LoopbackServer::ConnectionCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->connectionsAccepted;
 }
 
 }  // namespace vendral::loopback
