@@ -11,9 +11,7 @@ namespace {
 class NetItemFetcher final : public ItemFetcher {
  public:
   NetItemFetcher(net::NetContext context, const net::EndpointSettings& endpoints)
-      : context_(std::move(context)), endpoints_(endpoints) {
-    context_.pump = nullptr;
-  }
+      : context_(std::move(context)), endpoints_(endpoints) {}
 
   std::string FetchItemData(const std::string& itemId, const std::string& appKey,
                             const std::string& appSecret) override {

@@ -349,6 +349,7 @@ void LoopbackServer::Impl::Serve(Connection& connection) {
     request.tls = connection.tls;
     request.localPort = connection.localPort;
     request.connection = connection.serial;
+    request.tlsResumed = ssl && SSL_session_reused(ssl) == 1;
     {
       std::lock_guard lock(mutex);
       requests.push_back(request);
@@ -381,8 +382,18 @@ void LoopbackServer::Impl::Serve(Connection& connection) {
     const bool closeAfter = !options.keepAlive || clientCloses || truncated ||
                             (replyConnection && ContainsIgnoreCase(*replyConnection, "close"));
     std::string bytes = ReplyHead(reply, reply.body.size(), closeAfter);
+    const size_t headSize = bytes.size();
     if (request.method != "HEAD") bytes.append(reply.body, 0, std::min(reply.truncateBodyAt, reply.body.size()));
-    if (!stream.WriteAll(bytes) || closeAfter) break;
+    if (reply.trickle.count() > 0) {
+      // The head goes out at once, the body a byte at a time.
+      bool written = stream.WriteAll(std::string_view(bytes).substr(0, headSize));
+      for (size_t at = headSize; written && at < bytes.size(); ++at)
+        written = Wait(reply.trickle) && stream.WriteAll(std::string_view(bytes).substr(at, 1));
+      if (!written) break;
+    } else if (!stream.WriteAll(bytes)) {
+      break;
+    }
+    if (closeAfter) break;
   }
 
   if (ssl) {

@@ -20,6 +20,7 @@ struct RecordedRequest {
   std::vector<std::pair<std::string, std::string>> headers;  // in order, names as sent
   std::string body;
   bool tls = false;
+  bool tlsResumed = false; // the TLS handshake of its connection resumed an earlier session
   uint16_t localPort = 0;  // which listening port took it
   uint64_t connection = 0; // serial number of the connection it came on (1, 2, ... per server)
 
@@ -41,6 +42,7 @@ struct Reply {
   bool resetConnection = false;         // close with RST instead of answering
   bool closeWithoutReply = false;       // close cleanly without answering
   size_t truncateBodyAt = SIZE_MAX;     // send headers announcing the full length, then only this many body bytes
+  std::chrono::milliseconds trickle{0}; // set: the head goes out at once, the body one byte per this interval
 };
 
 using Handler = std::function<Reply(const RecordedRequest&)>;
