@@ -24,6 +24,7 @@ std::optional<std::string> ItemWorker::ProcessItem(int rowIndex, RunState& run) 
   const std::string worker = std::to_string(workerIndex_);
   const std::string progress = std::to_string(rowIndex + 1) + "/" + std::to_string(run.totalItems);
   item_ = ItemRecord{};
+  fetcher_->FollowCancel(run.gate.CancelSignal());
 
   // 1. Each worker walks the credential list from its first pair, one pair per item.
   if (credentialCursor_ >= credentials.size()) credentialCursor_ = 0;
