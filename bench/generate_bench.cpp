@@ -120,12 +120,21 @@ void RunOnce(int items, int latencyMs, int rttMs) {
   kill(simulator, SIGTERM);
   waitpid(simulator, nullptr, 0);
   const LogCounts log = CountLog(scratch / "sim" / "requests.log");
+  // The package: the CSV file and its picture folder beside it.
+  uintmax_t packageBytes = 0;
+  std::error_code ignored;
+  for (const auto& entry : fs::recursive_directory_iterator(scratch, ignored))
+    if (entry.is_regular_file(ignored) && entry.path().string().find("/sim/") == std::string::npos &&
+        entry.path().string().find("/data/") == std::string::npos && entry.path().filename() != "list.txt")
+      packageBytes += entry.file_size(ignored);
 
+  const uintmax_t csvBytes = fs::file_size(scratch / "pkg.csv", ignored);
   const double perItemRequests = static_cast<double>(log.requests) / count;
   std::printf("latency %3d ms, rtt %3d ms: %d items, exit %d, %.2f s, %.1f items/s, %.4f CPU s/item (generator only), "
-              "%.1f requests/item, %.2f connections/item, peak RSS %ld MB\n",
+              "%.1f requests/item, %.2f connections/item, peak RSS %ld MB, package %.1f MB (CSV %.1f MB)\n",
               latencyMs, rttMs, count, status, seconds, count / seconds, cpu / count, perItemRequests,
-              static_cast<double>(log.connections) / count, PeakRssKilobytes() / 1024);
+              static_cast<double>(log.connections) / count, PeakRssKilobytes() / 1024,
+              static_cast<double>(packageBytes) / (1024.0 * 1024.0), static_cast<double>(csvBytes) / (1024.0 * 1024.0));
   // Each request costs its latency plus, at best, one round trip for the answer on a kept connection.
   const int perRequestMs = latencyMs + rttMs;
   if (perRequestMs > 0) {

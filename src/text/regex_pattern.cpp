@@ -18,8 +18,22 @@ using regex_detail::WidenGbk;
 // group took no part.
 using MatchSpans = std::vector<std::pair<ptrdiff_t, ptrdiff_t>>;
 
+// Case folding for the widened text: only ASCII letters have case there (every other character sits
+// in plane 15, where nothing folds), so folding needs no locale look-up per character, which was a
+// large part of every case-insensitive search.
+class AsciiFoldingTraits : public boost::cpp_regex_traits<wchar_t> {
+ public:
+  static wchar_t Lower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + (L'a' - L'A')) : c; }
+  static wchar_t Upper(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - (L'a' - L'A')) : c; }
+  wchar_t translate_nocase(wchar_t c) const { return Lower(c); }
+  wchar_t translate(wchar_t c, bool icase) const { return icase ? Lower(c) : c; }
+  wchar_t tolower(wchar_t c) const { return Lower(c); }
+  wchar_t toupper(wchar_t c) const { return Upper(c); }
+};
+using WideRegex = boost::basic_regex<wchar_t, boost::regex_traits<wchar_t, AsciiFoldingTraits>>;
+
 struct Compiled {
-  boost::wregex regex;
+  WideRegex regex;
   boost::match_flag_type flags;
 };
 
@@ -30,7 +44,7 @@ std::optional<Compiled> CompilePattern(std::string_view pattern, RegexPreset pre
     options |= preset == RegexPreset::Text ? boost::regex::mod_s : boost::regex::no_mod_s;
     // The text dialect has "^" and "$" at the ends of the text only.
     auto flags = preset == RegexPreset::Text ? boost::match_single_line : boost::match_default;
-    return Compiled{boost::wregex(translated, options), flags};
+    return Compiled{WideRegex(translated, options), flags};
   } catch (const std::exception&) {
     return std::nullopt;
   }
