@@ -1,8 +1,10 @@
 // A whole generation run against vendral-marketsim (in a child process): items per second, CPU
-// seconds per item and peak memory of the generator, at 0 ms and at 50 ms of added latency per answer. With latency, the run is
-// compared with the limit of five workers that each make their item's requests one after another.
+// seconds per item, connections per item and peak memory of the generator, at 0 ms and at 50 ms of
+// added latency per answer. With latency, the run is compared with the limit of five workers that each
+// make their item's requests one after another; with a simulated round trip (--rtt-ms), with the
+// limit of five workers whose every request costs one round trip on a kept connection.
 //
-//   generate_bench [items=200] [latency-ms ...]      e.g. generate_bench 200 0 50
+//   generate_bench [--rtt-ms N] [items=200] [latency-ms ...]      e.g. generate_bench --rtt-ms 40 200 0
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,7 +42,7 @@ long PeakRssKilobytes() {
 
 // Runs the simulator in a child process, so that this process's CPU time and memory are the
 // generator's alone. Returns the child's pid once its files are written, or -1.
-pid_t StartSimulator(const fs::path& folder, int items, int latencyMs) {
+pid_t StartSimulator(const fs::path& folder, int items, int latencyMs, int rttMs) {
   const pid_t child = fork();
   if (child != 0) {
     for (int i = 0; child > 0 && i < 600; ++i) {
@@ -54,6 +57,7 @@ pid_t StartSimulator(const fs::path& folder, int items, int latencyMs) {
   options.keepRecords = false;
   options.requestLogPath = (folder / "requests.log").string();
   options.faults.latency = std::chrono::milliseconds(latencyMs);
+  options.roundTrip = std::chrono::milliseconds(rttMs);
   vendral::marketsim::MarketSim sim(options);
   if (!sim.Start()) {
     std::cerr << "simulator: " << sim.Error() << "\n";
@@ -64,18 +68,29 @@ pid_t StartSimulator(const fs::path& folder, int items, int latencyMs) {
   _exit(0);
 }
 
-size_t CountLines(const fs::path& path) {
+struct LogCounts {
+  size_t requests = 0;
+  size_t connections = 0;
+};
+
+// Requests are the log's lines; connections the distinct "listener#connection" fields that end them.
+LogCounts CountLog(const fs::path& path) {
   std::ifstream in(path);
-  size_t lines = 0;
-  for (std::string line; std::getline(in, line);) ++lines;
-  return lines;
+  LogCounts counts;
+  std::set<std::string> connections;
+  for (std::string line; std::getline(in, line);) {
+    ++counts.requests;
+    connections.insert(line.substr(line.rfind('\t') + 1));
+  }
+  counts.connections = connections.size();
+  return counts;
 }
 
-void RunOnce(int items, int latencyMs) {
+void RunOnce(int items, int latencyMs, int rttMs) {
   const fs::path scratch = fs::temp_directory_path() / ("vendral-bench-" + std::to_string(::getpid()));
   fs::remove_all(scratch);
   fs::create_directories(scratch / "sim");
-  const pid_t simulator = StartSimulator(scratch / "sim", items, latencyMs);
+  const pid_t simulator = StartSimulator(scratch / "sim", items, latencyMs, rttMs);
   if (simulator < 0) {
     std::cerr << "the simulator did not start\n";
     return;
@@ -104,17 +119,28 @@ void RunOnce(int items, int latencyMs) {
   const double cpu = CpuSeconds() - cpuBefore;
   kill(simulator, SIGTERM);
   waitpid(simulator, nullptr, 0);
-  const size_t requests = CountLines(scratch / "sim" / "requests.log");
+  const LogCounts log = CountLog(scratch / "sim" / "requests.log");
+  // The package: the CSV file and its picture folder beside it.
+  uintmax_t packageBytes = 0;
+  std::error_code ignored;
+  for (const auto& entry : fs::recursive_directory_iterator(scratch, ignored))
+    if (entry.is_regular_file(ignored) && entry.path().string().find("/sim/") == std::string::npos &&
+        entry.path().string().find("/data/") == std::string::npos && entry.path().filename() != "list.txt")
+      packageBytes += entry.file_size(ignored);
 
-  const double perItemRequests = static_cast<double>(requests) / count;
-  std::printf("latency %3d ms: %d items, exit %d, %.2f s, %.1f items/s, %.4f CPU s/item (generator only), "
-              "%.1f requests/item, peak RSS %ld MB\n",
-              latencyMs, count, status, seconds, count / seconds, cpu / count, perItemRequests,
-              PeakRssKilobytes() / 1024);
-  if (latencyMs > 0) {
-    const double limit = 5.0 / (perItemRequests * latencyMs / 1000.0);
-    std::printf("                five sequential workers can reach %.2f items/s at this latency: ratio %.2f\n", limit,
-                (count / seconds) / limit);
+  const uintmax_t csvBytes = fs::file_size(scratch / "pkg.csv", ignored);
+  const double perItemRequests = static_cast<double>(log.requests) / count;
+  std::printf("latency %3d ms, rtt %3d ms: %d items, exit %d, %.2f s, %.1f items/s, %.4f CPU s/item (generator only), "
+              "%.1f requests/item, %.2f connections/item, peak RSS %ld MB, package %.1f MB (CSV %.1f MB)\n",
+              latencyMs, rttMs, count, status, seconds, count / seconds, cpu / count, perItemRequests,
+              static_cast<double>(log.connections) / count, PeakRssKilobytes() / 1024,
+              static_cast<double>(packageBytes) / (1024.0 * 1024.0), static_cast<double>(csvBytes) / (1024.0 * 1024.0));
+  // Each request costs its latency plus, at best, one round trip for the answer on a kept connection.
+  const int perRequestMs = latencyMs + rttMs;
+  if (perRequestMs > 0) {
+    const double limit = 5.0 / (perItemRequests * perRequestMs / 1000.0);
+    std::printf("                five sequential workers can reach %.2f items/s at %d ms per request: ratio %.2f\n",
+                limit, perRequestMs, (count / seconds) / limit);
   }
   fs::remove_all(scratch);
 }
@@ -122,10 +148,16 @@ void RunOnce(int items, int latencyMs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int items = argc > 1 ? std::stoi(argv[1]) : 200;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  int rttMs = 0;
+  if (args.size() >= 2 && args[0] == "--rtt-ms") {
+    rttMs = std::stoi(args[1]);
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  const int items = !args.empty() ? std::stoi(args[0]) : 200;
   std::vector<int> latencies;
-  for (int i = 2; i < argc; ++i) latencies.push_back(std::stoi(argv[i]));
-  if (latencies.empty()) latencies = {0, 50};
-  for (int latency : latencies) RunOnce(items, latency);
+  for (size_t i = 1; i < args.size(); ++i) latencies.push_back(std::stoi(args[i]));
+  if (latencies.empty()) latencies = rttMs > 0 ? std::vector<int>{0} : std::vector<int>{0, 50};
+  for (int latency : latencies) RunOnce(items, latency, rttMs);
   return 0;
 }

@@ -38,16 +38,22 @@ std::string ComRequest(const NetContext& context, const std::string& address, Co
     transfer.proxyPassword = arguments.proxyPassword;
   }
   const int seconds = arguments.timeoutSeconds != 0 ? arguments.timeoutSeconds : kComRequestStageSeconds;
-  transfer.connectLimit = seconds * context.secondLength;
-  transfer.stallLimit = seconds * context.secondLength;
+  const auto stage = seconds * context.secondLength;
+  transfer.connectLimit = stage;
+  transfer.stallLimit = stage;
+  // The four stages (name resolution, connection, sending, receiving) each have the limit; the whole
+  // request gets their sum, so a server that trickles a byte now and then cannot hold it for ever.
+  TransferControl control;
+  control.deadline = std::chrono::steady_clock::now() + kComRequestStages * stage;
+  control.cancel = context.cancel.get();
 
   transfer.headerLines = {"Referer: " + arguments.referer, std::string("Accept: ") + kComAccept, "Accept-Language: zh-cn",
                           "Content-Type: application/x-www-form-urlencoded"};
   if (!arguments.cookies.empty()) transfer.headerLines.push_back("Cookie: " + arguments.cookies);
   if (!arguments.postData.empty()) transfer.body = arguments.postData;
 
-  TransferOutcome outcome = PerformTransfer(transfer);
-  if (outcome.curlCode != CURLE_OK || outcome.bodyTooLarge) return {};
+  TransferOutcome outcome = PerformTransfer(transfer, control, context.connections.get());
+  if (outcome.curlCode != CURLE_OK || outcome.bodyTooLarge || outcome.timedOut || outcome.abandoned) return {};
   if (arguments.returnedCookies) {
     // The object's header text leaves out the status line.
     const auto firstLineEnd = outcome.headerBlock.find("\r\n");

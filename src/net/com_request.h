@@ -8,6 +8,8 @@
 namespace vendral::net {
 
 inline constexpr int kComRequestStageSeconds = 15;
+// Stages with a limit each: name resolution, connection, sending, receiving.
+inline constexpr int kComRequestStages = 4;
 inline constexpr const char* kComAccept =
     "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, application/vnd.ms-excel, "
     "application/vnd.ms-powerpoint, application/msword, */*";
@@ -27,8 +29,8 @@ struct ComRequestArguments {
 };
 
 // One synchronous request on the calling thread, bounded by its stage limits (connecting, and the
-// longest silence while sending or receiving). Returns the body; empty bytes on any failure, with
-// `returnedCookies` then untouched.
+// longest silence while sending or receiving) and by their sum for the whole request. Returns the
+// body; empty bytes on any failure, time-out or cancel, with `returnedCookies` then untouched.
 std::string ComRequest(const NetContext& context, const std::string& address, ComRequestArguments& arguments);
 std::string ComRequest(const NetContext& context, const std::string& address);
 

@@ -4,10 +4,9 @@
 #include <string>
 
 #include "net/net_context.h"
+#include "net/transfer.h"
 
 namespace vendral::net {
-
-class TransferAbort;
 
 inline constexpr int kGuardedFetchDefaultSeconds = 90;
 inline constexpr const char* kGuardedUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
@@ -24,7 +23,6 @@ struct GuardedFetchArguments {
   std::optional<std::string> returnedCookies;  // supplied: receives "a=1; b=2" set by the reply
   std::string proxy;                           // "host:port"; empty: direct
   int timeoutSeconds = 0;                      // 0: 90
-  bool keepWindowAlive = false;                // true: the context's event pump runs while waiting
   std::string headers;                         // extra header lines, each ended by CR LF
   std::string userName;                        // server credentials
   std::string password;
@@ -32,8 +30,8 @@ struct GuardedFetchArguments {
   bool useCookieStore = false;                 // true: store cookies go out and the reply's are kept
 };
 
-// What the worker of GuardedFetch hands back. `finished` tells a complete answer from one the
-// worker never completed (it stopped after preparing the request, or was stopped).
+// What a guarded fetch hands back. `finished` tells a complete answer from one never completed (it
+// stopped after preparing the request, or was stopped).
 struct GuardedAnswer {
   bool finished = false;
   std::string headerText;
@@ -41,14 +39,14 @@ struct GuardedAnswer {
   std::string body;
 };
 
-// The worker side: performs the plain-HTTP request and returns its answer; an unfinished answer when
-// the address, the method or the reply size makes the request fail, or when `abort` stopped it.
+// Performs the plain-HTTP request and returns its answer; an unfinished answer when the address, the
+// method or the reply size makes the request fail, or when the deadline or the cancel token stopped it.
 GuardedAnswer RunGuardedFetch(const std::string& address, const GuardedFetchArguments& order, const NetContext& context,
-                              TransferAbort* abort = nullptr);
+                              const TransferControl& control);
 
-// One plain-HTTP request on a worker thread, waited for up to the time-out. Returns the body, or empty
-// bytes on failure, time-out or an "https://" address (out-texts then untouched). After it has
-// returned, the abandoned worker never touches `arguments`.
+// One plain-HTTP request on the calling thread, abandoned when the time-out passes (the whole request,
+// however the bytes trickle in). Returns the body, or empty bytes on failure, time-out, cancel or an
+// "https://" address (out-texts then untouched).
 std::string GuardedFetch(const NetContext& context, const std::string& address, GuardedFetchArguments& arguments);
 std::string GuardedFetch(const NetContext& context, const std::string& address);
 

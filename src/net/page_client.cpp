@@ -8,17 +8,12 @@
 #include "text/text_between.h"
 
 namespace vendral::net {
-namespace {
 
-bool Contains(std::string_view text, std::string_view word) { return text::FindMarker(text, word) != std::string_view::npos; }
-
-}  // namespace
-
-std::optional<PageAnswer> RunPageRequest(const PageExchange& request, const NetContext& context, TransferAbort* abort) {
+PageOutcome RunPageRequest(const PageExchange& request, const NetContext& context, const TransferControl& control) {
   const PageAddress where = ParsePageAddress(request.address);
   if (!IsPlainHostName(where.host) || where.port == 0 || HasControlCharacter(request.address) ||
       HasControlCharacter(request.cookies) || HasControlCharacter(request.proxy))
-    return PageAnswer{};
+    return {PageAnswer{}};
 
   std::string headers = request.headers;
   TransferRequest transfer;
@@ -26,7 +21,7 @@ std::optional<PageAnswer> RunPageRequest(const PageExchange& request, const NetC
   transfer.method = request.verb;
   transfer.caFile = context.caFile;
   transfer.maxBodyBytes = context.maxBodyBytes;
-  transfer.userAgent = Contains(headers, "User-Agent:")
+  transfer.userAgent = HeadersMention(headers, "User-Agent:")
                            ? text::TrimBlanks(text::TextBetween(headers, "User-Agent:", "\r\n"))
                            : std::string(kPageUserAgent);
   // The proxy is configured for the http scheme only, so secure requests go direct.
@@ -41,24 +36,21 @@ std::optional<PageAnswer> RunPageRequest(const PageExchange& request, const NetC
     transfer.storedCookies = callerCookies ? nullptr : context.cookies.get();
   }
 
-  // Each test looks at the header text as it stands, and each addition goes to its very end: a last
-  // caller line without CR LF gets the next added line glued to it.
-  if (!Contains(headers, "Accept")) headers += kPageAcceptLine;
-  if (Contains(headers, "RefererNo")) {
+  AddUnlessMentioned(headers, "Accept", kPageAcceptLine);
+  if (HeadersMention(headers, "RefererNo")) {
     if (const auto at = headers.find("RefererNo"); at != std::string::npos) headers.erase(at, 9);
-  } else if (!Contains(headers, "Referer")) {
-    headers += "Referer: " + request.address + "\r\n";
+  } else {
+    AddUnlessMentioned(headers, "Referer", "Referer: " + request.address + "\r\n");
   }
-  if (!Contains(headers, "Accept-Language")) headers += kAcceptLanguageLine;
+  AddUnlessMentioned(headers, "Accept-Language", kAcceptLanguageLine);
 
   bool send = true;
   if (request.verb == "GET") {
     if (!request.cookies.empty()) headers += "Cookie: " + request.cookies + "\r\n\r\n";
   } else if (request.verb == "POST") {
     if (!request.postData.empty()) {
-      if (!Contains(headers, "Content-Type")) headers += kFormContentTypeLine;
-      if (!Contains(headers, "Content-Length"))
-        headers += "Content-Length: " + std::to_string(request.postData.size()) + "\r\n";
+      AddUnlessMentioned(headers, "Content-Type", kFormContentTypeLine);
+      AddUnlessMentioned(headers, "Content-Length", "Content-Length: " + std::to_string(request.postData.size()) + "\r\n");
       if (!request.cookies.empty()) headers += "Cookie: " + request.cookies + "\r\n\r\n";
       transfer.body = request.postData;
     }
@@ -68,21 +60,18 @@ std::optional<PageAnswer> RunPageRequest(const PageExchange& request, const NetC
   for (std::string_view line : HeaderLines(headers)) transfer.headerLines.emplace_back(line);
 
   TransferOutcome outcome;
-  if (send) outcome = PerformTransfer(transfer, abort);
-  if (outcome.abandoned) return std::nullopt;
-  if (outcome.bodyTooLarge) return PageAnswer{};
+  if (send) outcome = PerformTransfer(transfer, control, context.connections.get());
+  if (outcome.abandoned || outcome.timedOut) return {std::nullopt, outcome.timedOut};
+  if (outcome.bodyTooLarge) return {PageAnswer{}};
 
   PageAnswer answer;
   answer.body = std::move(outcome.body);
-  if (outcome.responded && outcome.headerBlock.size() < kHeaderBufferChars)
-    answer.headerText = std::move(outcome.headerBlock);
-  else
-    answer.headerText.assign(kHeaderBufferChars, ' ');
+  answer.headerText = ReadableHeaderBlock(outcome);
   PageReplyCookies cookies = ReadPageReplyCookies(answer.headerText);
   answer.cookies = std::move(cookies.returned);
   if (context.cookies)
     for (const auto& cookie : cookies.toStore) context.cookies->Store(where.host, cookie.name, cookie.data);
-  return answer;
+  return {std::move(answer)};
 }
 
 }  // namespace vendral::net

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "net/net_context.h"
+#include "net/request_headers.h"
+#include "net/transfer.h"
 
 namespace vendral::net {
-
-class TransferAbort;
 
 // Fixed texts of the page client's requests.
 inline constexpr const char* kPageUserAgent =
@@ -18,10 +18,6 @@ inline constexpr const char* kPageAcceptLine =
     "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*\r\n";
 inline constexpr const char* kAcceptLanguageLine = "Accept-Language: zh-cn\r\n";
 inline constexpr const char* kFormContentTypeLine = "Content-Type: application/x-www-form-urlencoded\r\n";
-
-// The reply header block is read into a buffer of this many characters; a longer block cannot be
-// read and comes back as that many blanks, with no cookies taken from it. The body is kept.
-inline constexpr size_t kHeaderBufferChars = 2048;
 
 // One page request as the caller describes it.
 struct PageExchange {
@@ -43,9 +39,13 @@ struct PageAnswer {
 
 // Performs one request with the browser-like default headers, sends the caller's cookies (and the
 // store's, unless the caller gave cookies over plain HTTP), and keeps the reply's cookies in the
-// store. Returns no answer when `abort` stopped it; an unusable address, a refused request or a body
-// over the cap gives an answer with all three texts empty.
-std::optional<PageAnswer> RunPageRequest(const PageExchange& request, const NetContext& context,
-                                         TransferAbort* abort = nullptr);
+// store, on the calling thread. Returns no answer when the deadline passed or the context's cancel
+// token stopped it (`stopped` then tells which: true for the token); an unusable address, a refused
+// request or a body over the cap gives an answer with all three texts empty.
+struct PageOutcome {
+  std::optional<PageAnswer> answer;
+  bool timedOut = false;
+};
+PageOutcome RunPageRequest(const PageExchange& request, const NetContext& context, const TransferControl& control);
 
 }  // namespace vendral::net

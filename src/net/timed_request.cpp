@@ -1,11 +1,7 @@
 #include "net/timed_request.h"
 
-#include <algorithm>
-#include <memory>
-
 #include "net/code_page_conversion.h"
 #include "net/page_client.h"
-#include "net/request_thread.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
 
@@ -33,39 +29,21 @@ std::string TimedRequest(const NetContext& context, std::string& address, TimedR
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   const auto limit = arguments.timeoutSeconds.value_or(kTimedRequestDefaultSeconds) * context.secondLength;
-  // A limit of zero has passed before any worker could answer, so none is started.
+  // A limit of zero has passed before any answer could come, so nothing is sent.
   if (limit.count() <= 0) return TimedRequestTimeoutMessage();
 
-  // The worker owns its copy of the request and writes its answer here; the caller reads it only
-  // after the worker has ended, and never once it has given up.
-  auto answer = std::make_shared<std::optional<PageAnswer>>();
-  NetContext workerContext = context;
-  workerContext.pump = nullptr;  // the caller's event loop stays with the caller
-  RequestThread worker(context.workers, [answer, exchange, workerContext](TransferAbort& abort) {
-    *answer = RunPageRequest(exchange, workerContext, &abort);
-  });
+  TransferControl control;
+  control.deadline = start + limit;
+  control.cancel = context.cancel.get();
+  PageOutcome outcome = RunPageRequest(exchange, context, control);
+  // An answer that completes just as the limit passes counts as too late.
+  if (outcome.timedOut || Clock::now() - start >= limit) return TimedRequestTimeoutMessage();
+  if (!outcome.answer) return {};
 
-  bool ended = false;
-  bool timedOut = false;
-  while (!ended && !timedOut) {
-    auto until = start + limit;
-    if (context.pump) until = std::min(until, Clock::now() + kPumpInterval);
-    ended = worker.WaitEnded(until);
-    // A worker that ends just as the limit passes counts as too late.
-    timedOut = Clock::now() - start >= limit;
-    if (context.pump) context.pump();
-  }
-  if (timedOut) {
-    worker.GiveUp();
-    return TimedRequestTimeoutMessage();
-  }
-  if (!answer->has_value()) return {};
-
-  PageAnswer& reply = **answer;
+  PageAnswer& reply = *outcome.answer;
   if (arguments.returnedHeaders) *arguments.returnedHeaders = reply.headerText;
   if (arguments.returnedCookies) *arguments.returnedCookies = reply.cookies;
   if (arguments.conversion != 1 && arguments.conversion != 2) return std::move(reply.body);
-  if (context.simplifier) return CodePageConversion(reply.body, arguments.conversion, *context.simplifier);
   const text::TraditionalToSimplified simplifier;
   return CodePageConversion(reply.body, arguments.conversion, simplifier);
 }

@@ -27,11 +27,11 @@ struct TimedRequestArguments {
   bool followRedirects = true;
 };
 
-// One page request on a worker thread, waited for up to the limit while the context's event pump
-// keeps the caller's events flowing. `address` gets "http://" in front when it starts with neither
-// "http://" nor "https://". Returns the body (converted as asked), the time-out message when the limit
-// passed (out-texts untouched), or empty bytes for a blank address or a failed request. After it has
-// returned, the abandoned worker never touches `address` or `arguments`.
+// One page request on the calling thread, abandoned when the limit passes. `address` gets "http://" in
+// front when it starts with neither "http://" nor "https://". Returns the body (converted as asked),
+// the time-out message when the limit passed (out-texts untouched), or empty bytes for a blank
+// address, a failed request or a cancelled one. The call blocks: front ends make it from a
+// background thread.
 std::string TimedRequest(const NetContext& context, std::string& address, TimedRequestArguments& arguments);
 std::string TimedRequest(const NetContext& context, std::string& address);
 

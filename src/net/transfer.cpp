@@ -1,13 +1,12 @@
 #include "net/transfer.h"
 
 #include <curl/curl.h>
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
 
 #include <algorithm>
 #include <memory>
 
+#include "net/cancel_token.h"
+#include "net/connection_pool.h"
 #include "net/cookie_store.h"
 #include "net/curl_global.h"
 
@@ -46,20 +45,6 @@ size_t OnBody(char* data, size_t size, size_t count, void* target) {
   return bytes;
 }
 
-// Adds the certificates of the configured file to the trust store libcurl built from the system's,
-// so both the system roots and the extra anchor are trusted.
-CURLcode AddTrustAnchor(CURL*, void* sslContext, void* caFile) {
-  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-  BIO* file = BIO_new_file(static_cast<const char*>(caFile), "r");
-  if (!file) return CURLE_OK;  // an unreadable file leaves the system store alone
-  while (X509* cert = PEM_read_bio_X509(file, nullptr, nullptr, nullptr)) {
-    X509_STORE_add_cert(store, cert);
-    X509_free(cert);
-  }
-  BIO_free(file);
-  return CURLE_OK;
-}
-
 struct EasyDeleter {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
@@ -67,26 +52,27 @@ struct ListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-}  // namespace
-
-void TransferAbort::Abort() {
-  aborted_.store(true);
-  std::lock_guard lock(mutex_);
-  if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
-}
-
-TransferOutcome PerformTransfer(const TransferRequest& request, TransferAbort* abort) {
-  EnsureCurlGlobal();
-  TransferOutcome outcome;
-  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-  if (!easy) {
-    outcome.curlCode = CURLE_FAILED_INIT;
-    return outcome;
+// Registers a transfer's multi handle with the cancel token for as long as it waits.
+class CancelWaiter {
+ public:
+  CancelWaiter(CancelToken* token, CURLM* multi) : token_(token), multi_(multi) {
+    if (token_) token_->AddWaiter(multi_);
   }
-  CURL* handle = easy.get();
-  Collector collector;
-  collector.maxBodyBytes = request.maxBodyBytes;
+  ~CancelWaiter() {
+    if (token_) token_->RemoveWaiter(multi_);
+  }
+  CancelWaiter(const CancelWaiter&) = delete;
+  CancelWaiter& operator=(const CancelWaiter&) = delete;
 
+ private:
+  CancelToken* token_;
+  CURLM* multi_;
+};
+
+// Sets every option of one exchange on a new easy handle. False when the handle cannot be prepared.
+bool SetUp(CURL* handle, const TransferRequest& request, Collector& collector, const std::string& proxy,
+           curl_slist* headers, ConnectionPool& pool) {
+  if (!pool.Prepare(handle, request.caFile)) return false;
   curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -101,11 +87,6 @@ TransferOutcome PerformTransfer(const TransferRequest& request, TransferAbort* a
     curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!request.caFile.empty()) {
-    curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, AddTrustAnchor);
-    curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, request.caFile.c_str());
-  }
-  const std::string proxy = request.proxy.empty() ? std::string() : "http://" + request.proxy;
   curl_easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());  // "" also ignores *_proxy variables
   if (!request.proxyUser.empty()) {
     curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, request.proxyUser.c_str());
@@ -131,21 +112,7 @@ TransferOutcome PerformTransfer(const TransferRequest& request, TransferAbort* a
     curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");
     for (const auto& line : request.storedCookies->Lines()) curl_easy_setopt(handle, CURLOPT_COOKIELIST, line.c_str());
   }
-
-  // Lines libcurl would add on its own are suppressed (a name with an empty value removes it), so the
-  // header block is the caller's.
-  std::unique_ptr<curl_slist, ListDeleter> headers;
-  auto append = [&headers](const std::string& line) {
-    headers.reset(curl_slist_append(headers.release(), line.c_str()));
-  };
-  for (const auto& line : request.headerLines)
-    if (!line.empty()) append(line);
-  append("Accept:");
-  if (request.body) {
-    append("Expect:");
-    append("Content-Type:");
-  }
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
 
   if (request.body) {
     curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body->data());
@@ -156,19 +123,21 @@ TransferOutcome PerformTransfer(const TransferRequest& request, TransferAbort* a
   } else if (request.method != "GET") {
     curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   }
+  return true;
+}
 
-  CURLM* multi = curl_multi_init();
-  curl_multi_add_handle(multi, handle);
-  if (abort) {
-    std::lock_guard lock(abort->mutex_);
-    abort->multi_ = multi;
-  }
+// Drives one easy handle on the session's multi handle until it ends, the deadline passes, it
+// stalls or it is cancelled. Returns the transfer's CURLcode; `outcome` gets the stop reasons.
+CURLcode Drive(CURLM* multi, CURL* handle, const TransferRequest& request, const TransferControl& control,
+               TransferOutcome& outcome) {
   using Clock = std::chrono::steady_clock;
+  curl_multi_add_handle(multi, handle);
+  CancelWaiter waiter(control.cancel, multi);
   auto lastActivity = Clock::now();
   curl_off_t lastBytes = -1;
   int running = 1;
   while (running) {
-    if (abort && abort->Aborted()) {
+    if (control.cancel && control.cancel->Cancelled()) {
       outcome.abandoned = true;
       break;
     }
@@ -195,19 +164,86 @@ TransferOutcome PerformTransfer(const TransferRequest& request, TransferAbort* a
       }
       waitMs = std::min<long>(waitMs, static_cast<long>((request.stallLimit - idle).count()) + 1);
     }
+    if (control.deadline) {
+      if (now >= *control.deadline) {
+        outcome.timedOut = true;
+        break;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*control.deadline - now);
+      waitMs = std::min<long>(waitMs, static_cast<long>(left.count()) + 1);
+    }
     curl_multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
-  }
-  if (abort) {
-    std::lock_guard lock(abort->mutex_);
-    abort->multi_ = nullptr;
   }
 
   int pending = 0;
   CURLcode code = CURLE_ABORTED_BY_CALLBACK;
   while (CURLMsg* message = curl_multi_info_read(multi, &pending))
     if (message->msg == CURLMSG_DONE && message->easy_handle == handle) code = message->data.result;
+  // A transfer removed before its end takes its connection down with it; a finished one leaves the
+  // connection in the session's cache for the next request.
   curl_multi_remove_handle(multi, handle);
-  curl_multi_cleanup(multi);
+  return code;
+}
+
+// A kept connection the server had closed shows as a send or receive failure (or an empty reply)
+// before any answer byte; the request then deserves one more try on a new connection.
+bool DiedOnKeptConnection(CURLcode code, CURL* handle, const Collector& collector) {
+  if (code != CURLE_SEND_ERROR && code != CURLE_RECV_ERROR && code != CURLE_GOT_NOTHING) return false;
+  long newConnections = 0;
+  curl_easy_getinfo(handle, CURLINFO_NUM_CONNECTS, &newConnections);
+  return newConnections == 0 && !collector.responded && collector.body.empty();
+}
+
+}  // namespace
+
+TransferOutcome PerformTransfer(const TransferRequest& request, const TransferControl& control, ConnectionPool* pool) {
+  EnsureCurlGlobal();
+  TransferOutcome outcome;
+  if (control.cancel && control.cancel->Cancelled()) {
+    outcome.abandoned = true;
+    outcome.curlCode = CURLE_ABORTED_BY_CALLBACK;
+    return outcome;
+  }
+  std::optional<ConnectionPool> ownPool;
+  if (!pool) pool = &ownPool.emplace();
+  const ConnectionPool::Lease session = pool->Borrow();
+  CURLM* multi = static_cast<CURLM*>(session.Multi());
+  if (!multi) {
+    outcome.curlCode = CURLE_FAILED_INIT;
+    return outcome;
+  }
+
+  // Lines libcurl would add on its own are suppressed (a name with an empty value removes it), so the
+  // header block is the caller's.
+  std::unique_ptr<curl_slist, ListDeleter> headers;
+  auto append = [&headers](const std::string& line) {
+    headers.reset(curl_slist_append(headers.release(), line.c_str()));
+  };
+  for (const auto& line : request.headerLines)
+    if (!line.empty()) append(line);
+  append("Accept:");
+  if (request.body) {
+    append("Expect:");
+    append("Content-Type:");
+  }
+  const std::string proxy = request.proxy.empty() ? std::string() : "http://" + request.proxy;
+
+  Collector collector;
+  CURLcode code = CURLE_FAILED_INIT;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    collector = Collector{};
+    collector.maxBodyBytes = request.maxBodyBytes;
+    if (!easy || !SetUp(easy.get(), request, collector, proxy, headers.get(), *pool)) {
+      code = CURLE_FAILED_INIT;
+      break;
+    }
+    if (attempt > 0) curl_easy_setopt(easy.get(), CURLOPT_FRESH_CONNECT, 1L);
+    outcome.abandoned = outcome.timedOut = outcome.stalled = false;
+    code = Drive(multi, easy.get(), request, control, outcome);
+    if (outcome.abandoned || outcome.timedOut || outcome.stalled || !DiedOnKeptConnection(code, easy.get(), collector))
+      break;
+  }
 
   if (code == CURLE_OPERATION_TIMEDOUT) outcome.stalled = true;
   if (code == CURLE_FILESIZE_EXCEEDED) collector.tooLarge = true;

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace vendral::net {
 
+class CancelToken;
+class ConnectionPool;
 class CookieStore;
 
 // One HTTP exchange as the request facilities describe it, handed to libcurl.
@@ -37,27 +37,23 @@ struct TransferOutcome {
   int curlCode = 0;            // CURLcode of the transfer
   bool responded = false;      // a status line arrived
   bool bodyTooLarge = false;   // the body passed maxBodyBytes and was cut off
-  bool abandoned = false;      // stopped through TransferAbort
+  bool abandoned = false;      // stopped through the cancel token
+  bool timedOut = false;       // stopped by the deadline
   bool stalled = false;        // stopped by stallLimit or connectLimit
   std::string headerBlock;     // raw header block of the last response: status line to the empty line
   std::string body;
 };
 
-// Lets a waiting thread stop a transfer that runs on another thread; the transfer notices at once
-// and ends on its own thread.
-class TransferAbort {
- public:
-  void Abort();
-  bool Aborted() const { return aborted_.load(); }
-
- private:
-  friend TransferOutcome PerformTransfer(const TransferRequest&, TransferAbort*);
-  std::atomic<bool> aborted_{false};
-  std::mutex mutex_;       // guards multi_
-  void* multi_ = nullptr;  // the running transfer's multi handle, woken by Abort()
+// When a transfer must end whatever the network does.
+struct TransferControl {
+  std::optional<std::chrono::steady_clock::time_point> deadline;  // none: no overall limit
+  CancelToken* cancel = nullptr;                                  // set: ends at once when cancelled
 };
 
-// Runs the exchange on the calling thread. Never throws.
-TransferOutcome PerformTransfer(const TransferRequest& request, TransferAbort* abort = nullptr);
+// Runs the exchange on the calling thread over a session borrowed from `pool` (a kept connection
+// when one to the same host and port is open; a kept connection that turns out dead before any
+// answer byte is replaced by a new one and the request sent there). A null pool gives the transfer
+// a session of its own. Never throws.
+TransferOutcome PerformTransfer(const TransferRequest& request, const TransferControl& control, ConnectionPool* pool);
 
 }  // namespace vendral::net

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "package/item_patterns.h"
 #include "text/gbk_literal.h"
 #include "text/replace_text.h"
 #include "text/local_time.h"
@@ -41,7 +42,7 @@ std::string BuildPropsText(std::string_view mobileDetailGbk, text::RegexPattern&
   std::string section = TextBetween(mobileDetailGbk, "#引号props#引号:"_gbk, ",#引号descInfo"_gbk);
   ReplaceEvery(section, ";", "//");
   std::string propsText;
-  regex.Compile("\\{\"name\":\"(.*?)\",\"value\":\"(.*?)\"\\}", text::RegexPreset::Script);
+  regex.Compile(patterns::kMobileProperty, text::RegexPreset::Script);
   const size_t count = regex.FindAll(section);
   for (size_t i = 1; i <= count; ++i) {
     const std::string name = regex.GroupText(i, 1);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -37,7 +38,7 @@ struct FirstMatch {
   size_t count = 0;
 };
 
-FirstMatch Run(text::RegexPattern& regex, const std::string& pattern, std::string_view subject) {
+FirstMatch Run(text::RegexPattern& regex, const std::string& pattern, const text::WidenedText& subject) {
   FirstMatch result;
   regex.Compile(pattern, kScript);
   result.count = regex.FindAll(subject);
@@ -48,8 +49,29 @@ FirstMatch Run(text::RegexPattern& regex, const std::string& pattern, std::strin
   return result;
 }
 
+// A marketplace text for use inside a pattern. The texts arrive with "(", ")", "/", "+" and "*"
+// escaped already (their undoing elsewhere relies on that form); every other character with a meaning
+// in a pattern is escaped here, so a value such as "S|M.L" finds only itself. A backslash stays as
+// it is: it is part of the escapes above.
+std::string Literal(std::string_view escapedText) {
+  std::string out;
+  out.reserve(escapedText.size() + 8);
+  for (size_t i = 0; i < escapedText.size(); ++i) {
+    const char c = escapedText[i];
+    // The trail byte of a double-byte character is never a pattern character.
+    if (static_cast<unsigned char>(c) >= 0x81 && i + 1 < escapedText.size()) {
+      out.push_back(c);
+      out.push_back(escapedText[++i]);
+      continue;
+    }
+    if (std::string_view(".|[]{}?^$").find(c) != std::string_view::npos) out.push_back('\\');
+    out.push_back(c);
+  }
+  return out;
+}
+
 std::string ValuePattern(const std::string& value, const std::string& pidGroup, const std::string& propName) {
-  return "name_alias\":\"" + value + "\",\"pid\":" + pidGroup + ",\"prop_name\":\"" + propName +
+  return "name_alias\":\"" + Literal(value) + "\",\"pid\":" + pidGroup + ",\"prop_name\":\"" + propName +
          "\",\"sort_order\":.*?,\"status\":\".*?\",\"vid\"(:\\d*?)}";
 }
 
@@ -96,7 +118,11 @@ std::string CategoryPropsCache::Answer(const std::string& cid, const std::string
   return text::ReplaceZeroBytes(text::Utf8ToGbk(answer));
 }
 
-void ResolveCategoryProps(ItemRecord& item, std::string_view answer, text::RegexPattern& regex) {
+void ResolveCategoryProps(ItemRecord& item, std::string_view propsToolAnswer, text::RegexPattern& regex) {
+  // Every lookup searches the same answer (and the page): each is widened once for the whole step
+  // and let go when it ends.
+  const text::WidenedText answer(propsToolAnswer);
+  std::optional<text::WidenedText> page;
   // Escaped for use inside patterns; "/" matches the JSON form "\/".
   std::string working = item.propsText;
   ReplaceEvery(working, "(", "\\(");
@@ -122,18 +148,19 @@ void ResolveCategoryProps(ItemRecord& item, std::string_view answer, text::Regex
       value = entry.substr(colon + 1, next == std::string::npos ? std::string::npos : next - colon - 1);
     }
 
-    FirstMatch lookup = Run(regex, ValuePattern(value, "(\\d*?)", name), answer);
+    const std::string namePattern = Literal(name);
+    FirstMatch lookup = Run(regex, ValuePattern(value, "(\\d*?)", namePattern), answer);
     std::string pid = lookup.group1;
     std::string vid = lookup.group2;
     if (pid.empty() || lookup.count > 1) {
       const FirstMatch byName =
-          Run(regex, "name\":\"" + name + "\",\"parent_pid\":\\d*?,\"parent_vid\":\\d*?,\"pid\":(\\d*?),", answer);
+          Run(regex, "name\":\"" + namePattern + "\",\"parent_pid\":\\d*?,\"parent_vid\":\\d*?,\"pid\":(\\d*?),", answer);
       if (byName.count > 1) {
         // A child property: its parent's value code is the one the parent's entry already got.
-        const std::string parentPid = Run(regex, "name\":\"" + name + "\",\"parent_pid\":(\\d*?),", answer).group1;
+        const std::string parentPid = Run(regex, "name\":\"" + namePattern + "\",\"parent_pid\":(\\d*?),", answer).group1;
         const std::string parentVid = text::TextBetween(working, parentPid + ":", ";");
         pid = Run(regex,
-                  "name\":\"" + name + "\",\"parent_pid\":" + parentPid + ",\"parent_vid\":" + parentVid +
+                  "name\":\"" + namePattern + "\",\"parent_pid\":" + parentPid + ",\"parent_vid\":" + Literal(parentVid) +
                       ",\"pid\":(\\d*?),",
                   answer)
                   .group1;
@@ -159,11 +186,12 @@ void ResolveCategoryProps(ItemRecord& item, std::string_view answer, text::Regex
     // A sales-property value shown on the item page.
     ReplaceEvery(value, "\\\\\\/", "\\/");
     const std::string pagePattern =
-        item.isMall ? "<li data-value=\"(.*?)\"(.*?)[>\"](" + value + ")[<|\"]"
-                    : "<li data-value=\"(.*?)(\".*?|\".*?\\s<a.*?\\s.*?)<span>(" + value + ")</span>";
+        item.isMall ? "<li data-value=\"(.*?)\"(.*?)[>\"](" + Literal(value) + ")[<|\"]"
+                    : "<li data-value=\"(.*?)(\".*?|\".*?\\s<a.*?\\s.*?)<span>(" + Literal(value) + ")</span>";
     for (const char* escaped : {"\\(", "\\)", "\\/", "\\+", "\\*"}) ReplaceEvery(value, escaped, escaped + 1);
     regex.Compile(pagePattern, kScript);
-    if (regex.FindAll(item.itemPage) > 0 && !regex.GroupText(1, 1).empty()) {
+    if (!page) page.emplace(item.itemPage);
+    if (regex.FindAll(*page) > 0 && !regex.GroupText(1, 1).empty()) {
       const std::string dataValue = regex.GroupText(1, 1);
       ReplaceEvery(working, entry, dataValue);
       item.propAlias += dataValue + ":" + regex.GroupText(1, 3) + ";";
@@ -186,6 +214,7 @@ void ResolveCategoryProps(ItemRecord& item, std::string_view answer, text::Regex
     }
   }
   item.cateProps = working;
+  regex.ForgetMatches();  // its matches point into the widened texts that end here
 }
 
 }  // namespace vendral::package

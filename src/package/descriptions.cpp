@@ -1,5 +1,6 @@
 #include "package/descriptions.h"
 
+#include "package/item_patterns.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
 #include "text/replace_text.h"
@@ -33,7 +34,7 @@ void FetchDescriptionTexts(ItemRecord& item, ItemFetcher& fetcher, text::RegexPa
   const std::string wireless = text::ReplaceZeroBytes(fetcher.Get(mobileBase + "/cache/mdesc/5.0?id=" + item.itemId));
   std::string list = TextBetween(wireless, "pages#引号:[#引号"_gbk, "#引号]"_gbk);
   if (list.find("img size") != std::string::npos) {
-    regex.Compile("<img size=.*?>//", text::RegexPreset::Text);
+    regex.Compile(patterns::kSizedImage, text::RegexPreset::Text);
     list = regex.ReplaceAll(list, "<img>http://");
   }
   ReplaceEvery(list, "\",\"", "");

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+namespace vendral::net {
+class CancelToken;
+}
 
 namespace vendral::package {
 
@@ -9,6 +14,8 @@ namespace vendral::package {
 class ItemFetcher {
  public:
   virtual ~ItemFetcher() = default;
+  // The run's stop signal for the requests that follow; a cancelled one ends them at once.
+  virtual void FollowCancel(std::shared_ptr<net::CancelToken> /*cancel*/) {}
   // The item's detail answer for one credential pair (open-platform, proxy or prefix mode).
   virtual std::string FetchItemData(const std::string& itemId, const std::string& appKey,
                                     const std::string& appSecret) = 0;

@@ -11,10 +11,9 @@ namespace {
 class NetItemFetcher final : public ItemFetcher {
  public:
   NetItemFetcher(net::NetContext context, const net::EndpointSettings& endpoints)
-      : context_(std::move(context)), endpoints_(endpoints) {
-    context_.pump = nullptr;
-  }
+      : context_(std::move(context)), endpoints_(endpoints) {}
 
+  void FollowCancel(std::shared_ptr<net::CancelToken> cancel) override { context_.cancel = std::move(cancel); }
   std::string FetchItemData(const std::string& itemId, const std::string& appKey,
                             const std::string& appSecret) override {
     return net::FetchItemData(context_, endpoints_, itemId, appKey, appSecret);

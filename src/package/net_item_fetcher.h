@@ -8,8 +8,7 @@
 
 namespace vendral::package {
 
-// The item worker's requests over the real request facilities. The context carries no event pump:
-// workers block on their own threads.
+// The item worker's requests over the real request facilities; they block the worker's thread.
 std::unique_ptr<ItemFetcher> MakeNetItemFetcher(net::NetContext context, const net::EndpointSettings& endpoints);
 
 }  // namespace vendral::package

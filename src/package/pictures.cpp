@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "package/item_patterns.h"
 #include "text/gbk_codec.h"
 #include "package/log_text.h"
 #include "text/gbk_literal.h"
@@ -134,9 +135,9 @@ void PictureDownloader::DownloadDescriptionPictures(ItemRecord& item, PictureCon
     bool logSecondFailure;
   };
   const Pass passes[] = {
-      {&item.description, "<IMG .*?src=\"\"http://(.*?)\".*?>", true, false},
-      {&item.wireless_desc, "\\<img\\>http://(.*?)\\<\\/img\\>", false, false},
-      {&item.description, "background=\"\"http://(.*?)\"\"", true, true},
+      {&item.description, patterns::kDescriptionImage, true, false},
+      {&item.wireless_desc, patterns::kWirelessImage, false, false},
+      {&item.description, patterns::kBackgroundImage, true, true},
   };
   const std::string worker = WorkerLabel(context.workerIndex);
   const std::string progress = ItemOfTotal(context.rowNumber, context.totalItems);

@@ -1,5 +1,6 @@
 #include "package/row_cleanup.h"
 
+#include "package/item_patterns.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
 #include "text/regex_pattern.h"
@@ -23,17 +24,17 @@ void CleanPackageRows(std::vector<std::string>& packageRows, bool normalEnd, con
   text::RegexPattern regex;
   if (normalEnd && page.removePromotionTables && AnyRowContains(packageRows, "table", true)) {
     log("  根据设置，正在进行去除促销表格处理……"_gbk);
-    regex.Compile("<TABLE[\\s>][\\s\\S]*</TABLE>", text::RegexPreset::Text);
+    regex.Compile(patterns::kPromotionTable, text::RegexPreset::Text);
     for (auto& row : packageRows) row = regex.ReplaceAll(row, "");
     log("  促销表格处理完毕"_gbk);
   }
   if (page.hyperlinkChoice != 1 && AnyRowContains(packageRows, "href", normalEnd)) {
     log("  根据设置，正在进行描述超链接处理……"_gbk);
     if (page.hyperlinkChoice == 2) {
-      regex.Compile("<a(.+?)>|</a>", text::RegexPreset::Text);
+      regex.Compile(patterns::kLink, text::RegexPreset::Text);
       for (auto& row : packageRows) row = regex.ReplaceAll(row, "");
     } else {
-      regex.Compile("href=\"\"([\\s\\S]*?)\"\"", text::RegexPreset::Text);
+      regex.Compile(patterns::kLinkTarget, text::RegexPreset::Text);
       const std::string replacement = "href=\"\"" + page.replacementLink + "\"\"";
       for (auto& row : packageRows) row = regex.ReplaceAll(row, replacement);
     }

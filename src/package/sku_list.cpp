@@ -1,5 +1,6 @@
 #include "package/sku_list.h"
 
+#include "package/item_patterns.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
 #include "text/text_between.h"
@@ -9,15 +10,14 @@ namespace vendral::package {
 using namespace text::literals;
 
 const std::string& NonMallSkuPattern() {
-  static const std::string pattern = "\";(.*?);\":\r\n {\r\n \"skuId\" : \".*?\",\r\n \"oversold\":\r\n     \"false\"\r\n ,\r\n"
-                                     "     \"price\" : \"(.*?)\",\r\n     \"stock\" :\r\n       \".*?\"\r\n       }";
+  static const std::string pattern = patterns::kNonMallSku;
   return pattern;
 }
 
 std::string BuildSkuList(ItemRecord& item, text::RegexPattern& regex, text::RegexPattern& stockRegex,
                          ItemFetcher& fetcher, std::string_view itemPageHost, std::string_view stockHost) {
   if (item.isMall) {
-    regex.Compile("\";(.*?);\":{.*?\"price\":\"(.*?)\",\"priceCent\":.*?,\"skuId\":.*?,\"stock\":(.*?)}",
+    regex.Compile(patterns::kMallSku,
                   text::RegexPreset::Script);
     const size_t count = regex.FindAll(item.itemPage);
     for (size_t i = 1; i <= count; ++i) {
@@ -35,7 +35,7 @@ std::string BuildSkuList(ItemRecord& item, text::RegexPattern& regex, text::Rege
                               std::string(itemPageHost) + "/item.htm?id=" + item.itemId +
                               "\r\nUser-Agent: Mozilla/4.0\r\nHost: " + std::string(stockHost) + "\r\nPragma: no-cache";
   std::string stockAnswer = text::ReplaceZeroBytes(fetcher.GetWithHeaders(stockAddress, headers));
-  stockRegex.Compile("\"stock\": \"(.*?)\"", text::RegexPreset::Script);
+  stockRegex.Compile(patterns::kStock, text::RegexPreset::Script);
   stockRegex.FindAll(stockAnswer);
   for (size_t i = 1; i <= count; ++i) {
     item.skuProps = regex.GroupText(i, 2) + ":" + stockRegex.GroupText(i, 1) + "::" + regex.GroupText(i, 1) + ";" +

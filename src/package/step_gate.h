@@ -1,7 +1,10 @@
 #pragma once
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+
+#include "net/cancel_token.h"
 
 namespace vendral::package {
 
@@ -25,16 +28,22 @@ class StepGate {
     changed_.notify_all();
   }
   void Stop() {
-    std::lock_guard lock(mutex_);
-    stopped_ = true;
-    changed_.notify_all();
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+      changed_.notify_all();
+    }
+    cancel_->Cancel();  // requests in flight end now, not at their time-outs
   }
+  // Carried by the workers' requests, so a stop also ends the transfers they wait on.
+  const std::shared_ptr<net::CancelToken>& CancelSignal() const { return cancel_; }
 
  private:
   mutable std::mutex mutex_;  // guards paused_ and stopped_
   std::condition_variable changed_;
   bool paused_ = false;
   bool stopped_ = false;
+  const std::shared_ptr<net::CancelToken> cancel_ = std::make_shared<net::CancelToken>();
 };
 
 }  // namespace vendral::package

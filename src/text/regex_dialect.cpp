@@ -58,19 +58,23 @@ bool AppendClassEscape(wchar_t letter, bool insideClass, std::wstring& out) {
 }  // namespace
 
 std::wstring WidenGbk(std::string_view gbk) {
-  std::wstring wide;
-  wide.reserve(gbk.size());
-  for (size_t i = 0; i < gbk.size(); ++i) {
-    auto byte = static_cast<unsigned char>(gbk[i]);
-    if (byte < 0x80) {
-      wide.push_back(static_cast<wchar_t>(byte));
-    } else if (IsGbkLeadByte(byte) && i + 1 < gbk.size()) {
-      auto trail = static_cast<unsigned char>(gbk[++i]);
-      wide.push_back(kPlaneBase + static_cast<wchar_t>((byte << 8) | trail));
+  // Written through a pointer into a buffer of the largest size, with ASCII runs copied in a tight
+  // loop: pages are mostly ASCII and this runs over every page searched.
+  std::wstring wide(gbk.size(), L'\0');
+  wchar_t* out = wide.data();
+  const auto* in = reinterpret_cast<const unsigned char*>(gbk.data());
+  const auto* end = in + gbk.size();
+  while (in < end) {
+    while (in < end && *in < 0x80) *out++ = static_cast<wchar_t>(*in++);
+    if (in == end) break;
+    const unsigned char byte = *in++;
+    if (IsGbkLeadByte(byte) && in < end) {
+      *out++ = kPlaneBase + static_cast<wchar_t>((byte << 8) | *in++);
     } else {
-      wide.push_back(kPlaneBase + static_cast<wchar_t>(byte));
+      *out++ = kPlaneBase + static_cast<wchar_t>(byte);
     }
   }
+  wide.resize(static_cast<size_t>(out - wide.data()));
   return wide;
 }
 

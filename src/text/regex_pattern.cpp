@@ -18,8 +18,22 @@ using regex_detail::WidenGbk;
 // group took no part.
 using MatchSpans = std::vector<std::pair<ptrdiff_t, ptrdiff_t>>;
 
+// Case folding for the widened text: only ASCII letters have case there (every other character sits
+// in plane 15, where nothing folds), so folding needs no locale look-up per character, which was a
+// large part of every case-insensitive search.
+class AsciiFoldingTraits : public boost::cpp_regex_traits<wchar_t> {
+ public:
+  static wchar_t Lower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + (L'a' - L'A')) : c; }
+  static wchar_t Upper(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - (L'a' - L'A')) : c; }
+  wchar_t translate_nocase(wchar_t c) const { return Lower(c); }
+  wchar_t translate(wchar_t c, bool icase) const { return icase ? Lower(c) : c; }
+  wchar_t tolower(wchar_t c) const { return Lower(c); }
+  wchar_t toupper(wchar_t c) const { return Upper(c); }
+};
+using WideRegex = boost::basic_regex<wchar_t, boost::regex_traits<wchar_t, AsciiFoldingTraits>>;
+
 struct Compiled {
-  boost::wregex regex;
+  WideRegex regex;
   boost::match_flag_type flags;
 };
 
@@ -30,7 +44,7 @@ std::optional<Compiled> CompilePattern(std::string_view pattern, RegexPreset pre
     options |= preset == RegexPreset::Text ? boost::regex::mod_s : boost::regex::no_mod_s;
     // The text dialect has "^" and "$" at the ends of the text only.
     auto flags = preset == RegexPreset::Text ? boost::match_single_line : boost::match_default;
-    return Compiled{boost::wregex(translated, options), flags};
+    return Compiled{WideRegex(translated, options), flags};
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -59,12 +73,42 @@ void ForEachMatch(const Compiled& compiled, const std::wstring& text, OnMatch on
   }
 }
 
+std::string SpanText(const std::wstring& text, const std::pair<ptrdiff_t, ptrdiff_t>& span) {
+  if (span.first < 0) return {};
+  return NarrowToGbk(std::wstring_view(text).substr(static_cast<size_t>(span.first),
+                                                     static_cast<size_t>(span.second - span.first)));
+}
+
 }  // namespace
+
+WidenedText::WidenedText(std::string_view gbk) : wide_(WidenGbk(gbk)) {}
 
 struct RegexPattern::Impl {
   std::optional<Compiled> compiled;
-  std::wstring text;  // widened copy of the last searched text; the spans point into it
+  const std::wstring* text = nullptr;  // the caller's widened text the spans point into, or null
   std::vector<MatchSpans> matches;
+  std::vector<std::vector<std::string>> narrowed;  // group texts, when the text was widened here
+
+  void Clear() {
+    matches.clear();
+    narrowed.clear();
+    text = nullptr;
+  }
+  void Search(const std::wstring& wide) {
+    const auto begin = wide.cbegin();
+    ForEachMatch(*compiled, wide, [&](const boost::wsmatch& match) {
+      MatchSpans spans;
+      spans.reserve(match.size());
+      for (size_t group = 0; group < match.size(); ++group) {
+        if (match[group].matched) {
+          spans.emplace_back(match[group].first - begin, match[group].second - begin);
+        } else {
+          spans.emplace_back(-1, -1);
+        }
+      }
+      matches.push_back(std::move(spans));
+    });
+  }
 };
 
 RegexPattern::RegexPattern() : impl_(std::make_unique<Impl>()) {}
@@ -73,8 +117,7 @@ RegexPattern::RegexPattern(RegexPattern&&) noexcept = default;
 RegexPattern& RegexPattern::operator=(RegexPattern&&) noexcept = default;
 
 bool RegexPattern::Compile(std::string_view pattern, RegexPreset preset) {
-  impl_->matches.clear();
-  impl_->text.clear();
+  impl_->Clear();
   impl_->compiled = CompilePattern(pattern, preset);
   return impl_->compiled.has_value();
 }
@@ -82,25 +125,29 @@ bool RegexPattern::Compile(std::string_view pattern, RegexPreset preset) {
 bool RegexPattern::Valid() const { return impl_->compiled.has_value(); }
 
 size_t RegexPattern::FindAll(std::string_view text) {
-  impl_->matches.clear();
-  impl_->text.clear();
+  impl_->Clear();
   if (!impl_->compiled) return 0;
-  impl_->text = WidenGbk(text);
-  const auto begin = impl_->text.cbegin();
-  ForEachMatch(*impl_->compiled, impl_->text, [&](const boost::wsmatch& match) {
-    MatchSpans spans;
-    spans.reserve(match.size());
-    for (size_t group = 0; group < match.size(); ++group) {
-      if (match[group].matched) {
-        spans.emplace_back(match[group].first - begin, match[group].second - begin);
-      } else {
-        spans.emplace_back(-1, -1);
-      }
-    }
-    impl_->matches.push_back(std::move(spans));
-  });
+  const std::wstring wide = WidenGbk(text);
+  impl_->Search(wide);
+  impl_->narrowed.reserve(impl_->matches.size());
+  for (const MatchSpans& spans : impl_->matches) {
+    std::vector<std::string> groups;
+    groups.reserve(spans.size());
+    for (const auto& span : spans) groups.push_back(SpanText(wide, span));
+    impl_->narrowed.push_back(std::move(groups));
+  }
   return impl_->matches.size();
 }
+
+size_t RegexPattern::FindAll(const WidenedText& text) {
+  impl_->Clear();
+  if (!impl_->compiled) return 0;
+  impl_->text = &text.Wide();
+  impl_->Search(text.Wide());
+  return impl_->matches.size();
+}
+
+void RegexPattern::ForgetMatches() { impl_->Clear(); }
 
 size_t RegexPattern::MatchCount() const { return impl_->matches.size(); }
 
@@ -110,9 +157,8 @@ std::string RegexPattern::GroupText(size_t match, size_t group) const {
   if (match == 0 || match > impl_->matches.size()) return {};
   const MatchSpans& spans = impl_->matches[match - 1];
   if (group >= spans.size() || spans[group].first < 0) return {};
-  const std::wstring_view text(impl_->text);
-  return NarrowToGbk(text.substr(static_cast<size_t>(spans[group].first),
-                                 static_cast<size_t>(spans[group].second - spans[group].first)));
+  if (!impl_->text) return impl_->narrowed[match - 1][group];
+  return SpanText(*impl_->text, spans[group]);
 }
 
 std::string RegexPattern::ReplaceAll(std::string_view text, std::string_view replacement) const {

@@ -13,6 +13,18 @@ enum class RegexPreset {
   Text,    // Perl-style: "." matches every character, line breaks included
 };
 
+// A GBK text widened once (one wchar_t per character) so that several patterns can search it without
+// each widening it again. Keep it only for the step that searches it: it takes about four times the
+// text's size.
+class WidenedText {
+ public:
+  explicit WidenedText(std::string_view gbk);
+  const std::wstring& Wide() const { return wide_; }
+
+ private:
+  std::wstring wide_;
+};
+
 // A compiled pattern over GBK text that matches whole characters: a match never begins or ends on
 // the trail byte of a double-byte character, and only ASCII letters fold. Nothing here throws; a
 // pattern that does not compile finds nothing. One object belongs to one thread.
@@ -28,8 +40,14 @@ class RegexPattern {
   bool Valid() const;
 
   // Finds every non-overlapping match from the start of `text`; returns their number (0 if invalid).
+  // The group texts are kept narrowed; no widened copy of `text` stays behind.
   size_t FindAll(std::string_view text);
+  // The same over a text widened once; the group texts are read from `text`, which must outlive the
+  // GroupText calls for this search.
+  size_t FindAll(const WidenedText& text);
   size_t MatchCount() const;
+  // Forgets the last search's matches (and with them any reference into a WidenedText).
+  void ForgetMatches();
 
   // Number of parenthesised groups in the compiled pattern (0 when invalid).
   size_t GroupCount() const;

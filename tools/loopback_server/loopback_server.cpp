@@ -193,6 +193,7 @@ struct LoopbackServer::Impl {
     int fd = -1;  // -1 once the connection thread has closed it
     bool tls = false;
     uint16_t localPort = 0;
+    uint64_t serial = 0;
     bool finished = false;
     std::thread thread;
   };
@@ -211,6 +212,7 @@ struct LoopbackServer::Impl {
   uint16_t httpPort = 0;
   uint16_t httpsPort = 0;
   std::vector<RecordedRequest> requests;
+  uint64_t connectionsAccepted = 0;
   std::list<Connection> connections;
   std::vector<std::thread> acceptThreads;
 
@@ -221,6 +223,8 @@ struct LoopbackServer::Impl {
   void Serve(Connection& connection);
   // Waits `delay` unless Stop() comes first; true when the full delay passed.
   bool Wait(std::chrono::milliseconds delay);
+  // Charges one simulated round trip; false when Stop() came first.
+  bool WaitRoundTrip() { return options.roundTrip.count() <= 0 || Wait(options.roundTrip); }
 };
 
 bool LoopbackServer::Impl::Listen(uint16_t port, int& fd, uint16_t& boundPort) {
@@ -306,6 +310,7 @@ void LoopbackServer::Impl::AcceptLoop(int listenFd, bool tls, uint16_t localPort
     connection.fd = fd;
     connection.tls = tls;
     connection.localPort = localPort;
+    connection.serial = ++connectionsAccepted;
     connection.thread = std::thread([this, &connection] { Serve(connection); });
   }
 }
@@ -325,11 +330,11 @@ void LoopbackServer::Impl::Serve(Connection& connection) {
   const int fd = connection.fd;  // stays open until this thread closes it below
   SSL* ssl = nullptr;
   bool reset = false;
-  bool handshaken = true;
-  if (connection.tls) {
+  bool handshaken = WaitRoundTrip();
+  if (handshaken && connection.tls) {
     ssl = SSL_new(tlsContext);
     SSL_set_fd(ssl, fd);
-    handshaken = SSL_accept(ssl) == 1;
+    handshaken = WaitRoundTrip() && SSL_accept(ssl) == 1;
   }
   Stream stream(fd, ssl);
   std::string pending;
@@ -343,6 +348,8 @@ void LoopbackServer::Impl::Serve(Connection& connection) {
     if (outcome == ReadOutcome::kClosed) break;
     request.tls = connection.tls;
     request.localPort = connection.localPort;
+    request.connection = connection.serial;
+    request.tlsResumed = ssl && SSL_session_reused(ssl) == 1;
     {
       std::lock_guard lock(mutex);
       requests.push_back(request);
@@ -356,7 +363,7 @@ void LoopbackServer::Impl::Serve(Connection& connection) {
       reply.status = 500;
       reply.reason = "Internal Server Error";
     }
-    if (reply.delay.count() > 0 && !Wait(reply.delay)) break;
+    if (!WaitRoundTrip() || (reply.delay.count() > 0 && !Wait(reply.delay))) break;
     if (reply.resetConnection) {
       reset = true;
       break;
@@ -375,8 +382,18 @@ void LoopbackServer::Impl::Serve(Connection& connection) {
     const bool closeAfter = !options.keepAlive || clientCloses || truncated ||
                             (replyConnection && ContainsIgnoreCase(*replyConnection, "close"));
     std::string bytes = ReplyHead(reply, reply.body.size(), closeAfter);
+    const size_t headSize = bytes.size();
     if (request.method != "HEAD") bytes.append(reply.body, 0, std::min(reply.truncateBodyAt, reply.body.size()));
-    if (!stream.WriteAll(bytes) || closeAfter) break;
+    if (reply.trickle.count() > 0) {
+      // The head goes out at once, the body a byte at a time.
+      bool written = stream.WriteAll(std::string_view(bytes).substr(0, headSize));
+      for (size_t at = headSize; written && at < bytes.size(); ++at)
+        written = Wait(reply.trickle) && stream.WriteAll(std::string_view(bytes).substr(at, 1));
+      if (!written) break;
+    } else if (!stream.WriteAll(bytes)) {
+      break;
+    }
+    if (closeAfter) break;
   }
 
   if (ssl) {
@@ -479,6 +496,11 @@ std::vector<RecordedRequest> LoopbackServer::Requests() const {
 void LoopbackServer::ClearRequests() {
   std::lock_guard lock(impl_->mutex);
   impl_->requests.clear();
+}
+
+uint64_t LoopbackServer::ConnectionCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->connectionsAccepted;
 }
 
 }  // namespace vendral::loopback

@@ -85,13 +85,15 @@ loopback::Reply MarketSim::Serve(const Listener& listener, const std::string& li
   entry.bodyBytes = routed.reply.body.size();
   entry.fault = decision.kind;
   entry.delay = routed.reply.delay;
+  entry.connection = request.connection;
   {
     std::lock_guard lock(logMutex_);
     entry.sequence = ++sequence_;
     if (logFile_.is_open()) {
       logFile_ << entry.sequence << '\t' << LocalTimeText() << '\t' << entry.listener << '\t' << entry.method << '\t'
                << entry.target << '\t' << entry.route << '\t' << entry.status << '\t' << entry.bodyBytes << '\t'
-               << FaultName(entry.fault) << '\t' << entry.delay.count() << "ms\n";
+               << FaultName(entry.fault) << '\t' << entry.delay.count() << "ms\t" << entry.listener << '#'
+               << entry.connection << '\n';
       logFile_.flush();
     }
     if (options_.keepRecords) log_.push_back(std::move(entry));
@@ -116,6 +118,7 @@ bool MarketSim::Start() {
   identity_ = loopback::TlsIdentity::MakeSelfSigned();
 
   loopback::ServerOptions mainOptions;
+  mainOptions.roundTrip = options_.roundTrip;
   mainOptions.httpPort = options_.httpPort;
   mainOptions.httpsPort = options_.tlsPort;
   mainOptions.tlsIdentity = identity_;
@@ -133,6 +136,7 @@ bool MarketSim::Start() {
   const size_t shopCount = catalogue_.Shops().size();
   for (size_t shop = 0; shop < shopCount; ++shop) {
     loopback::ServerOptions shopOptions;
+    shopOptions.roundTrip = options_.roundTrip;
     if (options_.shopPortBase != 0) shopOptions.httpPort = static_cast<uint16_t>(options_.shopPortBase + shop);
     const std::string name = "shop" + std::to_string(shop);
     auto server = std::make_unique<loopback::LoopbackServer>(
@@ -148,6 +152,7 @@ bool MarketSim::Start() {
     shopServers_.push_back(std::move(server));
   }
   loopback::ServerOptions securityOptions;
+  securityOptions.roundTrip = options_.roundTrip;
   if (options_.shopPortBase != 0) securityOptions.httpPort = static_cast<uint16_t>(options_.shopPortBase + shopCount);
   securityServer_ = std::make_unique<loopback::LoopbackServer>(
       [this](const loopback::RecordedRequest& request) {
@@ -283,6 +288,13 @@ std::vector<loopback::RecordedRequest> MarketSim::RecordedRequests() const {
   for (const auto& server : shopServers_) add(server.get());
   add(securityServer_.get());
   return all;
+}
+
+uint64_t MarketSim::ConnectionCount() const {
+  uint64_t count = mainServer_ ? mainServer_->ConnectionCount() : 0;
+  for (const auto& server : shopServers_) count += server->ConnectionCount();
+  if (securityServer_) count += securityServer_->ConnectionCount();
+  return count;
 }
 
 void MarketSim::SetSecurityCheck(bool on) {

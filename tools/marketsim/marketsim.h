@@ -27,6 +27,9 @@ struct SimOptions {
   uint64_t seed = 1;
   int items = Catalogue::kDefaultItemCount;
   FaultSettings faults;
+  // Simulated network round trip on every listener: a new connection pays one before its first
+  // request, a TLS handshake one more, every answer one (on top of the faults' latency).
+  std::chrono::milliseconds roundTrip{0};
   bool securityCheck = false;
   int timestampSkewSeconds = 600;  // negative: the gateway does not check time stamps
   std::vector<CredentialMode> credentials = {CredentialMode::kGateway, CredentialMode::kGateway,
@@ -51,6 +54,7 @@ struct RequestLogEntry {
   size_t bodyBytes = 0;
   FaultKind fault = FaultKind::kNone;
   std::chrono::milliseconds delay{0};
+  uint64_t connection = 0;  // serial number of the connection within its listener
 };
 
 // The simulated marketplace, started in-process: one HTTP listener (with an HTTPS twin) for the
@@ -95,6 +99,8 @@ class MarketSim {
   void ClearRequestLog();
   // Every request as received, all listeners together, in no particular order between listeners.
   std::vector<loopback::RecordedRequest> RecordedRequests() const;
+  // Connections accepted by all listeners together since Start().
+  uint64_t ConnectionCount() const;
 
   void SetSecurityCheck(bool on);
   void SetFaults(FaultSettings settings);

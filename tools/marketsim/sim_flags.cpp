@@ -60,6 +60,8 @@ std::string SimUsage() {
          "  --items N             catalogue size, at least the 12 fixtures (default 520)\n"
          "  --latency-ms N        added to every answer (default 0)\n"
          "  --jitter-ms N         plus up to N ms more (default 0)\n"
+         "  --rtt-ms N            network round trip: a new connection waits one before its first\n"
+         "                        request, a TLS handshake one more, every answer one (default 0)\n"
          "  --fault-rate P        share of answers with a fault, 0 to 1 (default 0)\n"
          "  --faults LIST         fault kinds: reset,stall,500,truncate,garbage (default all)\n"
          "  --fault-routes LIST   only these routes get faults, e.g. item,picture,stock (default all)\n"
@@ -88,6 +90,7 @@ FlagsResult ParseSimFlags(const std::vector<std::string>& args) {
       {"--items", [&](const std::string& v) { return ReadNumber<int>(v, options.items, Catalogue::FixtureCount(), 10000000); }},
       {"--latency-ms", [&](const std::string& v) { return ReadMilliseconds(v, options.faults.latency); }},
       {"--jitter-ms", [&](const std::string& v) { return ReadMilliseconds(v, options.faults.jitter); }},
+      {"--rtt-ms", [&](const std::string& v) { return ReadMilliseconds(v, options.roundTrip); }},
       {"--stall-ms", [&](const std::string& v) { return ReadMilliseconds(v, options.faults.stall); }},
       {"--fault-rate", [&](const std::string& v) { return ReadRate(v, options.faults.rate); }},
       {"--faults",

@@ -26,6 +26,10 @@ const char* kAnswer =
     R"J({"cid":1,"name":"Acme","name_alias":"Acme","pid":20000,"prop_name":"品牌","sort_order":0,"status":"normal","vid":111},)J"
     R"J({"cid":1,"name":"X(L)","name_alias":"X(L)","pid":20509,"prop_name":"尺码","sort_order":1,"status":"normal","vid":28315},)J"
     R"J({"cid":1,"name":"A/B","name_alias":"A\/B","pid":20509,"prop_name":"尺码","sort_order":2,"status":"normal","vid":28316},)J"
+    R"J({"cid":1,"name":"S","name_alias":"S","pid":20509,"prop_name":"尺码","sort_order":3,"status":"normal","vid":28317},)J"
+    R"J({"cid":1,"name":"S|M.L","name_alias":"S|M.L","pid":20509,"prop_name":"尺码","sort_order":4,"status":"normal","vid":28318},)J"
+    R"J({"cid":1,"name":"XXL","name_alias":"XXL","pid":20509,"prop_name":"尺码","sort_order":5,"status":"normal","vid":28319},)J"
+    R"J({"cid":1,"name":"X.L","name_alias":"X.L","pid":20509,"prop_name":"尺码","sort_order":6,"status":"normal","vid":28320},)J"
     R"J({"cid":1,"name":"M1","name_alias":"M1","pid":30000,"prop_name":"型号","sort_order":0,"status":"normal","vid":901},)J"
     R"J({"cid":1,"name":"M1","name_alias":"M1","pid":30001,"prop_name":"型号","sort_order":0,"status":"normal","vid":902}]})J";
 
@@ -54,6 +58,8 @@ TEST(ResolveCategoryProps, Cases) {
       {"mall sales-property value from the page", "颜色分类:蓝色;", true,
        "<li data-value=\"1627207:28338\" class=\"x\"><a href=\"#\"><span>蓝色</span></a></li>",
        "1627207:28338;", "", "", "1627207:28338:蓝色;"},
+      {"values with pattern characters find only themselves", "尺码:S|M.L;尺码:X.L;", false, "",
+       "20509:28318;20509:28320;", "", "", ""},
       {"unknown property becomes a typed value without code", "产地:杭州;", false, "", ":573570674;", ",", "杭州,", ""},
   };
   for (const auto& c : cases) {

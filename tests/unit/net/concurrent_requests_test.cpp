@@ -67,7 +67,6 @@ TEST_F(ConcurrentRequestsTest, WorkersShareTheCookieStoreAndAbandonSafely) {
   for (auto& thread : workers) thread.join();
   EXPECT_EQ(answered.load(), kWorkers * kRounds * 3 / 4);
   EXPECT_EQ(gaveUp.load(), kWorkers * kRounds / 4);
-  EXPECT_TRUE(net_.workers->WaitIdle(5s));
   // Page requests and guarded fetches with the store flag kept their cookies: 5 workers x 2 rounds each.
   EXPECT_EQ(net_.cookies->Lines().size(), static_cast<size_t>(kWorkers * kRounds / 2));
 }

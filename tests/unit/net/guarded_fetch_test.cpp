@@ -112,7 +112,6 @@ TEST_F(GuardedFetchTest, GivesUpAfterItsLimitAndZeroMeansNinetySeconds) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(GuardedFetch(net_, HttpUrl("/slow"), quick), "");
   EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
-  EXPECT_TRUE(net_.workers->WaitIdle(3s));
   EXPECT_EQ(*quick.returnedCookies, "old");
 
   // 0 is 90 seconds (here 900 ms), so an answer after 400 ms arrives.
@@ -120,22 +119,6 @@ TEST_F(GuardedFetchTest, GivesUpAfterItsLimitAndZeroMeansNinetySeconds) {
   zero.returnedCookies.emplace();
   EXPECT_EQ(GuardedFetch(net_, HttpUrl("/quick"), zero), "in time");
   EXPECT_EQ(*zero.returnedCookies, "late=1");
-}
-
-TEST_F(GuardedFetchTest, KeepingTheWindowAliveRestartsTheLimitOnEveryEvent) {
-  StartServer([](const RecordedRequest&) { return DelayedReply(300ms, "done"); });
-  for (const bool steadyEvents : {true, false}) {
-    std::atomic<int> rounds = 0;
-    net_.pump = [&rounds, steadyEvents] {
-      ++rounds;
-      return steadyEvents;
-    };
-    GuardedFetchArguments arguments;
-    arguments.keepWindowAlive = true;
-    arguments.timeoutSeconds = 10;  // 100 ms, well under the server's 300 ms
-    EXPECT_EQ(GuardedFetch(net_, HttpUrl("/"), arguments), steadyEvents ? "done" : "");
-    EXPECT_GT(rounds.load(), 0);
-  }
 }
 
 TEST_F(GuardedFetchTest, SendsServerCredentialsWhenAsked) {

@@ -131,6 +131,57 @@ TEST(LoopbackServer, ServesTlsWithARunTimeCertificateAndActsAsProxyTarget) {
   EXPECT_EQ(requests[2].raw.rfind("GET http://shop.example/item.htm?id=7 HTTP/1.1\r\n", 0), 0u);
 }
 
+// The simulated round trip is charged per connection and per answer: a first request pays for the
+// connection (and the TLS handshake), a request on a kept connection only for its answer.
+TEST(LoopbackServer, ChargesRoundTripsPerConnectionAndPerAnswer) {
+  using std::chrono::milliseconds;
+  const milliseconds roundTrip(60);
+  ServerOptions options;
+  options.roundTrip = roundTrip;
+  options.httpsPort = 0;
+  options.tlsIdentity = TlsIdentity::MakeSelfSigned();
+  LoopbackServer server([](const RecordedRequest& request) { return Text(request.target); }, options);
+  ASSERT_TRUE(server.Start()) << server.Error();
+  const auto caFile = std::filesystem::temp_directory_path() / ("loopback-rtt-ca-" + std::to_string(::getpid()) + ".pem");
+  ASSERT_TRUE(options.tlsIdentity->WriteCertificate(caFile.string()));
+
+  struct Case {
+    const char* name;
+    std::string base;
+    int firstRoundTrips;
+  };
+  const Case cases[] = {{"http", "http://127.0.0.1:" + std::to_string(server.HttpPort()), 2},
+                        {"https", "https://127.0.0.1:" + std::to_string(server.HttpsPort()), 3}};
+  for (const auto& testCase : cases) {
+    const uint64_t connectionsBefore = server.ConnectionCount();
+    CURL* curl = curl_easy_init();  // one handle: libcurl keeps its connection between the two requests
+    std::string body;
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+    milliseconds took[2];
+    for (int round = 0; round < 2; ++round) {
+      const std::string url = testCase.base + "/r" + std::to_string(round);
+      curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(curl_easy_perform(curl), CURLE_OK) << testCase.name;
+      took[round] = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
+    }
+    curl_easy_cleanup(curl);
+    EXPECT_EQ(body, "/r0/r1") << testCase.name;
+    EXPECT_GE(took[0], testCase.firstRoundTrips * roundTrip) << testCase.name;
+    EXPECT_GE(took[1], roundTrip) << testCase.name;
+    EXPECT_EQ(server.ConnectionCount() - connectionsBefore, 1u) << testCase.name;
+  }
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(requests[0].connection, requests[1].connection);
+  EXPECT_EQ(requests[2].connection, requests[3].connection);
+  EXPECT_NE(requests[0].connection, requests[2].connection);
+  std::filesystem::remove(caFile);
+}
+
 TEST(LoopbackServer, FaultsReachTheClientAsTransferErrors) {
   struct Case {
     const char* name;

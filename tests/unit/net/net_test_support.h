@@ -11,7 +11,6 @@
 #include "loopback_server/loopback_server.h"
 #include "net/cookie_store.h"
 #include "net/net_context.h"
-#include "net/worker_group.h"
 
 namespace vendral::net::testing {
 
@@ -40,7 +39,7 @@ inline Reply DelayedReply(std::chrono::milliseconds delay, std::string body = "l
 }
 
 // A loopback server (HTTP, and HTTPS with a certificate made for the test) plus a context whose
-// time-outs are short, with its own cookie store and worker group.
+// time-outs are short, with its own cookie store and connection pool.
 class NetFixture : public ::testing::Test {
  protected:
   void StartServer(loopback::Handler handler, bool withTls = false) {
@@ -57,8 +56,6 @@ class NetFixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    // Every worker must end soon after its caller gave up; none may outlive the test.
-    EXPECT_TRUE(net_.workers->WaitIdle(std::chrono::seconds(5)));
     if (server_) server_->Stop();
     if (!caFile_.empty()) std::filesystem::remove(caFile_);
   }
@@ -81,7 +78,6 @@ class NetFixture : public ::testing::Test {
   NetContext net_ = [] {
     NetContext context;
     context.cookies = std::make_shared<CookieStore>();
-    context.workers = std::make_shared<WorkerGroup>();
     context.secondLength = kTestSecond;
     return context;
   }();

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <sstream>
 
+#include "package/item_patterns.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
 #include "text/md5_text.h"
@@ -48,21 +49,18 @@ std::vector<PatternCase> ProgramPatterns() {
       {"<span class=c-price>(.*?)</span>", T},
       {"<a class=\"permalink\" href=\"(.*?)\" target=\"_blank\">(.*?)</a>", T},
       {"<a class=permalink href=\"(.*?)\" target=_blank>(.*?)</a>", T},
-      // Description clean-up.
-      {"<a(.+?)>|</a>", T},
-      {"href=\"\"([\\s\\S]*?)\"\"", T},
-      {"<TABLE[\\s>][\\s\\S]*</TABLE>", T},
-      {"<img size=.*?>//", T},
-      // Item worker.
-      {"\\{\"name\":\"(.*?)\",\"value\":\"(.*?)\"\\}", S},
-      {"\"stock\": \"(.*?)\"", S},
-      {"\\<img\\>http://(.*?)\\<\\/img\\>", S},
-      {"<IMG .*?src=\"\"http://(.*?)\".*?>", S},
-      {"background=\"\"http://(.*?)\"\"", S},
-      {"\";(.*?);\":{.*?\"price\":\"(.*?)\",\"priceCent\":.*?,\"skuId\":.*?,\"stock\":(.*?)}", S},
-      {"\";(.*?);\":\r\n {\r\n \"skuId\" : \".*?\",\r\n \"oversold\":\r\n     \"false\"\r\n ,\r\n     \"price\" : "
-       "\"(.*?)\",\r\n     \"stock\" :\r\n       \".*?\"\r\n       }",
-       S},
+      // Description clean-up and the item worker, as the program compiles them.
+      {package::patterns::kLink, T},
+      {package::patterns::kLinkTarget, T},
+      {package::patterns::kPromotionTable, T},
+      {package::patterns::kSizedImage, T},
+      {package::patterns::kMobileProperty, S},
+      {package::patterns::kStock, S},
+      {package::patterns::kWirelessImage, S},
+      {package::patterns::kDescriptionImage, S},
+      {package::patterns::kBackgroundImage, S},
+      {package::patterns::kMallSku, S},
+      {package::patterns::kNonMallSku, S},
       {"name_alias\":\"" + "红色"_gbk + "\",\"pid\":(\\d*?),\"prop_name\":\"" + "颜色"_gbk +
            "\",\"sort_order\":.*?,\"status\":\".*?\",\"vid\"(:\\d*?)}",
        S},

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace vendral::net {
+
+// The stop signal of a run: once Cancel() is called, every request that carries this token ends at
+// once (a transfer waiting for the network is woken) and requests made afterwards send nothing.
+// Shared by the run and the requests made on its behalf; any thread may cancel.
+class CancelToken {
+ public:
+  void Cancel();
+  bool Cancelled() const { return cancelled_.load(); }
+
+  // A running transfer registers the multi handle it waits on, so Cancel() can wake it.
+  void AddWaiter(void* multi);
+  void RemoveWaiter(void* multi);
+
+ private:
+  std::atomic<bool> cancelled_{false};
+  std::mutex mutex_;              // guards waiters_
+  std::vector<void*> waiters_;    // CURLM handles of transfers in flight
+};
+
+}  // namespace vendral::net
