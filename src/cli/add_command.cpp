@@ -166,7 +166,8 @@ int RunAdd(const std::vector<std::string>& args, std::ostream& out, std::ostream
   }
   const size_t rowsBefore = rows.size();
   const net::NetContext context = app::MakeNetContext(*endpoints.settings, std::make_shared<net::CookieStore>());
-  const std::string& address = *options.address;
+  // The terminal speaks UTF-8 and the core GBK; an ASCII address passes unchanged.
+  const std::string address = text::Utf8ToGbk(*options.address);
   text::SystemLocalClock clock;
   bool rangeRefused = false;
 
