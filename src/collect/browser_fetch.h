@@ -23,7 +23,9 @@ struct BrowserPage {
 // - Load() returns at once; `done` is called exactly once per Load, later, on the implementation's
 //   thread (a window implementation calls it on its UI thread, never inside Load itself). At most
 //   one load is pending; a Load from inside `done` starts the next page.
-// - Cancel() ends the pending load soon; its `done` still comes, with `cancelled` set.
+// - Cancel() ends the pending load soon; its `done` still comes, with `cancelled` set, either before
+//   Cancel returns or from a thread of the implementation's own, never needing the caller's event
+//   loop (a caller may wait for it). A Cancel while nothing is pending does not affect later loads.
 // - Destruction cancels a pending load and delivers its `done` before returning.
 //
 // The window's implementation (src/gui, over the shared WebEngine profile of the login window)

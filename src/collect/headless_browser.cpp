@@ -58,7 +58,6 @@ std::string ResolveAddress(const std::string& base, const std::string& location)
 HeadlessBrowser::HeadlessBrowser(net::NetContext context, net::EndpointSettings endpoints,
                                  std::chrono::milliseconds minimumPageTime)
     : context_(std::move(context)), endpoints_(std::move(endpoints)), minimumPageTime_(minimumPageTime) {
-  context_.pump = nullptr;  // loads run on the browser's own thread
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -75,6 +74,8 @@ HeadlessBrowser::~HeadlessBrowser() {
 void HeadlessBrowser::Load(const std::string& address, Callback done) {
   {
     std::lock_guard lock(mutex_);
+    // A Cancel that came while nothing was pending must not stop this new load.
+    cancelled_ = false;
     job_ = Job{address, std::move(done)};
   }
   wake_.notify_all();

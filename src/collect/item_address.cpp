@@ -53,10 +53,7 @@ AddAddressResult AddAddress(const net::NetContext& context, const std::string& a
   return RecognizeItemPage(page, address);
 }
 
-AddAddressRunner::AddAddressRunner(net::NetContext context) : context_(std::move(context)) {
-  // The requests run on threads of their own; the caller's event loop is not theirs to drive.
-  context_.pump = nullptr;
-}
+AddAddressRunner::AddAddressRunner(net::NetContext context) : context_(std::move(context)) {}
 
 AddAddressRunner::~AddAddressRunner() {
   Cancel();

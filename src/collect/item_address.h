@@ -40,7 +40,9 @@ AddAddressResult AddAddress(const net::NetContext& context, const std::string& a
 
 // Runs single-item additions off the caller's thread, each on a thread of its own so that every
 // click is handled to its end independently. The callback is called on that thread; the front end
-// marshals it to its UI thread. Destruction cancels and joins every thread still running.
+// marshals it to its UI thread. Destruction cancels and joins every thread still running; a request
+// still waiting for its page holds it up to the request's time-out, as the request itself cannot be
+// stopped from outside.
 class AddAddressRunner {
  public:
   using Callback = std::function<void(AddAddressResult)>;

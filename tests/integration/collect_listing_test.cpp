@@ -273,6 +273,16 @@ TEST_F(CollectListingTest, HeadlessBrowserFollowsRedirectsAndHoldsEachPageTheMin
   EXPECT_EQ(page.securitySightings, 1);
   EXPECT_FALSE(page.html.empty());
 
+  // A Cancel while nothing is pending leaves the next load alone.
+  sim_->SetSecurityCheck(false);
+  browser.Cancel();
+  std::promise<collect::BrowserPage> next;
+  browser.Load(sim_->ShopAddress(3), [&](collect::BrowserPage p) { next.set_value(std::move(p)); });
+  const collect::BrowserPage nextPage = next.get_future().get();
+  EXPECT_FALSE(nextPage.cancelled);
+  EXPECT_EQ(nextPage.finalAddress, sim_->ShopAddress(3));
+  EXPECT_EQ(nextPage.securitySightings, 0);
+
   // Cancel ends a pending load at once, still with its callback.
   collect::HeadlessBrowser slow(context, *endpoints.settings, std::chrono::seconds(30));
   std::promise<collect::BrowserPage> cancelled;
