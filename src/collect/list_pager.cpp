@@ -110,6 +110,7 @@ void ListPager::OnFirstPage(BrowserPage page) {
     std::lock_guard lock(mutex_);
     mode = mode_;
     if (page.cancelled) cancelRequested_ = true;
+    page.cancelled = cancelRequested_;
   }
   if (page.cancelled) return End(ListingEnd::Cancelled);
   LogSecuritySightings(page.securitySightings);
