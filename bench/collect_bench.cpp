@@ -50,8 +50,8 @@ void BenchTemplates(int repeats) {
     for (int r = 0; r < repeats; ++r) rows = matcher.Match(vendral::collect::SearchArea(page)).rows.size();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("template %d %s: %5zu KB page, %2zu rows, %.3f ms per page\n", static_cast<int>(shop.shape),
-                vendral::text::GbkToUtf8(vendral::marketsim::ListingShapeName(shop.shape)).c_str(), page.size() / 1024, rows,
-                ms / repeats);
+                vendral::text::GbkToUtf8(vendral::marketsim::ListingShapeName(shop.shape)).c_str(), page.size() / 1024,
+                rows, ms / repeats);
   }
 }
 
@@ -91,11 +91,11 @@ void BenchListing() {
   const double cpuBefore = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   std::ostringstream out, err;
-  const int status = vendral::cli::RunCli({"add", "--mode", "shop", "--list", (scratch / "list.txt").string(),
-                                           "--pages", "1-" + std::to_string(pages), "--page-wait-ms", "0",
-                                           "--endpoints", (scratch / "sim" / "endpoints.ini").string(),
-                                           "--data-dir", (scratch / "data").string(), shop},
-                                          out, err);
+  const int status = vendral::cli::RunCli(
+      {"add", "--mode", "shop", "--list", (scratch / "list.txt").string(), "--pages", "1-" + std::to_string(pages),
+       "--page-wait-ms", "0", "--endpoints", (scratch / "sim" / "endpoints.ini").string(), "--data-dir",
+       (scratch / "data").string(), shop},
+      out, err);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double cpu = CpuSeconds() - cpuBefore;
   kill(simulator, SIGTERM);

@@ -36,9 +36,12 @@ struct AddOptions {
 // Parses the flags and the one address; returns an error text or empty.
 std::string ParseArgs(const std::vector<std::string>& args, AddOptions& options) {
   const std::map<std::string, std::string AddOptions::*> flags = {
-      {"--mode", &AddOptions::mode},           {"--list", &AddOptions::listPath},
-      {"--pages", &AddOptions::pages},         {"--page-wait-ms", &AddOptions::pageWaitMs},
-      {"--endpoints", &AddOptions::endpointsPath}, {"--data-dir", &AddOptions::dataDir},
+      {"--mode", &AddOptions::mode},
+      {"--list", &AddOptions::listPath},
+      {"--pages", &AddOptions::pages},
+      {"--page-wait-ms", &AddOptions::pageWaitMs},
+      {"--endpoints", &AddOptions::endpointsPath},
+      {"--data-dir", &AddOptions::dataDir},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const auto flag = flags.find(args[i]);
@@ -173,8 +176,10 @@ int RunAdd(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
   if (options.mode == "item") {
     const collect::AddAddressResult result = collect::AddAddress(context, address);
-    if (result.row) rows.push_back(*result.row);
-    else if (!result.ignored) WriteUtf8(out, text::LogTime(clock.Now()) + result.failureMessage + "\r\n");
+    if (result.row)
+      rows.push_back(*result.row);
+    else if (!result.ignored)
+      WriteUtf8(out, text::LogTime(clock.Now()) + result.failureMessage + "\r\n");
   } else {
     app::AppState state;
     collect::HeadlessBrowser browser(context, *endpoints.settings, options.pageWait);

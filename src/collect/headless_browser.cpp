@@ -49,7 +49,8 @@ std::string ResolveAddress(const std::string& base, const std::string& location)
   const size_t pathStart = base.find('/', hostStart);
   const std::string origin = base.substr(0, pathStart);
   if (location.starts_with("/")) return origin + location;
-  const std::string path = pathStart == std::string::npos ? "/" : base.substr(pathStart, base.find('?', pathStart) - pathStart);
+  const std::string path =
+      pathStart == std::string::npos ? "/" : base.substr(pathStart, base.find('?', pathStart) - pathStart);
   return origin + path.substr(0, path.rfind('/') + 1) + location;
 }
 

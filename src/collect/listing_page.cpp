@@ -55,8 +55,7 @@ std::string SearchArea(const std::string& page) {
 
 const std::array<ListingTemplate, kListingTemplateCount>& ListingTemplates() {
   static const std::array<ListingTemplate, kListingTemplateCount> kTemplates = {{
-      {"普通"_gbk.c_str(),
-       "<a target=\"_blank\" href=\"(.*?)\" class=\"permalink\" style=\"\">\n(.*?)\n\\s*</a>",
+      {"普通"_gbk.c_str(), "<a target=\"_blank\" href=\"(.*?)\" class=\"permalink\" style=\"\">\n(.*?)\n\\s*</a>",
        "&yen;</s><strong>(.*?)</strong>\n", IdRule::BetweenIdAndAmpersand, 2},
       {"旺铺"_gbk.c_str(), "<a class=\"item-name\" href=\".*?id=(.*?)\" target=\"_blank\">(.*?)</a>",
        "<span class=\"c-price\">(.*?)</span>", IdRule::Group1, 2},
@@ -68,8 +67,8 @@ const std::array<ListingTemplate, kListingTemplateCount>& ListingTemplates() {
        "<span class=c-price>(.*?)</span>", IdRule::Group1BeforeAmpersand, 2},
       {"普通"_gbk.c_str(), "<a class=\"permalink\" href=\"(.*?)\" target=\"_blank\">(.*?)</a>",
        "<strong>(.*?) 元</strong>"_gbk, IdRule::BetweenIdAndAmpersand, 2},
-      {"普通"_gbk.c_str(), "<a class=permalink href=\"(.*?)\" target=_blank>(.*?)</a>",
-       "<strong>(.*?) 元</strong>"_gbk, IdRule::BetweenIdAndAmpersand, 2},
+      {"普通"_gbk.c_str(), "<a class=permalink href=\"(.*?)\" target=_blank>(.*?)</a>", "<strong>(.*?) 元</strong>"_gbk,
+       IdRule::BetweenIdAndAmpersand, 2},
   }};
   return kTemplates;
 }
@@ -78,10 +77,14 @@ namespace {
 
 std::string TakeId(IdRule rule, const std::string& group1, const std::string& group2) {
   switch (rule) {
-    case IdRule::BetweenIdAndAmpersand: return text::TextBetween(group1, "id=", "&");
-    case IdRule::Group1: return group1;
-    case IdRule::Group2: return group2;
-    case IdRule::Group1BeforeAmpersand: return group1.substr(0, group1.find('&'));
+    case IdRule::BetweenIdAndAmpersand:
+      return text::TextBetween(group1, "id=", "&");
+    case IdRule::Group1:
+      return group1;
+    case IdRule::Group2:
+      return group2;
+    case IdRule::Group1BeforeAmpersand:
+      return group1.substr(0, group1.find('&'));
   }
   return {};
 }

@@ -8,11 +8,11 @@
 #include <future>
 #include <sstream>
 
+#include "app/package_generator.h"
 #include "cli/cli_commands.h"
 #include "collect/headless_browser.h"
 #include "collect/item_address.h"
 #include "collect/listing_page.h"
-#include "app/package_generator.h"
 #include "marketsim/marketsim.h"
 #include "marketsim/shop_pages.h"
 #include "net/cookie_store.h"
@@ -61,10 +61,17 @@ class CollectListingTest : public ::testing::Test {
 
   // Runs vendral-cli add with no page wait; the log and errors are kept as UTF-8.
   int Add(const std::string& mode, const std::string& address, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"add",          "--mode",       mode,
-                                     "--list",       List().string(), "--page-wait-ms",
-                                     "0",            "--endpoints",  sim_->EndpointsFile(),
-                                     "--data-dir",   (scratch_.Path() / "data").string()};
+    std::vector<std::string> args = {"add",
+                                     "--mode",
+                                     mode,
+                                     "--list",
+                                     List().string(),
+                                     "--page-wait-ms",
+                                     "0",
+                                     "--endpoints",
+                                     sim_->EndpointsFile(),
+                                     "--data-dir",
+                                     (scratch_.Path() / "data").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back(address);
     std::ostringstream out;
@@ -95,8 +102,8 @@ class CollectListingTest : public ::testing::Test {
 
 TEST_F(CollectListingTest, ShopsOfAllSevenShapesAreListedWhole) {
   // Shops 1 and 3 to 6 have at most 35 pages; shop 2 has 36 and is read whole through a range.
-  const std::pair<int, std::vector<std::string>> shops[] = {{1, {}}, {2, {"--pages", "1-36"}}, {3, {}},
-                                                            {4, {}}, {5, {}}, {6, {}}};
+  const std::pair<int, std::vector<std::string>> shops[] = {
+      {1, {}}, {2, {"--pages", "1-36"}}, {3, {}}, {4, {}}, {5, {}}, {6, {}}};
   std::vector<std::string> expected;
   for (const auto& [shop, extra] : shops) {
     ASSERT_EQ(Add("shop", sim_->ShopAddress(shop), extra), 0) << shop << log_ << errors_;

@@ -60,7 +60,8 @@ TEST(WriteListSheet, HeaderAndRowsAsTextCells) {
   const std::string styleXml = ZipMember(path, "xl/styles.xml");
   const std::vector<std::string> formatIds = Matches(styleXml, "<numFmt numFmtId=\"([0-9]+)\" formatCode=\"@\"/>");
   ASSERT_EQ(formatIds.size(), 1u);
-  const std::vector<std::string> cellXfs = Matches(styleXml, "<xf numFmtId=\"([0-9]+)\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId");
+  const std::vector<std::string> cellXfs =
+      Matches(styleXml, "<xf numFmtId=\"([0-9]+)\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId");
   const size_t style = static_cast<size_t>(std::stoi(styles[0]));
   ASSERT_LT(style, cellXfs.size());
   EXPECT_EQ(cellXfs[style], formatIds[0]);

@@ -11,8 +11,9 @@ std::string Gbk(const std::string& utf8) { return text::Utf8ToGbk(utf8); }
 
 // A search page around `items`: the sort bar before them and the pager with "到第" after them.
 std::string SearchPage(const std::string& items) {
-  return Gbk("<a href=\"//s/?id=999&x=1\" class=\"permalink\">before</a><div>综合排序</div>\n" + items +
-             "<span>共2页，到第</span><a class=\"permalink\" href=\"//s/item.htm?id=998&a=1\" target=\"_blank\">after</a>");
+  return Gbk(
+      "<a href=\"//s/?id=999&x=1\" class=\"permalink\">before</a><div>综合排序</div>\n" + items +
+      "<span>共2页，到第</span><a class=\"permalink\" href=\"//s/item.htm?id=998&a=1\" target=\"_blank\">after</a>");
 }
 
 struct TemplateCase {
@@ -86,8 +87,9 @@ TEST(SearchArea, CutsAfterTheSortBarAndBeforeThePager) {
   // A "到第" before the sort bar does not end the area.
   EXPECT_EQ(SearchArea(Gbk("到第 排序 links 到第")), Gbk(" links "));
   ListingMatcher matcher{net::EndpointSettings{}};
-  EXPECT_EQ(matcher.Match(SearchArea(Gbk("排序<a class=permalink href=\"//i/?id=1&a\" target=_blank>x</a>"))).rows.size(),
-            0u);
+  EXPECT_EQ(
+      matcher.Match(SearchArea(Gbk("排序<a class=permalink href=\"//i/?id=1&a\" target=_blank>x</a>"))).rows.size(),
+      0u);
 }
 
 TEST(PageCount, ReadsEachPageInfoForm) {
@@ -105,8 +107,8 @@ TEST(PageCount, ReadsEachPageInfoForm) {
 }
 
 TEST(ReadNumber, ReadsLeadingDigitsOnly) {
-  const std::pair<const char*, int> cases[] = {{"20", 20}, {" 7", 7}, {"12abc", 12}, {"", 0},
-                                               {"abc", 0}, {"-4", 0}, {"99999999999", 2147483647}};
+  const std::pair<const char*, int> cases[] = {
+      {"20", 20}, {" 7", 7}, {"12abc", 12}, {"", 0}, {"abc", 0}, {"-4", 0}, {"99999999999", 2147483647}};
   for (const auto& [textIn, number] : cases) EXPECT_EQ(ReadNumber(textIn), number) << textIn;
 }
 

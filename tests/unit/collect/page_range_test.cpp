@@ -17,10 +17,9 @@ TEST(CheckPageRange, AcceptsAtMost36PagesBelowTheLastPage) {
   const char* wrong = "起始页或结束页输入有误！请修改！";
   const char* tooWide = "超始页大于结束页或间隔大于35页！请修改！";
   const RangeCase cases[] = {
-      {"1", "36", ""},       {"5", "40", ""},       {"39", "40", ""},        {" 3", "3", ""},
-      {"1", "37", tooWide},  {"20", "10", tooWide}, {"40", "40", wrong},     {"5", "41", wrong},
-      {"", "10", wrong},     {"1", "", wrong},      {"abc", "10", wrong},    {"0", "10", wrong},
-      {"-3", "10", wrong},
+      {"1", "36", ""},       {"5", "40", ""},     {"39", "40", ""},    {" 3", "3", ""},   {"1", "37", tooWide},
+      {"20", "10", tooWide}, {"40", "40", wrong}, {"5", "41", wrong},  {"", "10", wrong}, {"1", "", wrong},
+      {"abc", "10", wrong},  {"0", "10", wrong},  {"-3", "10", wrong},
   };
   for (const auto& c : cases) {
     const PageRangeCheck check = CheckPageRange(c.first, c.last, 40);
