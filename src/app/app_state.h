@@ -6,18 +6,10 @@
 
 #include "app/credentials.h"
 #include "app/options_file.h"
+#include "collect/listing_state.h"
 #include "package/package_settings.h"
 
 namespace vendral::app {
-
-// Paging state of a shop or category listing.
-struct ListingState {
-  std::string categoryText;
-  int addressKind = 0;  // 0..3
-  std::string shopHost;
-  int lastPage = 0;
-  int pagesRead = 0;
-};
 
 // The settings page as the run reads it: the controls live, the three mirrors as of the last load
 // or save. The UI thread writes, workers take snapshots at any time.
@@ -72,7 +64,7 @@ class LiveSettings {
 // Program-wide state, made once before the first window (or by the CLI) and passed to whoever needs it.
 struct AppState {
   std::string collectMode;  // GBK "单品", "列表" or "店铺"; empty until start-up sets it
-  ListingState listing;
+  collect::ListingState listing;
   LiveSettings settings;
   std::vector<Credential> credentials;  // read-only once a run starts
 };

@@ -1,7 +1,9 @@
 #include "cli/cli_commands.h"
 
 #include "app/version.h"
+#include "cli/add_command.h"
 #include "cli/generate_command.h"
+#include "cli/sheet_command.h"
 
 #include <unistd.h>
 
@@ -13,8 +15,9 @@ constexpr const char* kUsage =
     "  vendral-cli generate --list LIST.txt --out OUT.csv [--format 4|5] [--options OPTIONS.ini]\n"
     "                       [--endpoints ENDPOINTS.ini] [--credentials FILE|URL] [--data-dir DIR]\n"
     "                       [--remaining LEFT.txt] [--strict]\n"
-    "  vendral-cli add --mode item|category|shop ADDRESS --list LIST.txt [--pages FIRST-LAST]\n"
-    "                  [--endpoints ENDPOINTS.ini] [--data-dir DIR]\n"
+    "  vendral-cli add --mode item|category|shop --list LIST.txt [--pages FIRST-LAST] [--page-wait-ms N]\n"
+    "                  [--endpoints ENDPOINTS.ini] [--data-dir DIR] ADDRESS\n"
+    "  vendral-cli sheet --list LIST.txt --out FILE.xlsx\n"
     "  vendral-cli --version | --help\n";
 
 }  // namespace
@@ -31,6 +34,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (args[0] == "generate") {
     return RunGenerate(std::vector<std::string>(args.begin() + 1, args.end()), out, err, ::isatty(2) == 1);
   }
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (args[0] == "add") return RunAdd(rest, out, err);
+  if (args[0] == "sheet") return RunSheet(rest, out, err);
   err << "vendral-cli: unknown command '" << args[0] << "'\n" << kUsage;
   return 2;
 }

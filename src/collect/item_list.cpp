@@ -4,6 +4,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "text/atomic_file.h"
 #include "text/gbk_codec.h"
 
 namespace vendral::collect {
@@ -83,6 +84,12 @@ void WriteListFile(std::ostream& out, const std::vector<ItemRow>& rows) {
   std::string textOut;
   for (const auto& row : rows) textOut += row.name + "||" + row.id + "||" + row.price + "||" + row.address + "\r\n";
   out << text::TrimBlanks(textOut);
+}
+
+std::string SaveListFile(const std::string& path, const std::vector<ItemRow>& rows) {
+  std::ostringstream out;
+  WriteListFile(out, rows);
+  return text::ReplaceFileAtomically(path, out.str());
 }
 
 }  // namespace vendral::collect

@@ -66,4 +66,8 @@ std::vector<ItemRow> ReadListFile(std::istream& in);
 // trimmed as the export does.
 void WriteListFile(std::ostream& out, const std::vector<ItemRow>& rows);
 
+// Writes rows as a list file at `path`, replacing it in one step so that a failed write never
+// leaves half a list. Returns an empty text on success, else why it failed (UTF-8).
+std::string SaveListFile(const std::string& path, const std::vector<ItemRow>& rows);
+
 }  // namespace vendral::collect
