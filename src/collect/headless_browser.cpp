@@ -66,7 +66,7 @@ HeadlessBrowser::~HeadlessBrowser() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
-    if (abort_) abort_->Abort();
+    if (cancel_) cancel_->Cancel();
   }
   wake_.notify_all();
   thread_.join();
@@ -86,7 +86,7 @@ void HeadlessBrowser::Cancel() {
   {
     std::lock_guard lock(mutex_);
     cancelled_ = true;
-    if (abort_) abort_->Abort();
+    if (cancel_) cancel_->Cancel();
   }
   wake_.notify_all();
 }
@@ -115,19 +115,22 @@ void HeadlessBrowser::Run() {
 }
 
 BrowserPage HeadlessBrowser::Fetch(const std::string& address) {
-  net::TransferAbort abort;
+  net::CancelToken cancel;
   {
     std::lock_guard lock(mutex_);
-    abort_ = &abort;
-    if (cancelled_ || stopping_) abort.Abort();
+    cancel_ = &cancel;
+    if (cancelled_ || stopping_) cancel.Cancel();
   }
+  net::TransferControl control;
+  control.cancel = &cancel;
+  control.deadline = std::chrono::steady_clock::now() + kPageRequestLimit;
   BrowserPage page;
   page.finalAddress = address;
   net::PageExchange exchange;
   exchange.address = address;
   exchange.followRedirects = false;
   for (int hop = 0; hop <= kMaxRedirects; ++hop) {
-    std::optional<net::PageAnswer> answer = net::RunPageRequest(exchange, context_, &abort);
+    std::optional<net::PageAnswer> answer = net::RunPageRequest(exchange, context_, control).answer;
     if (!answer) break;
     const std::string target = RedirectTarget(answer->headerText);
     if (target.empty() || hop == kMaxRedirects) {
@@ -139,7 +142,7 @@ BrowserPage HeadlessBrowser::Fetch(const std::string& address) {
   }
   {
     std::lock_guard lock(mutex_);
-    abort_ = nullptr;
+    cancel_ = nullptr;
   }
   if (SecurityPage(page.finalAddress)) page.securitySightings = 1;
   return page;

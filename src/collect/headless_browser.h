@@ -9,12 +9,9 @@
 #include <thread>
 
 #include "collect/browser_fetch.h"
+#include "net/cancel_token.h"
 #include "net/endpoint_settings.h"
 #include "net/net_context.h"
-
-namespace vendral::net {
-class TransferAbort;
-}
 
 namespace vendral::collect {
 
@@ -23,6 +20,9 @@ inline constexpr std::chrono::milliseconds kDefaultMinimumPageTime{3000};
 
 // Redirects followed per page before the page is taken as it stands.
 inline constexpr int kMaxRedirects = 10;
+
+// The longest one page request may take, as the window's browser gives a page at most 16 s.
+inline constexpr std::chrono::seconds kPageRequestLimit{16};
 
 // The browser of the CLI and the tests: a GET through the page client with the context's cookie
 // store, redirects followed one by one so the final address is known, each page taking at least
@@ -51,12 +51,12 @@ class HeadlessBrowser final : public BrowserFetch {
   net::EndpointSettings endpoints_;
   std::chrono::milliseconds minimumPageTime_;
 
-  std::mutex mutex_;  // guards job_, cancelled_, stopping_ and abort_
+  std::mutex mutex_;  // guards job_, cancelled_, stopping_ and cancel_
   std::condition_variable wake_;
   std::optional<Job> job_;
   bool cancelled_ = false;  // the current or pending load is to end at once
   bool stopping_ = false;
-  net::TransferAbort* abort_ = nullptr;  // the running transfer, while one runs
+  net::CancelToken* cancel_ = nullptr;  // ends the running transfer, while one runs
   std::thread thread_;
 };
 

@@ -133,7 +133,7 @@ struct RunController::Impl {
     // Rows leave the list only when the file holding them exists; otherwise they stay for a retry.
     if (state.packageWritten) outcome.writtenRows = state.writtenRows;
     outcome.completion = CompletionData{state.totalItems, state.successCount, state.failureCount,
-                                        state.incompleteCount, state.outputFolder};
+                                        state.outputFolder, state.incompleteCount};
     shell.RunEnded(outcome);
     SetPhase(RunPhase::Idle);
   }

@@ -27,8 +27,8 @@ struct CompletionData {
   int totalItems = 0;
   int successCount = 0;
   int failureCount = 0;
-  int incompleteCount = 0;  // successes whose data is incomplete (counted apart from the failures)
   std::string outputFolder;  // file-name bytes of the folder to open
+  int incompleteCount = 0;   // successes whose data is incomplete (counted apart from the failures)
 };
 
 // How a run ended. The front end deletes `writtenRows` from its item list, clears the run's marks

@@ -106,7 +106,7 @@ class SecondaryWindowsTest : public QObject {
     QFETCH(int, total);
     QFETCH(int, succeeded);
     QFETCH(int, failed);
-    CompletionWindow window({total, succeeded, failed, 0, "/tmp/out/"}, HelpPages(), [](const QUrl&) {});
+    CompletionWindow window({total, succeeded, failed, "/tmp/out/"}, HelpPages(), [](const QUrl&) {});
     window.show();
     QCOMPARE(window.windowTitle(), QStringLiteral("复制完成！"));
     QCOMPARE(window.size(), QSize(390, 182));
