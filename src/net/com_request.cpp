@@ -1,3 +1,4 @@
+#include "net/request_fault.h"
 #include "net/com_request.h"
 
 #include <curl/curl.h>
@@ -53,6 +54,7 @@ std::string ComRequest(const NetContext& context, const std::string& address, Co
   if (!arguments.postData.empty()) transfer.body = arguments.postData;
 
   TransferOutcome outcome = PerformTransfer(transfer, control, context.connections.get());
+  if (context.lastRequest) context.lastRequest->lastFault = ClassifyTransfer(outcome);
   if (outcome.curlCode != CURLE_OK || outcome.bodyTooLarge || outcome.timedOut || outcome.abandoned) return {};
   if (arguments.returnedCookies) {
     // The object's header text leaves out the status line.

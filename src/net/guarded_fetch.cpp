@@ -1,3 +1,4 @@
+#include "net/request_fault.h"
 #include "net/guarded_fetch.h"
 
 #include <algorithm>
@@ -57,6 +58,7 @@ GuardedAnswer RunGuardedFetch(const std::string& address, const GuardedFetchArgu
   for (std::string_view line : HeaderLines(headers)) transfer.headerLines.emplace_back(line);
 
   TransferOutcome outcome = PerformTransfer(transfer, control, context.connections.get());
+  if (context.lastRequest) context.lastRequest->lastFault = ClassifyTransfer(outcome);
   if (outcome.abandoned || outcome.timedOut || outcome.bodyTooLarge) return answer;
 
   const bool wantHeaders = order.returnedHeaders.has_value();

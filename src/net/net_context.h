@@ -15,6 +15,7 @@ namespace vendral::net {
 
 class CancelToken;
 class CookieStore;
+struct RequestRecord;
 
 // Largest answer body kept; a longer answer is cut off and the request counts as failed.
 inline constexpr size_t kDefaultMaxBodyBytes = size_t{64} << 20;
@@ -33,6 +34,8 @@ struct NetContext {
   // The run's stop signal: once cancelled, requests in flight end at once and give their failure
   // answer. Null: requests end only on their own limits.
   std::shared_ptr<CancelToken> cancel;
+  // Set: each facility notes here how its last request ended (for callers that retry).
+  std::shared_ptr<RequestRecord> lastRequest;
   size_t maxBodyBytes = kDefaultMaxBodyBytes;
   // How long one second of a time-out argument lasts; tests shorten it instead of waiting.
   std::chrono::milliseconds secondLength{1000};

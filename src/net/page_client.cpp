@@ -1,3 +1,4 @@
+#include "net/request_fault.h"
 #include "net/page_client.h"
 
 #include "net/address_parts.h"
@@ -61,6 +62,7 @@ PageOutcome RunPageRequest(const PageExchange& request, const NetContext& contex
 
   TransferOutcome outcome;
   if (send) outcome = PerformTransfer(transfer, control, context.connections.get());
+  if (context.lastRequest) context.lastRequest->lastFault = send ? ClassifyTransfer(outcome) : RequestFault::kNotSent;
   if (outcome.abandoned || outcome.timedOut) return {std::nullopt, outcome.timedOut};
   if (outcome.bodyTooLarge) return {PageAnswer{}};
 

@@ -1,21 +1,19 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
-namespace vendral::net {
-class CancelToken;
-}
-
 namespace vendral::package {
+
+class StepGate;
 
 // The requests an item worker makes, each returning the answer body as bytes (empty on failure).
 // One object per worker; the network implementation wraps the request facilities of net/.
 class ItemFetcher {
  public:
   virtual ~ItemFetcher() = default;
-  // The run's stop signal for the requests that follow; a cancelled one ends them at once.
-  virtual void FollowCancel(std::shared_ptr<net::CancelToken> /*cancel*/) {}
+  // The run the requests that follow belong to: its stop ends them at once, and the pauses between
+  // tries of a failed request hold for "暂停" and end at "停止".
+  virtual void FollowRun(StepGate& /*gate*/) {}
   // The item's detail answer for one credential pair (open-platform, proxy or prefix mode).
   virtual std::string FetchItemData(const std::string& itemId, const std::string& appKey,
                                     const std::string& appSecret) = 0;

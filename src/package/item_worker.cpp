@@ -50,7 +50,7 @@ ItemOutcome ItemWorker::ProcessItem(int rowIndex, RunState& run) {
   const std::string worker = WorkerLabel(workerIndex_);
   const std::string progress = ItemOfTotal(rowIndex + 1, run.totalItems);
   item_ = ItemRecord{};
-  fetcher_->FollowCancel(run.gate.CancelSignal());
+  fetcher_->FollowRun(run.gate);
 
   // Each worker walks the credential list from its first pair, one pair per item.
   if (credentialCursor_ >= credentials.size()) credentialCursor_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,13 @@ class StepGate {
   // Blocks while paused; returns false once the run is stopped (the worker abandons its item).
   bool Pass() {
     std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !paused_ || stopped_; });
+    return !stopped_;
+  }
+  // Waits `pause` unless the run is stopped first, then holds while paused; false once stopped.
+  bool Rest(std::chrono::milliseconds pause) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, pause, [&] { return stopped_; });
     changed_.wait(lock, [&] { return !paused_ || stopped_; });
     return !stopped_;
   }
