@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "package/csv_layout.h"
@@ -294,6 +295,53 @@ TEST_F(RunControlTest, StopRacingTheLastFinishEndsOnce) {
     EXPECT_EQ(list_.RowCount(), 12 - static_cast<int>(outcome.writtenRows.size()));
     EXPECT_TRUE(list_.Marks().empty());
     for (const collect::RowKey key : outcome.writtenRows) EXPECT_EQ(list_.IndexOf(key), -1);
+  }
+}
+
+// Random pause, resume and stop sequences over five workers: no deadlock, exactly one end per
+// answered stop or finish, and counts that add up. VENDRAL_SLOW_TESTS runs 200 sequences.
+TEST_F(RunControlTest, RandomPauseResumeStopSequencesEndOnceWithCountsThatAddUp) {
+  const int sequences = std::getenv("VENDRAL_SLOW_TESTS") ? 200 : 25;
+  std::mt19937 random(20261216);
+  for (int sequence = 0; sequence < sequences; ++sequence) {
+    list_.Clear();
+    shell_.outcomes.clear();
+    shell_.answers.clear();
+    const int rows = std::uniform_int_distribution<int>(1, 40)(random);
+    for (int i = 0; i < rows; ++i) Fill({(random() % 4 == 0 ? "f" : "") + std::to_string(i)});
+    auto controller = MakeController();
+    ASSERT_EQ(controller->StartRun(list_), StartOutcome::Started);
+    bool ended = false;
+    for (int step = 0; step < 6 && !ended; ++step) {
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 400));
+      switch (random() % 3) {
+        case 0:
+          controller->TogglePause();
+          break;
+        case 1: {
+          const app::Answer answers[] = {app::Answer::Yes, app::Answer::No, app::Answer::Cancel};
+          const app::Answer answer = answers[random() % 3];
+          shell_.answers = {answer};
+          controller->StopRun();
+          ended = answer != app::Answer::Cancel;
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    if (controller->Phase() == app::RunPhase::Paused) controller->TogglePause();
+    controller->WaitUntilIdle();
+
+    ASSERT_EQ(shell_.outcomes.size(), 1u) << "sequence " << sequence;
+    const app::RunOutcome& outcome = shell_.outcomes[0];
+    const auto run = controller->CurrentRun();
+    EXPECT_EQ(list_.RowCount(), rows - static_cast<int>(outcome.writtenRows.size())) << "sequence " << sequence;
+    if (outcome.completion) {
+      EXPECT_EQ(outcome.completion->successCount + outcome.completion->failureCount, rows);
+      EXPECT_EQ(static_cast<int>(outcome.writtenRows.size()), outcome.completion->successCount);
+    }
+    EXPECT_EQ(controller->Phase(), app::RunPhase::Idle);
   }
 }
 
