@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "text/atomic_file.h"
 #include "text/gbk_literal.h"
 
 namespace vendral::app {
@@ -113,14 +114,7 @@ OptionsWriter IniFileWriter(const std::string& path) {
     ini.SetValue(section.c_str(), key.c_str(), value.c_str());
     std::string output;
     if (ini.Save(output) < 0) return false;
-    const fs::path temporary = target.string() + ".tmp" + std::to_string(::getpid());
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out << output;
-      if (!out.flush()) return false;
-    }
-    fs::rename(temporary, target, error);
-    return !error;
+    return text::ReplaceFileAtomically(target.string(), output).empty();
   };
 }
 

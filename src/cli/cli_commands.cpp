@@ -4,6 +4,7 @@
 #include "cli/add_command.h"
 #include "cli/generate_command.h"
 #include "cli/sheet_command.h"
+#include "text/gbk_codec.h"
 
 #include <unistd.h>
 
@@ -26,6 +27,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
     (args.empty() ? err : out) << kUsage;
     return args.empty() ? 2 : 0;
+  }
+  if (const std::string missing = text::MissingTextConverters(); !missing.empty()) {
+    err << "vendral-cli: this system's iconv lacks the conversions " << missing
+        << "; the import package and list files are GBK and cannot be written without them\n";
+    return 2;
   }
   if (args[0] == "--version") {
     out << "vendral-cli " << app::VersionText() << "\n";

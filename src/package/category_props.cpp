@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "text/atomic_file.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
 #include "text/replace_text.h"
@@ -103,18 +104,7 @@ std::string CategoryPropsCache::Answer(const std::string& cid, const std::string
   if (!HasPropertyToolShape(answer)) return text::ReplaceZeroBytes(text::Utf8ToGbk(answer));
   std::error_code error;
   fs::create_directories(optionsFolder_, error);
-  std::ostringstream unique;
-  unique << ".tmp" << ::getpid() << "-" << std::this_thread::get_id();
-  const fs::path temporary = file.string() + unique.str();
-  bool written = false;
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << answer;
-    written = static_cast<bool>(out.flush());
-  }
-  if (written) fs::rename(temporary, file, error);
-  if (!written) error = std::make_error_code(std::errc::io_error);
-  if (error) fs::remove(temporary, error);
+  text::ReplaceFileAtomically(file.string(), answer);  // a cache that cannot be written is fetched again
   return text::ReplaceZeroBytes(text::Utf8ToGbk(answer));
 }
 

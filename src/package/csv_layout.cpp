@@ -1,11 +1,13 @@
 #include "package/csv_layout.h"
 
 #include <filesystem>
+#include <sstream>
 #include <fstream>
 #include <vector>
 
 #include <unistd.h>
 
+#include "text/atomic_file.h"
 #include "text/gbk_literal.h"
 #include "text/replace_text.h"
 
@@ -101,29 +103,10 @@ void WritePackage(std::ostream& out, std::string_view packageRows, int packageVe
 }
 
 std::string WritePackageFile(const std::string& path, std::string_view packageRows, int packageVersion) {
-  namespace fs = std::filesystem;
-  const fs::path target(path);
-  const fs::path temporary = target.string() + ".part" + std::to_string(::getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return "cannot create " + temporary.string();
-    WritePackage(out, packageRows, packageVersion);
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      return "cannot write " + temporary.string();
-    }
-  }
-  std::error_code error;
-  fs::rename(temporary, target, error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return "cannot replace " + target.string() + ": " + error.message();
-  }
-  return {};
+  // The file is replaced whole and reaches the disk before it carries the package's name.
+  std::ostringstream out;
+  WritePackage(out, packageRows, packageVersion);
+  return text::ReplaceFileAtomically(path, out.str());
 }
 
 }  // namespace vendral::package

@@ -33,7 +33,12 @@ std::string Convert(const char* to, const char* from, std::string_view input, st
   std::string out;
   if (input.empty()) return out;
   IconvHandle cd(to, from);
-  if (!cd.valid()) return std::string(input);
+  if (!cd.valid()) {
+    // Without the converter nothing but ASCII can be carried over faithfully; the front ends refuse
+    // to start in that case (MissingTextConverters), so this is only the last line of defence.
+    for (const char c : input) out += static_cast<unsigned char>(c) < 0x80 ? std::string_view(&c, 1) : replacement;
+    return out;
+  }
   out.reserve(input.size() * 3 / 2 + 16);
   char* in = const_cast<char*>(input.data());
   size_t inLeft = input.size();
@@ -179,6 +184,15 @@ std::string TraditionalToSimplified::Utf8ToSimplifiedUtf8(std::string_view utf8)
 
 std::string TraditionalToSimplified::Big5ToSimplifiedGbk(std::string_view big5) const {
   return Utf8ToGbk(Utf8ToSimplifiedUtf8(Big5ToUtf8(big5)));
+}
+
+std::string MissingTextConverters() {
+  std::string missing;
+  for (const auto& [to, from] : {std::pair{"UTF-8", "CP936"}, std::pair{"CP936", "UTF-8"}, std::pair{"UTF-8", "BIG5"}}) {
+    const IconvHandle handle(to, from);
+    if (!handle.valid()) missing += std::string(missing.empty() ? "" : ", ") + from + " to " + to;
+  }
+  return missing;
 }
 
 }  // namespace vendral::text

@@ -31,6 +31,11 @@ std::string ReplaceZeroBytes(std::string bytes);
 // Removes blanks and full-width blanks (GBK A1 A1) at both ends; tabs and line breaks stay.
 std::string TrimBlanks(std::string_view gbk);
 
+// The iconv conversions the program cannot work without that this system lacks ("CP936 to UTF-8,
+// ..."); empty when all are there. Without them every GBK file would be written wrong, so the front
+// ends refuse to start.
+std::string MissingTextConverters();
+
 // ASCII-only lower case; bytes of double-byte characters are left alone.
 std::string AsciiLower(std::string_view gbk);
 
