@@ -36,8 +36,8 @@ for target in $targets; do
   log="$out/$target.log"
   "$build/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$findings/" -fork=1 -ignore_crashes=1 "$corpus" "$seeds/$target" >"$log" 2>&1 || true
-  runs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' | tail -1)
-  [[ -z "$runs" ]] && runs=$(grep -Eo '#[0-9]+' "$log" | tail -1 | tr -d '#')
+  # Fork mode reports "#N: cov: ..." lines; the last N is the number of executions.
+  runs=$(grep -Eo '^#[0-9]+' "$log" | tail -1 | tr -d '#' || true)
   crashes=$(find "$findings" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
   printf '%-22s %12s %8s\n' "$target" "${runs:-?}" "$crashes"
   total_crashes=$((total_crashes + crashes))
