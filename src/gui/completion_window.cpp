@@ -38,6 +38,7 @@ CompletionWindow::CompletionWindow(const package::CompletionData& counts, const 
       total_(NewLabel(this, QStringLiteral("透明标签4"), QRect(40, 38, 150, 20))),
       succeeded_(NewLabel(this, QStringLiteral("透明标签2"), QRect(40, 62, 150, 20))),
       failed_(NewLabel(this, QStringLiteral("透明标签3"), QRect(40, 86, 150, 20))),
+      incomplete_(NewLabel(this, QStringLiteral("数据不完整"), QRect(40, 110, 150, 20))),
       whyFailed_(NewButton(this, QStringLiteral("点击查看为什么会失败！"), QRect(192, 82, 192, 28))) {
   setObjectName(QStringLiteral("CompletionWindow"));
   setWindowTitle(QStringLiteral("复制完成！"));
@@ -65,6 +66,9 @@ void CompletionWindow::SetData(const package::CompletionData& counts) {
   SetText(succeeded_, QStringLiteral("成功下载： ") + QString::number(counts.successCount));
   SetText(failed_, QStringLiteral("下载失败： ") + QString::number(counts.failureCount));
   whyFailed_->setVisible(counts.failureCount != 0);
+  // Items written although a request for them still failed: counted apart from the failures.
+  SetText(incomplete_, QStringLiteral("数据不完整： ") + QString::number(counts.incompleteCount));
+  incomplete_->setVisible(counts.incompleteCount != 0);
   // The folder arrives as file-name bytes; decodeName reads them as the platform stores names.
   folder_ = QFile::decodeName(QByteArray::fromStdString(counts.outputFolder));
 }

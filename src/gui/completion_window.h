@@ -35,6 +35,7 @@ class CompletionWindow : public QWidget {
   QLabel* total_;
   QLabel* succeeded_;
   QLabel* failed_;
+  QLabel* incomplete_;  // successes with parts missing; shown only when there are any
   QPushButton* whyFailed_;
 };
 

@@ -97,16 +97,19 @@ class SecondaryWindowsTest : public QObject {
     QTest::addColumn<int>("total");
     QTest::addColumn<int>("succeeded");
     QTest::addColumn<int>("failed");
-    QTest::newRow("all copied") << 12 << 12 << 0;
-    QTest::newRow("some failed") << 10 << 2 << 8;
-    QTest::newRow("all failed") << 3 << 0 << 3;
+    QTest::addColumn<int>("incomplete");
+    QTest::newRow("all copied") << 12 << 12 << 0 << 0;
+    QTest::newRow("some failed") << 10 << 2 << 8 << 0;
+    QTest::newRow("all failed") << 3 << 0 << 3 << 0;
+    QTest::newRow("some incomplete") << 10 << 9 << 1 << 2;
   }
 
   void completionWindowShowsTheCounts() {
     QFETCH(int, total);
     QFETCH(int, succeeded);
     QFETCH(int, failed);
-    CompletionWindow window({total, succeeded, failed, "/tmp/out/"}, HelpPages(), [](const QUrl&) {});
+    QFETCH(int, incomplete);
+    CompletionWindow window({total, succeeded, failed, "/tmp/out/", incomplete}, HelpPages(), [](const QUrl&) {});
     window.show();
     QCOMPARE(window.windowTitle(), QStringLiteral("复制完成！"));
     QCOMPARE(window.size(), QSize(390, 182));
@@ -115,6 +118,8 @@ class SecondaryWindowsTest : public QObject {
     QCOMPARE(LabelText(window, "透明标签2"), QStringLiteral("成功下载： %1").arg(succeeded));
     QCOMPARE(LabelText(window, "透明标签3"), QStringLiteral("下载失败： %1").arg(failed));
     QCOMPARE(LabelText(window, "复制已经完成："), QStringLiteral("复制已经完成："));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("数据不完整"))->isVisible(), incomplete != 0);
+    if (incomplete) QCOMPARE(LabelText(window, "数据不完整"), QStringLiteral("数据不完整： %1").arg(incomplete));
     QPushButton* why = Button(window, "点击查看为什么会失败！");
     QVERIFY(why);
     QCOMPARE(why->isVisible(), failed != 0);
