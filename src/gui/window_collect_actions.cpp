@@ -1,0 +1,101 @@
+#include "gui/window_collect_actions.h"
+
+#include <QUrl>
+
+#include "collect/list_sheet.h"
+#include "gui/listing_browser.h"
+#include "gui/page_range_window.h"
+#include "gui/qt_text.h"
+#include "text/gbk_literal.h"
+
+namespace vendral::gui {
+namespace {
+
+using namespace text::literals;
+
+}  // namespace
+
+WindowCollectActions::WindowCollectActions(Setup setup)
+    : setup_(std::move(setup)),
+      browser_(std::make_unique<ListingBrowser>(setup_.listingPage, setup_.window, setup_.endpoints.securityCheckHost,
+                                                setup_.browserStep)),
+      pager_(std::make_unique<collect::ListPager>(*browser_, *this, setup_.endpoints, setup_.clock,
+                                                  setup_.state.listing)),
+      singleItems_(setup_.net) {}
+
+WindowCollectActions::~WindowCollectActions() {
+  singleItems_.Cancel();
+  pager_.reset();  // cancels a running listing; the browser delivers its last callback at once
+}
+
+void WindowCollectActions::AddAddress(const QString& boxText, const CollectTarget& target) {
+  const std::string address = ToGbk(boxText);
+  if (text::TrimBlanks(address).empty()) return;
+  const std::string& mode = setup_.state.collectMode;
+  if (mode == "列表"_gbk || mode == "店铺"_gbk) {
+    listingTarget_ = target;
+    pager_->Start(mode == "店铺"_gbk ? collect::ListingMode::Shop : collect::ListingMode::Category, address);
+    return;
+  }
+  // The answer comes on the request's thread; the row is appended on the UI thread, in this
+  // object's lifetime only.
+  singleItems_.Start(address, [this, target](collect::AddAddressResult result) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, target, result = std::move(result)]() mutable {
+          if (result.ignored) return;
+          if (result.row) {
+            target.appendRow(std::move(*result.row));
+          } else {
+            LogMessage(target, result.failureMessage);
+          }
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void WindowCollectActions::ShowInSpreadsheet(const CollectTarget& target) {
+  const std::string path = setup_.dataFolder + "/" + collect::kSheetFileName;
+  const std::string error = collect::WriteListSheet(path, target.list->Rows());
+  if (!error.empty()) {
+    LogMessage(target, "  表格文件写入失败："_gbk + text::Utf8ToGbk(error));
+    return;
+  }
+  // Without a program for spreadsheets nothing opens, and nothing is said.
+  setup_.openFile(QUrl::fromLocalFile(FromFileName(path)));
+}
+
+void WindowCollectActions::LogMessage(const CollectTarget& target, const std::string& messageGbk) {
+  if (target.appendLog) target.appendLog(messageGbk);
+}
+
+void WindowCollectActions::AppendLog(const std::string& line) {
+  // The pager's lines are complete (LogTime, message, CR LF); the window's log adds its own.
+  std::string message = line;
+  const std::string stamp = text::LogTime(setup_.clock.Now());
+  if (message.starts_with(stamp)) message.erase(0, stamp.size());
+  if (message.ends_with("\r\n")) message.resize(message.size() - 2);
+  LogMessage(listingTarget_, message);
+}
+
+int WindowCollectActions::RowsFound(std::vector<collect::ItemRow> rows) {
+  for (auto& row : rows) listingTarget_.appendRow(std::move(row));
+  return listingTarget_.list ? listingTarget_.list->RowCount() : 0;
+}
+
+void WindowCollectActions::AskPageRange(int lastPage) {
+  static_cast<void>(lastPage);  // the pager checks the range against it
+  // Opened without a nested event loop: the answer goes to the pager from the button's handler.
+  rangeWindow_ = new PageRangeWindow(
+      [this](const QString& first, const QString& last) { return pager_->AnswerPageRange(ToGbk(first), ToGbk(last)); },
+      setup_.window);
+  rangeWindow_->setAttribute(Qt::WA_DeleteOnClose);
+  rangeWindow_->open();
+}
+
+void WindowCollectActions::ListingEnded(collect::ListingEnd end) {
+  static_cast<void>(end);  // every ending has logged its own line
+  if (rangeWindow_) rangeWindow_->deleteLater();
+}
+
+}  // namespace vendral::gui
