@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -119,7 +120,12 @@ SettingsPageWidget::SettingsPageWidget(app::LiveSettings& settings, Dialogs& dia
 
   auto* tabs = new QTabWidget(this);
   tabs->setObjectName(QStringLiteral("设置选择夹"));
-  tabs->addTab(inner, QStringLiteral("宝贝采集设置"));
+  // The page scrolls rather than making the window taller than its 700 pixels.
+  auto* scroller = new QScrollArea(tabs);
+  scroller->setWidget(inner);
+  scroller->setWidgetResizable(true);
+  scroller->setFrameShape(QFrame::NoFrame);
+  tabs->addTab(scroller, QStringLiteral("宝贝采集设置"));
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(4, 4, 4, 4);
   page->addWidget(tabs);

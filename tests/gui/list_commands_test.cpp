@@ -34,11 +34,11 @@ void Fill(gui::MainWindow& window, const QStringList& names) {
 
 void Select(gui::MainWindow& window, std::initializer_list<int> rows) {
   QTableView* view = window.Collect().listView;
+  view->selectionModel()->setCurrentIndex(window.Model().index(*rows.begin(), 0), QItemSelectionModel::NoUpdate);
   view->clearSelection();
   for (int row : rows)
     view->selectionModel()->select(window.Model().index(row, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  view->setCurrentIndex(window.Model().index(*rows.begin(), 0));
 }
 
 }  // namespace
