@@ -41,7 +41,7 @@ QWebEngineView* MakeBrowser(const QString& objectName, QWebEngineProfile* profil
   auto* view = new QWebEngineView(parent);
   view->setObjectName(objectName);
   if (profile != nullptr) view->setPage(new QWebEnginePage(profile, view));
-  view->setUrl(page);
+  if (!page.isEmpty()) view->setUrl(page);
   return view;
 }
 
@@ -76,7 +76,8 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
   collectPage_ = new CollectPage(*model_, tabs_);
   collectPage_->addressBox->SetModePlaceholder(PlaceholderForMode(FromGbk(state_.collectMode)));
   settingsPage_ = new SettingsPageWidget(state_.settings, dialogs_, deps.optionsPath, tabs_);
-  helpBrowser_ = MakeBrowser(QStringLiteral("超文本浏览框2"), parts_.webProfile, parts_.helpPage, tabs_);
+  // The help page loads when its tab is first shown: a browser page costs a renderer process.
+  helpBrowser_ = MakeBrowser(QStringLiteral("超文本浏览框2"), parts_.webProfile, QUrl(), tabs_);
   tabs_->addTab(collectPage_, QStringLiteral("采集"));
   tabs_->addTab(settingsPage_, QStringLiteral("配置"));
   tabs_->addTab(helpBrowser_, QStringLiteral("帮助"));
@@ -87,7 +88,7 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
   logTabs->setObjectName(QStringLiteral("选择夹1"));
   log_ = new OperationLog(logTabs);
   logTabs->addTab(log_, QStringLiteral("操作记录"));
-  logTabs->setFixedHeight(130);
+  logTabs->setFixedHeight(110);
 
   auto* middle = new QHBoxLayout;
   middle->setSpacing(4);
@@ -105,6 +106,9 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
   statusBar()->setObjectName(QStringLiteral("状态条1"));
   resize(900, 700);
 
+  connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+    if (tabs_->widget(index) == helpBrowser_ && helpBrowser_->url().isEmpty()) helpBrowser_->setUrl(parts_.helpPage);
+  });
   connect(header_, &HeaderBar::actionTriggered, this, &MainWindow::SetMode);
   for (int number = 1; number <= 6; ++number) {
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + number)), this);

@@ -1,0 +1,201 @@
+// The desktop program's responsiveness and start-up, measured on the real window.
+//
+//   gui_bench pause [ITEMS=200]   a run of ITEMS items against the simulator (in-process) started
+//                                 from the window: the longest time the UI thread's event loop did
+//                                 not get round to a 1 ms timer, and the run's length
+//   gui_bench startup             time from process start to the visible main window with a local
+//                                 credentials file, then the resident memory of the idle program
+//                                 (this process and its browser processes) after 3 s
+//
+// Run headless with QT_QPA_PLATFORM=offscreen (and QTWEBENGINE_DISABLE_SANDBOX=1 as root), or on a
+// display.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "gui/collect_actions.h"
+#include "gui/collect_page.h"
+#include "gui/dialogs.h"
+#include "gui/item_list_model.h"
+#include "gui/main_window.h"
+#include "gui/startup.h"
+#include "marketsim/marketsim.h"
+
+namespace {
+
+using namespace vendral;
+
+// Answers every dialog at once, so nothing waits for a person.
+class SilentDialogs final : public gui::Dialogs {
+ public:
+  void ShowMessage(QWidget*, const QString&, const QString&) override {}
+  app::Answer AskYesNoCancel(QWidget*, const QString&, const QString&) override { return app::Answer::Cancel; }
+  bool Confirm(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return false; }
+  QString OpenFileName(QWidget*, const QString&) override { return {}; }
+  QString SaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
+};
+
+// The longest gap between two ticks of a 1 ms timer: how long the event loop was held up.
+class LoopWatch {
+ public:
+  LoopWatch() {
+    timer_.setInterval(1);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const qint64 now = clock_.nsecsElapsed();
+      if (last_ >= 0) longest_ = std::max(longest_, now - last_);
+      last_ = now;
+    });
+    clock_.start();
+    timer_.start();
+  }
+  double LongestMs() const { return static_cast<double>(longest_) / 1e6; }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 last_ = -1;
+  qint64 longest_ = 0;
+};
+
+long RssKilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+// This process and every process below it.
+long TreeRssKilobytes(pid_t root) {
+  long total = RssKilobytes(root);
+  std::ifstream children("/proc/" + std::to_string(root) + "/task/" + std::to_string(root) + "/children");
+  pid_t child = 0;
+  while (children >> child) total += TreeRssKilobytes(child);
+  return total;
+}
+
+// Milliseconds since the kernel started this process.
+double MsSinceProcessStart() {
+  std::ifstream stat("/proc/self/stat");
+  std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(content.substr(content.rfind(')') + 2));
+  std::string field;
+  unsigned long long startTicks = 0;
+  for (int index = 3; fields >> field; ++index)
+    if (index == 22) {
+      startTicks = std::stoull(field);
+      break;
+    }
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  const double nowMs = static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+  return nowMs - static_cast<double>(startTicks) * 1e3 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+int MeasurePause(int items) {
+  QTemporaryDir folder;
+  marketsim::SimOptions options;
+  options.outDir = folder.path().toStdString() + "/sim";
+  options.items = std::max(items, 40);
+  options.keepRecords = false;
+  std::filesystem::create_directories(options.outDir);
+  marketsim::MarketSim sim(options);
+  if (!sim.Start()) {
+    std::fprintf(stderr, "simulator: %s\n", sim.Error().c_str());
+    return 1;
+  }
+  {
+    std::ifstream all(options.outDir + "/items.txt", std::ios::binary);
+    std::ofstream list(folder.path().toStdString() + "/list.txt", std::ios::binary);
+    std::string line;
+    for (int i = 0; i < items && std::getline(all, line); ++i) list << line << "\n";
+  }
+  const std::string data = folder.path().toStdString() + "/data";
+  std::filesystem::create_directories(data);
+  std::filesystem::copy_file(options.outDir + "/endpoints.ini", data + "/endpoints.ini");
+
+  SilentDialogs dialogs;
+  gui::CollectActions collect;
+  const QString credentials = QString::fromStdString(options.outDir + "/credentials.txt");
+  gui::StartupParts parts{dialogs, collect, {}, {}, {}, {}, {}, [](int status) { QCoreApplication::exit(status); },
+                          {}, 0};
+  parts.windowParts.showCompletion = [](const app::CompletionData& done) {
+    std::printf("completion: %d items, %d written, %d failed\n", done.totalItems, done.successCount,
+                done.failureCount);
+  };
+  // The package goes to the desktop folder under the bench's own home.
+  qputenv("HOME", folder.path().toUtf8());
+  gui::Startup startup(gui::ParseCommandLine({QStringLiteral("--data-dir"), QString::fromStdString(data),
+                                              QStringLiteral("--credentials"), credentials, QStringLiteral("--list"),
+                                              folder.path() + QStringLiteral("/list.txt")}),
+                       std::move(parts));
+  startup.Begin();
+  if (!QTest::qWaitFor([&] { return startup.Window() != nullptr && startup.Window()->isVisible(); }, 20000)) {
+    std::fprintf(stderr, "the window did not open\n");
+    return 1;
+  }
+  gui::MainWindow& window = *startup.Window();
+  QTest::qWait(500);  // let the side panel settle before measuring
+  LoopWatch watch;
+  QElapsedTimer run;
+  run.start();
+  window.Collect().startButton->click();
+  static_cast<void>(QTest::qWaitFor([&] { return window.RunActive(); }, 5000));
+  static_cast<void>(QTest::qWaitFor([&] { return !window.RunActive(); }, 600000));
+  QTest::qWait(200);  // the run's last reports arrive
+  std::printf("items %d, run %.1f s, rows left %d, longest event-loop pause %.1f ms (goal < 100 ms)\n", items,
+              static_cast<double>(run.elapsed()) / 1e3, window.Model().rowCount(), watch.LongestMs());
+  return 0;
+}
+
+int MeasureStartup() {
+  QTemporaryDir folder;
+  const QString credentials = folder.path() + QStringLiteral("/credentials.txt");
+  {
+    std::ofstream out(credentials.toStdString());
+    out << "KEY0ABCD:" << std::string(32, 'a') << ",KEY1ABCD:" << std::string(32, 'b');
+  }
+  SilentDialogs dialogs;
+  gui::CollectActions collect;
+  gui::StartupParts parts{dialogs, collect, {}, {}, {}, {}, {}, [](int status) { QCoreApplication::exit(status); },
+                          {}, 300};
+  gui::Startup startup(gui::ParseCommandLine({QStringLiteral("--data-dir"), folder.path(),
+                                              QStringLiteral("--credentials"), credentials}),
+                       std::move(parts));
+  double shownMs = 0;
+  QObject::connect(&startup, &gui::Startup::windowShown, [&] {
+    static_cast<void>(QTest::qWaitForWindowExposed(startup.Window()));
+    shownMs = MsSinceProcessStart();
+  });
+  QTimer::singleShot(0, &startup, &gui::Startup::Begin);
+  static_cast<void>(QTest::qWaitFor([&] { return shownMs > 0; }, 20000));
+  std::printf("start to visible window %.0f ms (goal <= 1500 ms; includes the 300 ms splash hold)\n", shownMs);
+  QTest::qWait(3000);
+  std::printf("idle resident memory: program %ld KB, with its browser processes %ld KB\n", RssKilobytes(getpid()),
+              TreeRssKilobytes(getpid()));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  const QStringList arguments = app.arguments();
+  const QString mode = arguments.value(1);
+  if (mode == QStringLiteral("pause")) return MeasurePause(arguments.size() > 2 ? arguments[2].toInt() : 200);
+  if (mode == QStringLiteral("startup")) return MeasureStartup();
+  std::fprintf(stderr, "usage: gui_bench pause [ITEMS] | gui_bench startup\n");
+  return 2;
+}
