@@ -1,8 +1,10 @@
 // The desktop program's responsiveness and start-up, measured on the real window.
 //
-//   gui_bench pause [ITEMS=200]   a run of ITEMS items against the simulator (in-process) started
+//   gui_bench pause [ITEMS=200] [--one-processor]
+//                                 a run of ITEMS items against the simulator (in-process) started
 //                                 from the window: the longest time the UI thread's event loop did
-//                                 not get round to a 1 ms timer, and the run's length
+//                                 not get round to a 1 ms timer, and the run's length; with
+//                                 --one-processor the process is pinned as the program pins itself
 //   gui_bench startup             time from process start to the visible main window with a local
 //                                 credentials file, then the resident memory of the idle program
 //                                 (this process and its browser processes) after 3 s
@@ -15,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -29,6 +33,7 @@
 #include "gui/dialogs.h"
 #include "gui/item_list_model.h"
 #include "gui/main_window.h"
+#include "gui/process_affinity.h"
 #include "gui/startup.h"
 #include "marketsim/marketsim.h"
 
@@ -46,26 +51,47 @@ class SilentDialogs final : public gui::Dialogs {
   QString SaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
 };
 
-// The longest gap between two ticks of a 1 ms timer: how long the event loop was held up.
+qint64 ThreadCpuNs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Gaps between two ticks of a 1 ms timer: how long the event loop was held up. Each gap is also
+// measured in the UI thread's own CPU time, which tells the window's work apart from time the
+// thread spent waiting for a processor on a busy machine.
 class LoopWatch {
  public:
   LoopWatch() {
     timer_.setInterval(1);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       const qint64 now = clock_.nsecsElapsed();
-      if (last_ >= 0) longest_ = std::max(longest_, now - last_);
+      const qint64 cpu = ThreadCpuNs();
+      if (last_ >= 0) {
+        gaps_.push_back(now - last_);
+        longestBusy_ = std::max(longestBusy_, cpu - lastCpu_);
+      }
       last_ = now;
+      lastCpu_ = cpu;
     });
     clock_.start();
     timer_.start();
   }
-  double LongestMs() const { return static_cast<double>(longest_) / 1e6; }
+  double LongestMs() const { return gaps_.empty() ? 0 : static_cast<double>(*std::max_element(gaps_.begin(), gaps_.end())) / 1e6; }
+  double PercentileMs(double share) {
+    if (gaps_.empty()) return 0;
+    std::sort(gaps_.begin(), gaps_.end());
+    return static_cast<double>(gaps_[static_cast<size_t>(share * static_cast<double>(gaps_.size() - 1))]) / 1e6;
+  }
+  double LongestBusyMs() const { return static_cast<double>(longestBusy_) / 1e6; }
 
  private:
   QTimer timer_;
   QElapsedTimer clock_;
   qint64 last_ = -1;
-  qint64 longest_ = 0;
+  qint64 lastCpu_ = 0;
+  qint64 longestBusy_ = 0;
+  std::vector<qint64> gaps_;
 };
 
 long RssKilobytes(pid_t pid) {
@@ -103,7 +129,7 @@ double MsSinceProcessStart() {
   return nowMs - static_cast<double>(startTicks) * 1e3 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-int MeasurePause(int items) {
+int MeasurePause(int items, bool oneProcessor) {
   QTemporaryDir folder;
   marketsim::SimOptions options;
   options.outDir = folder.path().toStdString() + "/sim";
@@ -146,6 +172,7 @@ int MeasurePause(int items) {
     return 1;
   }
   gui::MainWindow& window = *startup.Window();
+  if (oneProcessor) gui::RestrictToFirstProcessor();
   QTest::qWait(500);  // let the side panel settle before measuring
   LoopWatch watch;
   QElapsedTimer run;
@@ -154,8 +181,12 @@ int MeasurePause(int items) {
   static_cast<void>(QTest::qWaitFor([&] { return window.RunActive(); }, 5000));
   static_cast<void>(QTest::qWaitFor([&] { return !window.RunActive(); }, 600000));
   QTest::qWait(200);  // the run's last reports arrive
-  std::printf("items %d, run %.1f s, rows left %d, longest event-loop pause %.1f ms (goal < 100 ms)\n", items,
-              static_cast<double>(run.elapsed()) / 1e3, window.Model().rowCount(), watch.LongestMs());
+  const double longest = watch.LongestMs();
+  std::printf("items %d%s, run %.1f s, rows left %d\n", items, oneProcessor ? " on one processor" : "",
+              static_cast<double>(run.elapsed()) / 1e3, window.Model().rowCount());
+  std::printf("event-loop pause: longest %.1f ms (goal < 100 ms), 99th percentile %.1f ms; longest UI-thread CPU "
+              "between two ticks %.1f ms\n",
+              longest, watch.PercentileMs(0.99), watch.LongestBusyMs());
   return 0;
 }
 
@@ -194,7 +225,9 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const QStringList arguments = app.arguments();
   const QString mode = arguments.value(1);
-  if (mode == QStringLiteral("pause")) return MeasurePause(arguments.size() > 2 ? arguments[2].toInt() : 200);
+  if (mode == QStringLiteral("pause"))
+    return MeasurePause(arguments.size() > 2 ? arguments[2].toInt() : 200,
+                        arguments.contains(QStringLiteral("--one-processor")));
   if (mode == QStringLiteral("startup")) return MeasureStartup();
   std::fprintf(stderr, "usage: gui_bench pause [ITEMS] | gui_bench startup\n");
   return 2;

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
+#include <cmath>
 
 #include "gui/mode_pictures.h"
 #include "gui/mode_table.h"
@@ -69,7 +70,12 @@ void PictureButton::paintEvent(QPaintEvent*) {
                    Qt::AlignHCenter | Qt::AlignTop, text());
 }
 
-HeaderBar::HeaderBar(QWidget* parent) : QWidget(parent) {
+HeaderBar::HeaderBar(QWidget* parent) : QWidget(parent), logoTimer_(new QTimer(this)) {
+  logoTimer_->setInterval(120);
+  connect(logoTimer_, &QTimer::timeout, this, [this] {
+    logoFrame_ = (logoFrame_ + 1) % 12;
+    update(LogoArea());
+  });
   setObjectName(QStringLiteral("透明标签3"));
   setFixedHeight(kHeaderHeight);
   auto* layout = new QHBoxLayout(this);
@@ -88,6 +94,24 @@ HeaderBar::HeaderBar(QWidget* parent) : QWidget(parent) {
     });
   }
   layout->addStretch();
+  layout->addSpacing(LogoArea().width() + 8);
+}
+
+QRect HeaderBar::LogoArea() const { return {width() - 56, 10, 44, 44}; }
+
+void HeaderBar::StartLogo() {
+  logoStarted_ = true;
+  if (isVisible()) logoTimer_->start();
+}
+
+void HeaderBar::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (logoStarted_) logoTimer_->start();
+}
+
+void HeaderBar::hideEvent(QHideEvent* event) {
+  logoTimer_->stop();
+  QWidget::hideEvent(event);
 }
 
 void HeaderBar::SetSelected(int number) {
@@ -115,6 +139,18 @@ void HeaderBar::paintEvent(QPaintEvent*) {
   painter.setFont(font);
   painter.setPen(Qt::white);
   painter.drawText(QRect(14, 0, 170, height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Vendral"));
+
+  // The logo: twelve dots on a ring, a bright one running round while the program is ready.
+  const QRectF logo = LogoArea();
+  painter.setPen(Qt::NoPen);
+  for (int dot = 0; dot < 12; ++dot) {
+    const double angle = dot * 3.14159265358979 / 6;
+    const int age = (logoFrame_ - dot + 12) % 12;
+    painter.setBrush(QColor(255, 214, 90, logoStarted_ ? std::max(40, 255 - age * 40) : 60));
+    painter.drawEllipse(QPointF(logo.center().x() + logo.width() * 0.38 * std::cos(angle),
+                                logo.center().y() + logo.height() * 0.38 * std::sin(angle)),
+                        3.0, 3.0);
+  }
 }
 
 }  // namespace vendral::gui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 
@@ -35,6 +36,8 @@ class HeaderBar final : public QWidget {
   PictureButton* Button(int number) const { return buttons_.at(static_cast<size_t>(number - 1)); }
   // Shows action `number` (1 to 5) as the selected one.
   void SetSelected(int number);
+  // Starts the animated logo at the right end; it moves only while the header is visible.
+  void StartLogo();
 
  signals:
   void actionTriggered(int number);
@@ -42,9 +45,16 @@ class HeaderBar final : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
+  QRect LogoArea() const;
+
   std::array<PictureButton*, 6> buttons_{};
+  QTimer* logoTimer_;
+  bool logoStarted_ = false;
+  int logoFrame_ = 0;
 };
 
 }  // namespace vendral::gui

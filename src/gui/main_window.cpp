@@ -28,6 +28,7 @@
 #include "gui/mode_banner.h"
 #include "gui/mode_table.h"
 #include "gui/operation_log.h"
+#include "gui/program_icon.h"
 #include "gui/qt_shell.h"
 #include "gui/qt_text.h"
 #include "gui/run_phase_view.h"
@@ -58,6 +59,7 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
       shell_(std::make_unique<QtShell>(dialogs_)) {
   setObjectName(QStringLiteral("MainWindow"));
   setWindowTitle(QStringLiteral("Vendral V") + QString::fromUtf8(app::VersionText()));
+  setWindowIcon(ProgramIcon());
   shell_->SetDialogParent(this);
   run_ = deps.makeRun(*shell_);
   if (state_.collectMode.empty()) state_.collectMode = ToGbk(QStringLiteral("单品"));

@@ -7,6 +7,7 @@
 #include "app/package_generator.h"
 #include "app/program_sources.h"
 #include "gui/dialogs.h"
+#include "gui/header_bar.h"
 #include "gui/list_commands.h"
 #include "gui/main_window.h"
 #include "gui/qt_text.h"
@@ -81,6 +82,7 @@ void Startup::OnCredentials(std::vector<app::Credential> credentials) {
                                        clock_);
   window_ = std::make_unique<MainWindow>(MainWindowDeps{state_, parts_.dialogs, parts_.collect, std::move(makeRun),
                                                         parts_.windowParts, FromFileName(optionsPath), clock_});
+  window_->Header().StartLogo();
   window_->resize(window_->width(), 700);
   SetSplash(QStringLiteral("正在加载预定信息--"), 85);
   window_->Settings().LoadSettings();

@@ -56,6 +56,9 @@ class Startup final : public QObject {
   void Begin();
   MainWindow* Window() const { return window_.get(); }
   app::AppState& State() { return state_; }
+  // The endpoints in use (the login window's address among them); null before Begin read them.
+  const net::EndpointSettings* Endpoints() const { return endpoints_ ? &*endpoints_ : nullptr; }
+  const std::string& DataFolder() const { return dataFolder_; }
 
   static constexpr int kCredentialFailureStatus = 3;
   static constexpr int kBadArgumentsStatus = 2;
