@@ -1,6 +1,5 @@
 // vendral: the desktop program. Builds the start-up sequence from the command line and runs it.
 #include <QApplication>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstdlib>
 
@@ -22,6 +21,8 @@ int main(int argc, char* argv[]) {
   CollectActions collect;
   StartupParts parts{dialogs, collect, {}, {}, {}, {}, RestrictToFirstProcessor,
                      [](int status) { QCoreApplication::exit(status); }, {}, 300};
+  // The close box hides the window only when a tray icon can bring it back; no icon is added here
+  // (StartupParts::addTray takes the tray controller), so until one is, the close box minimises.
   parts.windowParts.trayAvailable = [] { return false; };
   Startup startup(ParseCommandLine(app.arguments().mid(1)), std::move(parts));
   QObject::connect(&startup, &Startup::windowShown, &startup, [&startup] {

@@ -138,6 +138,7 @@ SettingsPageWidget::SettingsPageWidget(app::LiveSettings& settings, Dialogs& dia
   connect(failureChoice, &QComboBox::currentIndexChanged, this, &SettingsPageWidget::PublishPage);
   connect(replacementLink, &QLineEdit::textChanged, this, &SettingsPageWidget::PublishPage);
   connect(saveButton, &QPushButton::clicked, this, &SettingsPageWidget::SaveSettings);
+  ShowPage(settings_.Get().page);
 }
 
 void SettingsPageWidget::LoadSettings() {
