@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "gui/collect_page.h"
@@ -125,6 +126,23 @@ class RunWindowTest : public QObject {
       QCOMPARE(fixture.completions[0].failureCount, 2);
     }
     QVERIFY(window.Model().List().Marks().empty());
+  }
+
+  // "确 定" closes the window for good even while a run is going; the program then ends without
+  // waiting for the workers.
+  void ExitDuringARun() {
+    guitest::WindowFixture fixture;
+    gui::MainWindow& window = fixture.Make();
+    window.show();
+    Fill(window, {"w1"});
+    window.Collect().startButton->click();
+    QTRY_COMPARE(Enabled(window.Collect()), kRunning);
+    QSignalSpy exits(&window, &gui::MainWindow::exitConfirmed);
+    fixture.dialogs.confirmAnswer = true;
+    window.SetMode(6);
+    QCOMPARE(exits.count(), 1);
+    QVERIFY(!window.isVisible());
+    QVERIFY(window.RunActive());
   }
 
   // A stop during a run keeps the window answering: a second run starts afterwards.
