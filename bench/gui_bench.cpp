@@ -154,8 +154,10 @@ int MeasurePause(int items, bool oneProcessor) {
   SilentDialogs dialogs;
   gui::CollectActions collect;
   const QString credentials = QString::fromStdString(options.outDir + "/credentials.txt");
-  gui::StartupParts parts{dialogs, collect, {}, {}, {}, {}, {}, [](int status) { QCoreApplication::exit(status); },
-                          {}, 0};
+  gui::StartupParts parts{.dialogs = dialogs,
+                          .collect = collect,
+                          .exit = [](int status) { QCoreApplication::exit(status); },
+                          .splashHoldMs = 0};
   parts.windowParts.showCompletion = [](const app::CompletionData& done) {
     std::printf("completion: %d items, %d written, %d failed\n", done.totalItems, done.successCount,
                 done.failureCount);
@@ -199,8 +201,10 @@ int MeasureStartup() {
   }
   SilentDialogs dialogs;
   gui::CollectActions collect;
-  gui::StartupParts parts{dialogs, collect, {}, {}, {}, {}, {}, [](int status) { QCoreApplication::exit(status); },
-                          {}, 300};
+  gui::StartupParts parts{.dialogs = dialogs,
+                          .collect = collect,
+                          .exit = [](int status) { QCoreApplication::exit(status); },
+                          .splashHoldMs = 300};
   gui::Startup startup(gui::ParseCommandLine({QStringLiteral("--data-dir"), folder.path(),
                                               QStringLiteral("--credentials"), credentials}),
                        std::move(parts));

@@ -186,7 +186,10 @@ void MainWindow::RequestExit() {
                              ? parts_.confirmExit(this)
                              : dialogs_.Confirm(this, QStringLiteral("你是否确定退出程序！"), QStringLiteral("退出程序？"),
                                                 QStringLiteral("确 定"), QStringLiteral("取 消"));
-  if (!confirmed) return;
+  if (confirmed) ExitNow();
+}
+
+void MainWindow::ExitNow() {
   exitConfirmed_ = true;
   emit exitConfirmed();
   close();

@@ -51,8 +51,11 @@ class MainWindow final : public QMainWindow {
 
   // One of the six header actions (1 to 6).
   void SetMode(int number);
-  // Opens the exit confirmation; on "确 定" the window closes for good and exitConfirmed is emitted.
+  // Opens the exit confirmation; on "确 定" it ends the program as ExitNow does.
   void RequestExit();
+  // After a confirmed exit (also from the tray): the window closes for good and exitConfirmed is
+  // emitted, whether or not a run is going.
+  void ExitNow();
   // Appends a log line: LogTime, the message (GBK), CR LF.
   void AppendLog(const std::string& messageGbk);
 

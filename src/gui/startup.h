@@ -26,17 +26,21 @@ class MainWindow;
 struct StartupParts {
   Dialogs& dialogs;
   CollectActions& collect;
-  WindowParts windowParts;
+  WindowParts windowParts{};
   // SplashWindow::SetStatus; empty: no splash.
-  std::function<void(const QString& text, int progress)> splashStatus;
-  std::function<void()> closeSplash;
+  std::function<void(const QString& text, int progress)> splashStatus{};
+  std::function<void()> closeSplash{};
   // Adds the tray icon for the shown window (step after the settings are loaded); may be empty.
-  std::function<void(MainWindow& window)> addTray;
-  std::function<bool()> restrictProcessors;
+  std::function<void(MainWindow& window)> addTray{};
+  std::function<bool()> restrictProcessors{};
   // Ends the program with this status (QCoreApplication::exit in the program).
-  std::function<void(int status)> exit;
+  std::function<void(int status)> exit{};
+  // Completes the window's parts once the data folder and endpoints are known, before the window is
+  // built (the browser profile lives in the data folder and trusts the endpoints' certificate).
+  std::function<void(const std::string& dataFolder, const net::EndpointSettings& endpoints, WindowParts& parts)>
+      prepareWindow{};
   // Replaces the real run (tests); empty: the item workers over the network.
-  RunWiringFactory makeRun;
+  RunWiringFactory makeRun{};
   // Pause between the last splash step and the window; the splash stays readable for a moment.
   int splashHoldMs = 300;
 };

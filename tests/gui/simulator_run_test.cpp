@@ -42,7 +42,7 @@ class SimulatorRunTest : public QObject {
     guitest::ScriptedDialogs dialogs;
     gui::CollectActions collect;
     std::vector<app::CompletionData> completions;
-    gui::StartupParts parts{dialogs, collect, {}, {}, {}, {}, {}, [](int) {}, {}, 0};
+    gui::StartupParts parts{.dialogs = dialogs, .collect = collect, .exit = [](int) {}, .splashHoldMs = 0};
     parts.windowParts.showCompletion = [&](const app::CompletionData& done) { completions.push_back(done); };
     gui::Startup startup(
         gui::ParseCommandLine({"--data-dir", folder.path(), "--endpoints", QString::fromStdString(sim.EndpointsFile()),

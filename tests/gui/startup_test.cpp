@@ -42,7 +42,7 @@ class StartupTest : public QObject {
     std::unique_ptr<gui::Startup> startup;
 
     void Start(const QStringList& arguments) {
-      gui::StartupParts parts{dialogs, collect, {}, {}, {}, {}, {}, {}, {}, 0};
+      gui::StartupParts parts{.dialogs = dialogs, .collect = collect, .splashHoldMs = 0};
       parts.splashStatus = [this](const QString& text, int progress) {
         splash << QStringLiteral("%1 %2").arg(text).arg(progress);
       };
