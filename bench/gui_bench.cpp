@@ -11,6 +11,8 @@
 //
 // Run headless with QT_QPA_PLATFORM=offscreen (and QTWEBENGINE_DISABLE_SANDBOX=1 as root), or on a
 // display.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -19,14 +21,13 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <vector>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 #include "gui/collect_actions.h"
 #include "gui/collect_page.h"
@@ -77,7 +78,9 @@ class LoopWatch {
     clock_.start();
     timer_.start();
   }
-  double LongestMs() const { return gaps_.empty() ? 0 : static_cast<double>(*std::max_element(gaps_.begin(), gaps_.end())) / 1e6; }
+  double LongestMs() const {
+    return gaps_.empty() ? 0 : static_cast<double>(*std::max_element(gaps_.begin(), gaps_.end())) / 1e6;
+  }
   double PercentileMs(double share) {
     if (gaps_.empty()) return 0;
     std::sort(gaps_.begin(), gaps_.end());
@@ -159,8 +162,7 @@ int MeasurePause(int items, bool oneProcessor) {
                           .exit = [](int status) { QCoreApplication::exit(status); },
                           .splashHoldMs = 0};
   parts.windowParts.showCompletion = [](const app::CompletionData& done) {
-    std::printf("completion: %d items, %d written, %d failed\n", done.totalItems, done.successCount,
-                done.failureCount);
+    std::printf("completion: %d items, %d written, %d failed\n", done.totalItems, done.successCount, done.failureCount);
   };
   // The package goes to the desktop folder under the bench's own home.
   qputenv("HOME", folder.path().toUtf8());
@@ -186,9 +188,10 @@ int MeasurePause(int items, bool oneProcessor) {
   const double longest = watch.LongestMs();
   std::printf("items %d%s, run %.1f s, rows left %d\n", items, oneProcessor ? " on one processor" : "",
               static_cast<double>(run.elapsed()) / 1e3, window.Model().rowCount());
-  std::printf("event-loop pause: longest %.1f ms (goal < 100 ms), 99th percentile %.1f ms; longest UI-thread CPU "
-              "between two ticks %.1f ms\n",
-              longest, watch.PercentileMs(0.99), watch.LongestBusyMs());
+  std::printf(
+      "event-loop pause: longest %.1f ms (goal < 100 ms), 99th percentile %.1f ms; longest UI-thread CPU "
+      "between two ticks %.1f ms\n",
+      longest, watch.PercentileMs(0.99), watch.LongestBusyMs());
   return 0;
 }
 
@@ -205,8 +208,8 @@ int MeasureStartup() {
                           .collect = collect,
                           .exit = [](int status) { QCoreApplication::exit(status); },
                           .splashHoldMs = 300};
-  gui::Startup startup(gui::ParseCommandLine({QStringLiteral("--data-dir"), folder.path(),
-                                              QStringLiteral("--credentials"), credentials}),
+  gui::Startup startup(gui::ParseCommandLine(
+                           {QStringLiteral("--data-dir"), folder.path(), QStringLiteral("--credentials"), credentials}),
                        std::move(parts));
   double shownMs = 0;
   QObject::connect(&startup, &gui::Startup::windowShown, [&] {

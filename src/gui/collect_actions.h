@@ -14,7 +14,7 @@ namespace vendral::gui {
 struct CollectTarget {
   QWidget* window = nullptr;
   const collect::ItemList* list = nullptr;
-  std::function<void(collect::ItemRow row)> appendRow;  // appends at the end and updates the count
+  std::function<void(collect::ItemRow row)> appendRow;           // appends at the end and updates the count
   std::function<void(const std::string& messageGbk)> appendLog;  // adds LogTime and CR LF
 };
 

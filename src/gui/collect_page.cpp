@@ -106,15 +106,13 @@ CollectPage::CollectPage(ItemListModel& model, QWidget* parent) : QWidget(parent
   page->addLayout(listRow, 1);
   page->addLayout(commands);
 
-  QWidget* order[] = {addressBox, addButton, pathBox, pathButton, listView, deleteButton, clearButton,
-                      importButton, exportButton, startButton, pauseButton, stopButton, loginButton, completionButton};
+  QWidget* order[] = {addressBox,   addButton,    pathBox,     pathButton,  listView,   deleteButton, clearButton,
+                      importButton, exportButton, startButton, pauseButton, stopButton, loginButton,  completionButton};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   setFocusProxy(addressBox);
 }
 
-QString CollectPage::PathHint() {
-  return QStringLiteral("点‘更改’可设置数据包保存位置，如不设置，默认保存在桌面！");
-}
+QString CollectPage::PathHint() { return QStringLiteral("点‘更改’可设置数据包保存位置，如不设置，默认保存在桌面！"); }
 
 void CollectPage::ShowPackagePath(const QString& path) { pathBox->setText(path.isEmpty() ? PathHint() : path); }
 

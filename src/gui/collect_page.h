@@ -21,21 +21,21 @@ class CollectPage final : public QWidget {
  public:
   CollectPage(ItemListModel& model, QWidget* parent = nullptr);
 
-  QLabel* addressLabel;     // 透明标签1
-  AddressBox* addressBox;   // 编辑框1
-  QPushButton* addButton;   // 添加到列表
-  QPushButton* loginButton; // 按钮3
-  QLineEdit* pathBox;       // 编辑框3
-  QPushButton* pathButton;  // 添加到列表2 "更改"
-  QTableView* listView;     // 超级列表框1
-  QLabel* countLabel;       // 透明标签4
+  QLabel* addressLabel;       // 透明标签1
+  AddressBox* addressBox;     // 编辑框1
+  QPushButton* addButton;     // 添加到列表
+  QPushButton* loginButton;   // 按钮3
+  QLineEdit* pathBox;         // 编辑框3
+  QPushButton* pathButton;    // 添加到列表2 "更改"
+  QTableView* listView;       // 超级列表框1
+  QLabel* countLabel;         // 透明标签4
   QPushButton* deleteButton;  // 按钮6
   QPushButton* clearButton;   // 按钮7
   QPushButton* importButton;  // 添加到列表1
   QPushButton* exportButton;
-  QPushButton* startButton;   // 开始
-  QPushButton* pauseButton;   // 暂停按钮
-  QPushButton* stopButton;    // 停止按钮
+  QPushButton* startButton;       // 开始
+  QPushButton* pauseButton;       // 暂停按钮
+  QPushButton* stopButton;        // 停止按钮
   QPushButton* completionButton;  // pms
 
   // The hint the path box shows while no package path is chosen.

@@ -11,9 +11,8 @@ void QtDialogs::ShowMessage(QWidget* parent, const QString& text, const QString&
 }
 
 app::Answer QtDialogs::AskYesNoCancel(QWidget* parent, const QString& text, const QString& caption) {
-  const auto button = QMessageBox::question(parent, caption, text,
-                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                            QMessageBox::Cancel);
+  const auto button = QMessageBox::question(
+      parent, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
   if (button == QMessageBox::Yes) return app::Answer::Yes;
   if (button == QMessageBox::No) return app::Answer::No;
   return app::Answer::Cancel;

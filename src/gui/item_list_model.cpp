@@ -23,11 +23,16 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   const collect::ItemRow& row = list_.Rows()[static_cast<size_t>(index.row())];
   switch (index.column()) {
-    case 0: return FromGbk(row.name);
-    case 1: return FromGbk(row.price);
-    case 2: return FromGbk(row.address);
-    case 3: return FromGbk(row.id);
-    default: return {};
+    case 0:
+      return FromGbk(row.name);
+    case 1:
+      return FromGbk(row.price);
+    case 2:
+      return FromGbk(row.address);
+    case 3:
+      return FromGbk(row.id);
+    default:
+      return {};
   }
 }
 
@@ -35,11 +40,16 @@ QVariant ItemListModel::headerData(int section, Qt::Orientation orientation, int
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Vertical) return section + 1;
   switch (section) {
-    case 0: return QStringLiteral("名称");
-    case 1: return QStringLiteral("价格");
-    case 2: return QStringLiteral("宝贝地址");
-    case 3: return QStringLiteral("ID");
-    default: return {};
+    case 0:
+      return QStringLiteral("名称");
+    case 1:
+      return QStringLiteral("价格");
+    case 2:
+      return QStringLiteral("宝贝地址");
+    case 3:
+      return QStringLiteral("ID");
+    default:
+      return {};
   }
 }
 

@@ -14,7 +14,11 @@
 namespace vendral::gui {
 
 ListCommands::ListCommands(QWidget* window, ItemListModel& model, QTableView& view, Services services)
-    : QObject(window), window_(window), model_(model), view_(view), services_(std::move(services)),
+    : QObject(window),
+      window_(window),
+      model_(model),
+      view_(view),
+      services_(std::move(services)),
       menu_(new QMenu(QStringLiteral("列表菜单"), &view)) {
   menu_->setObjectName(QStringLiteral("列表菜单"));
   // The first entry is a caption of the menu and does nothing.

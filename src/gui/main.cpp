@@ -19,10 +19,10 @@ int main(int argc, char* argv[]) {
 
   QtDialogs dialogs;
   CollectActions collect;
-  StartupParts parts{.dialogs = dialogs,
-                     .collect = collect,
-                     .restrictProcessors = RestrictToFirstProcessor,
-                     .exit = [](int status) { QCoreApplication::exit(status); }};
+  StartupParts parts{
+      .dialogs = dialogs, .collect = collect, .restrictProcessors = RestrictToFirstProcessor, .exit = [](int status) {
+        QCoreApplication::exit(status);
+      }};
   // The close box hides the window only when a tray icon can bring it back; no icon is added here
   // (StartupParts::addTray takes the tray controller), so until one is, the close box minimises.
   parts.windowParts.trayAvailable = [] { return false; };

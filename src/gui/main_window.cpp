@@ -37,8 +37,7 @@
 namespace vendral::gui {
 namespace {
 
-QWebEngineView* MakeBrowser(const QString& objectName, QWebEngineProfile* profile, const QUrl& page,
-                            QWidget* parent) {
+QWebEngineView* MakeBrowser(const QString& objectName, QWebEngineProfile* profile, const QUrl& page, QWidget* parent) {
   auto* view = new QWebEngineView(parent);
   view->setObjectName(objectName);
   if (profile != nullptr) view->setPage(new QWebEnginePage(profile, view));
@@ -131,9 +130,9 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
   connect(page.pathButton, &QPushButton::clicked, this, &MainWindow::ChoosePackagePath);
   connect(model_, &ItemListModel::countChanged, this, [this](int rows) { collectPage_->ShowCount(rows); });
 
-  ListCommands::Services services{dialogs_,
-                                  parts_.openUrl ? parts_.openUrl : [](const QUrl& url) { QDesktopServices::openUrl(url); },
-                                  [this] { collect_.ShowInSpreadsheet(MakeCollectTarget()); }};
+  ListCommands::Services services{
+      dialogs_, parts_.openUrl ? parts_.openUrl : [](const QUrl& url) { QDesktopServices::openUrl(url); },
+      [this] { collect_.ShowInSpreadsheet(MakeCollectTarget()); }};
   listCommands_ = new ListCommands(this, *model_, *page.listView, std::move(services));
   connect(page.deleteButton, &QPushButton::clicked, listCommands_, &ListCommands::DeleteSelected);
   connect(page.clearButton, &QPushButton::clicked, listCommands_, &ListCommands::Clear);
@@ -182,10 +181,10 @@ void MainWindow::SetMode(int number) {
 }
 
 void MainWindow::RequestExit() {
-  const bool confirmed = parts_.confirmExit
-                             ? parts_.confirmExit(this)
-                             : dialogs_.Confirm(this, QStringLiteral("你是否确定退出程序！"), QStringLiteral("退出程序？"),
-                                                QStringLiteral("确 定"), QStringLiteral("取 消"));
+  const bool confirmed =
+      parts_.confirmExit ? parts_.confirmExit(this)
+                         : dialogs_.Confirm(this, QStringLiteral("你是否确定退出程序！"), QStringLiteral("退出程序？"),
+                                            QStringLiteral("确 定"), QStringLiteral("取 消"));
   if (confirmed) ExitNow();
 }
 
@@ -224,7 +223,8 @@ package::RunController& MainWindow::Controller() { return run_->Controller(); }
 void MainWindow::WireRun() {
   CollectPage& page = *collectPage_;
   connect(shell_.get(), &QtShell::logAppended, log_, &OperationLog::AppendLine);
-  connect(shell_.get(), &QtShell::phaseChanged, this, [this](app::RunPhase phase) { ShowRunPhase(*collectPage_, phase); });
+  connect(shell_.get(), &QtShell::phaseChanged, this,
+          [this](app::RunPhase phase) { ShowRunPhase(*collectPage_, phase); });
   connect(shell_.get(), &QtShell::rowSucceeded, this, &MainWindow::OnRowSucceeded);
   connect(shell_.get(), &QtShell::packagePathChanged, this,
           [this](const QString& path) { collectPage_->ShowPackagePath(path); });
@@ -256,7 +256,7 @@ void MainWindow::OnRowSucceeded(collect::RowKey row) {
   if (index < 0) return;
   // A written row shows as selected until the run's end removes it.
   collectPage_->listView->selectionModel()->select(model_->index(index, 0),
-                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void MainWindow::OnRunEnded(const app::RunOutcome& outcome) {

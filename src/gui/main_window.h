@@ -93,7 +93,7 @@ class MainWindow final : public QMainWindow {
   const text::LocalClock& clock_;
   collect::ItemList list_;
   ItemListModel* model_;
-  std::unique_ptr<QtShell> shell_;      // outlives the run below
+  std::unique_ptr<QtShell> shell_;  // outlives the run below
   std::unique_ptr<RunWiring> run_;
   HeaderBar* header_;
   ModeBanner* banner_;

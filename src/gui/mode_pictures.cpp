@@ -89,13 +89,26 @@ void PaintModePicture(QPainter& painter, const QRectF& area, int number, const Q
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
   switch (number) {
-    case 1: PaintTag(painter, area); break;
-    case 2: PaintList(painter, area); break;
-    case 3: PaintShop(painter, area); break;
-    case 4: PaintGear(painter, area); break;
-    case 5: PaintQuestion(painter, area); break;
-    case 6: PaintPower(painter, area); break;
-    default: break;
+    case 1:
+      PaintTag(painter, area);
+      break;
+    case 2:
+      PaintList(painter, area);
+      break;
+    case 3:
+      PaintShop(painter, area);
+      break;
+    case 4:
+      PaintGear(painter, area);
+      break;
+    case 5:
+      PaintQuestion(painter, area);
+      break;
+    case 6:
+      PaintPower(painter, area);
+      break;
+    default:
+      break;
   }
   painter.restore();
 }

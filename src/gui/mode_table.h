@@ -11,14 +11,14 @@ enum class ModeTab { Collect = 0, Settings = 1, Help = 2, Unchanged = -1 };
 // One of the six header actions, numbered 1 to 6 in header order; empty texts mean "unchanged".
 struct ModeAction {
   int number = 0;
-  QString headerText;    // the HeaderBar button
-  QString menuText;      // the item of "功能菜单"
-  QString collectMode;   // "单品", "列表", "店铺"
+  QString headerText;   // the HeaderBar button
+  QString menuText;     // the item of "功能菜单"
+  QString collectMode;  // "单品", "列表", "店铺"
   bool setsBanner = false;
   QString bannerText;    // `透明标签14` (may be set to empty)
   QString addressLabel;  // `透明标签1`
   ModeTab tab = ModeTab::Unchanged;
-  QString placeholder;   // written into `编辑框1` when the mode changes
+  QString placeholder;  // written into `编辑框1` when the mode changes
   bool opensExitConfirm = false;
 };
 

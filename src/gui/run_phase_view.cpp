@@ -13,9 +13,9 @@ namespace vendral::gui {
 void ShowRunPhase(CollectPage& page, app::RunPhase phase) {
   const bool idle = phase == app::RunPhase::Idle;
   const bool steerable = phase == app::RunPhase::Running || phase == app::RunPhase::Paused;
-  for (QWidget* control : std::initializer_list<QWidget*>{page.addButton, page.importButton, page.pathButton,
-                                                          page.listView, page.deleteButton, page.clearButton,
-                                                          page.startButton})
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{page.addButton, page.importButton, page.pathButton, page.listView,
+                                       page.deleteButton, page.clearButton, page.startButton})
     control->setEnabled(idle);
   page.pauseButton->setEnabled(steerable);
   page.stopButton->setEnabled(steerable);

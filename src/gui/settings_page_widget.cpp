@@ -87,15 +87,15 @@ SettingsPageWidget::SettingsPageWidget(app::LiveSettings& settings, Dialogs& dia
   auto* special = new QGroupBox(QStringLiteral("特殊选项"), inner);
   customSalesProperties =
       Make<QCheckBox>(QStringLiteral("选择框1"), QStringLiteral("采集自定义销售属性（默认不勾选）"), special);
-  removeSalesProperties = Make<QCheckBox>(
-      QStringLiteral("选择框2"),
-      QStringLiteral("去除销售属性（默认不勾选，适用于天猫部分化妆品采集上传到C店的情况）"), special);
+  removeSalesProperties =
+      Make<QCheckBox>(QStringLiteral("选择框2"),
+                      QStringLiteral("去除销售属性（默认不勾选，适用于天猫部分化妆品采集上传到C店的情况）"), special);
   removeAliases = Make<QCheckBox>(
       QStringLiteral("选择框3"),
       QStringLiteral("去除销售属性别名（默认不勾选，适用于天猫部分汽车用品采集上传到C店的情况）"), special);
-  removePromotionTables = Make<QCheckBox>(
-      QStringLiteral("选择框4"), QStringLiteral("去除促销表格（默认不勾选，有时会将本来需要的内容去掉，请注意）"),
-      special);
+  removePromotionTables =
+      Make<QCheckBox>(QStringLiteral("选择框4"),
+                      QStringLiteral("去除促销表格（默认不勾选，有时会将本来需要的内容去掉，请注意）"), special);
   auto* specialColumn = new QVBoxLayout(special);
   for (QCheckBox* box : {customSalesProperties, removeSalesProperties, removeAliases, removePromotionTables})
     specialColumn->addWidget(box);
@@ -130,8 +130,8 @@ SettingsPageWidget::SettingsPageWidget(app::LiveSettings& settings, Dialogs& dia
   page->setContentsMargins(4, 4, 4, 4);
   page->addWidget(tabs);
 
-  for (QCheckBox* box : {downloadPictures, taobaoSpaceOnly, customSalesProperties, removeSalesProperties,
-                         removeAliases, removePromotionTables})
+  for (QCheckBox* box : {downloadPictures, taobaoSpaceOnly, customSalesProperties, removeSalesProperties, removeAliases,
+                         removePromotionTables})
     connect(box, &QCheckBox::toggled, this, &SettingsPageWidget::PublishPage);
   for (QRadioButton* button : {keepLinks, removeLinks, replaceLinks, version4, version5})
     connect(button, &QRadioButton::toggled, this, &SettingsPageWidget::PublishPage);
@@ -178,8 +178,8 @@ app::SettingsPage SettingsPageWidget::CurrentPage() const {
   page.downloadDescriptionPictures = downloadPictures->isChecked();
   page.taobaoSpaceOnly = taobaoSpaceOnly->isChecked();
   page.taobaoSpaceOnlyEnabled = taobaoSpaceOnly->isEnabled();
-  page.failureChoice = failureChoice->currentIndex() >= 0 ? std::optional<int>(failureChoice->currentIndex() + 1)
-                                                          : std::nullopt;
+  page.failureChoice =
+      failureChoice->currentIndex() >= 0 ? std::optional<int>(failureChoice->currentIndex() + 1) : std::nullopt;
   page.hyperlinkChoice = keepLinks->isChecked()      ? std::optional<int>(1)
                          : removeLinks->isChecked()  ? std::optional<int>(2)
                          : replaceLinks->isChecked() ? std::optional<int>(3)

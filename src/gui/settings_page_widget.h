@@ -33,20 +33,20 @@ class SettingsPageWidget final : public QWidget {
   void ShowPage(const app::SettingsPage& page);
   app::SettingsPage CurrentPage() const;
 
-  QCheckBox* downloadPictures;    // 选择框6
-  QCheckBox* taobaoSpaceOnly;     // 选择框7
-  QComboBox* failureChoice;       // 组合框1
-  QRadioButton* keepLinks;        // 单选框5
-  QRadioButton* removeLinks;      // 单选框4
-  QRadioButton* replaceLinks;     // 单选框3
-  QLineEdit* replacementLink;     // 编辑框4
+  QCheckBox* downloadPictures;       // 选择框6
+  QCheckBox* taobaoSpaceOnly;        // 选择框7
+  QComboBox* failureChoice;          // 组合框1
+  QRadioButton* keepLinks;           // 单选框5
+  QRadioButton* removeLinks;         // 单选框4
+  QRadioButton* replaceLinks;        // 单选框3
+  QLineEdit* replacementLink;        // 编辑框4
   QCheckBox* customSalesProperties;  // 选择框1
   QCheckBox* removeSalesProperties;  // 选择框2
   QCheckBox* removeAliases;          // 选择框3
   QCheckBox* removePromotionTables;  // 选择框4
-  QRadioButton* version4;         // 单选框1
-  QRadioButton* version5;         // 单选框2
-  QPushButton* saveButton;        // 保存配置
+  QRadioButton* version4;            // 单选框1
+  QRadioButton* version5;            // 单选框2
+  QPushButton* saveButton;           // 保存配置
 
  private:
   void PublishPage();

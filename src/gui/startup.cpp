@@ -74,13 +74,14 @@ void Startup::OnCredentials(std::vector<app::Credential> credentials) {
   if (parts_.prepareWindow) parts_.prepareWindow(dataFolder_, *endpoints_, parts_.windowParts);
   const std::string optionsPath = dataFolder_ + "/options/options.ini";
   RunWiringFactory makeRun =
-      parts_.makeRun ? parts_.makeRun
-                     : GeneratorWiring(state_, *endpoints_,
-                                       app::GeneratorSetup{dataFolder_,
-                                                           ToFileName(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)),
-                                                           app::MakeNetContext(*endpoints_,
-                                                                               std::make_shared<net::CookieStore>())},
-                                       clock_);
+      parts_.makeRun
+          ? parts_.makeRun
+          : GeneratorWiring(
+                state_, *endpoints_,
+                app::GeneratorSetup{dataFolder_,
+                                    ToFileName(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)),
+                                    app::MakeNetContext(*endpoints_, std::make_shared<net::CookieStore>())},
+                clock_);
   window_ = std::make_unique<MainWindow>(MainWindowDeps{state_, parts_.dialogs, parts_.collect, std::move(makeRun),
                                                         parts_.windowParts, FromFileName(optionsPath), clock_});
   window_->Header().StartLogo();

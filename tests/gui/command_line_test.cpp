@@ -1,6 +1,7 @@
+#include "gui/command_line.h"
+
 #include <QTest>
 
-#include "gui/command_line.h"
 #include "gui_test_registry.h"
 
 using vendral::gui::CommandLine;
@@ -17,7 +18,8 @@ class CommandLineTest : public QObject {
       QTest::newRow(name) << arguments << expected;
     };
     row("none", {}, {"", "", "", "", ""});
-    row("all four", {"--data-dir", "/d", "--endpoints", "/e.ini", "--credentials", "http://127.0.0.1:1/c", "--list", "l.txt"},
+    row("all four",
+        {"--data-dir", "/d", "--endpoints", "/e.ini", "--credentials", "http://127.0.0.1:1/c", "--list", "l.txt"},
         {"/d", "/e.ini", "http://127.0.0.1:1/c", "l.txt", ""});
     row("equals form", {"--data-dir=/d", "--list=a=b.txt"}, {"/d", "", "", "a=b.txt", ""});
     row("last one wins", {"--list", "a.txt", "--list", "b.txt"}, {"", "", "", "b.txt", ""});

@@ -82,10 +82,12 @@ class GatedProcessor final : public package::ItemProcessor {
 
 class FakeRun final : public gui::RunWiring {
  public:
-  FakeRun(app::Shell& shell, const text::LocalClock& clock, const std::string& desktop, const std::atomic<bool>& release)
-      : controller_(shell, clock, [&release](int) { return std::make_unique<GatedProcessor>(release); },
-                    [](std::vector<std::string>&, bool, const package::LogMessage&) {},
-                    package::RunSettings{desktop, 5}, [] { return 5; }) {}
+  FakeRun(app::Shell& shell, const text::LocalClock& clock, const std::string& desktop,
+          const std::atomic<bool>& release)
+      : controller_(
+            shell, clock, [&release](int) { return std::make_unique<GatedProcessor>(release); },
+            [](std::vector<std::string>&, bool, const package::LogMessage&) {}, package::RunSettings{desktop, 5},
+            [] { return 5; }) {}
   package::RunController& Controller() override { return controller_; }
 
  private:
@@ -104,8 +106,8 @@ struct WindowFixture {
     const std::string desktop = folder->path().toStdString() + "/desktop";
     window = std::make_unique<gui::MainWindow>(gui::MainWindowDeps{
         state, dialogs, collect,
-        [this, desktop](app::Shell& shell) { return std::make_unique<FakeRun>(shell, clock, desktop, release); },
-        parts, folder->path() + QStringLiteral("/options/options.ini"), clock});
+        [this, desktop](app::Shell& shell) { return std::make_unique<FakeRun>(shell, clock, desktop, release); }, parts,
+        folder->path() + QStringLiteral("/options/options.ini"), clock});
     return *window;
   }
   QString Path(const QString& name) const { return folder->path() + QLatin1Char('/') + name; }

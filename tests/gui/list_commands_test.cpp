@@ -1,5 +1,7 @@
 // The list commands: delete by selection, clear, import and export with their dialogs, the pop-up
 // menu's open and copy entries.
+#include "gui/list_commands.h"
+
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -12,7 +14,6 @@
 
 #include "gui/collect_page.h"
 #include "gui/item_list_model.h"
-#include "gui/list_commands.h"
 #include "gui/qt_text.h"
 #include "gui_test_registry.h"
 #include "gui_test_support.h"

@@ -3,9 +3,9 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
-#include <QSignalSpy>
 #include <QTest>
 
 #include "gui/address_box.h"
@@ -37,19 +37,20 @@ class MainWindowTest : public QObject {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("box");
     QTest::addColumn<int>("picture");
-    const QString single = QStringLiteral("【单个模式】 就是指定采集一个点宝贝 输入该宝贝地址即可进行采集 可以添加多个");
+    const QString single =
+        QStringLiteral("【单个模式】 就是指定采集一个点宝贝 输入该宝贝地址即可进行采集 可以添加多个");
     const QString list = QStringLiteral("【列表模式】 就是仅仅采集某个店铺的一个分类 输入分类的网页地址即可进行采集");
     const QString shop = QStringLiteral("【店铺模式】 就是采集整个店铺的所有宝贝 只需输入店铺的首页地址即可进行采集");
     const QString typed = QStringLiteral("http://shop.example/x");
     QTest::newRow("list after single replaces the typed text")
         << QList<int>{} << typed << 2 << QStringLiteral("列表") << list << QStringLiteral("列表地址：") << 0
         << QStringLiteral("请输入列表地址") << 2;
-    QTest::newRow("list twice keeps the typed text")
-        << QList<int>{2} << typed << 2 << QStringLiteral("列表") << list << QStringLiteral("列表地址：") << 0 << typed << 2;
+    QTest::newRow("list twice keeps the typed text") << QList<int>{2} << typed << 2 << QStringLiteral("列表") << list
+                                                     << QStringLiteral("列表地址：") << 0 << typed << 2;
     QTest::newRow("shop") << QList<int>{} << QString() << 3 << QStringLiteral("店铺") << shop
                           << QStringLiteral("店铺地址：") << 0 << QStringLiteral("请输入店铺地址") << 3;
-    QTest::newRow("single again keeps the typed text")
-        << QList<int>{} << typed << 1 << QStringLiteral("单品") << single << QStringLiteral("宝贝地址：") << 0 << typed << 1;
+    QTest::newRow("single again keeps the typed text") << QList<int>{} << typed << 1 << QStringLiteral("单品") << single
+                                                       << QStringLiteral("宝贝地址：") << 0 << typed << 1;
     QTest::newRow("settings keeps mode and box")
         << QList<int>{3} << typed << 4 << QStringLiteral("店铺") << QStringLiteral("可以对采集的一些信息进行设置")
         << QStringLiteral("店铺地址：") << 1 << typed << 4;
@@ -57,8 +58,8 @@ class MainWindowTest : public QObject {
         << QList<int>{2} << typed << 5 << QStringLiteral("列表") << QString() << QStringLiteral("列表地址：") << 2
         << typed << 5;
     QTest::newRow("back to collecting after help: the mode is still list")
-        << QList<int>{2, 5} << typed << 2 << QStringLiteral("列表") << list << QStringLiteral("列表地址：") << 0 << typed
-        << 2;
+        << QList<int>{2, 5} << typed << 2 << QStringLiteral("列表") << list << QStringLiteral("列表地址：") << 0
+        << typed << 2;
   }
   void SetModeFollowsTheTable() {
     QFETCH(QList<int>, before);
@@ -180,8 +181,7 @@ class MainWindowTest : public QObject {
     QSignalSpy exits(&window, &gui::MainWindow::exitConfirmed);
     fixture.dialogs.confirmAnswer = false;
     window.Header().Button(6)->click();
-    QCOMPARE(fixture.dialogs.questions,
-             QStringList{QStringLiteral("退出程序？: 你是否确定退出程序！ [确 定/取 消]")});
+    QCOMPARE(fixture.dialogs.questions, QStringList{QStringLiteral("退出程序？: 你是否确定退出程序！ [确 定/取 消]")});
     QVERIFY(window.isVisible());
     QCOMPARE(exits.count(), 0);
     fixture.dialogs.confirmAnswer = true;
@@ -199,10 +199,10 @@ class MainWindowTest : public QObject {
     // Pause and stop take part once a run is going; enable them to walk the whole order.
     window.Collect().pauseButton->setEnabled(true);
     window.Collect().stopButton->setEnabled(true);
-    const QStringList order = {"编辑框1", "添加到列表", "编辑框3", "添加到列表2", "超级列表框1", "按钮6", "按钮7",
-                               "添加到列表1", "导出列表", "开始", "暂停按钮", "停止按钮"};
-    const QStringList names = {"商品地址", "添加到列表", "保存路径", "更改", "宝贝列表", "删除", "清空",
-                               "导入列表", "导出列表", "生成数据包", "暂停", "停止"};
+    const QStringList order = {"编辑框1", "添加到列表",  "编辑框3",  "添加到列表2", "超级列表框1", "按钮6",
+                               "按钮7",   "添加到列表1", "导出列表", "开始",        "暂停按钮",    "停止按钮"};
+    const QStringList names = {"商品地址", "添加到列表", "保存路径", "更改",       "宝贝列表", "删除",
+                               "清空",     "导入列表",   "导出列表", "生成数据包", "暂停",     "停止"};
     QCOMPARE(QApplication::focusWidget()->objectName(), order[0]);
     for (int i = 0; i < order.size(); ++i) {
       QWidget* focused = QApplication::focusWidget();

@@ -22,11 +22,19 @@ QString Shown(const gui::SettingsPageWidget& page) {
   const auto mark = [](const QAbstractButton* button) {
     return QString::fromLatin1(button->isChecked() ? "x" : "-") + (button->isEnabled() ? "" : "(off)");
   };
-  return QStringList{mark(page.downloadPictures), mark(page.taobaoSpaceOnly),
-                     QString::number(page.failureChoice->currentIndex() + 1), mark(page.keepLinks),
-                     mark(page.removeLinks), mark(page.replaceLinks), QStringLiteral("[%1]").arg(page.replacementLink->text()),
-                     mark(page.customSalesProperties), mark(page.removeSalesProperties), mark(page.removeAliases),
-                     mark(page.removePromotionTables), mark(page.version4), mark(page.version5)}
+  return QStringList{mark(page.downloadPictures),
+                     mark(page.taobaoSpaceOnly),
+                     QString::number(page.failureChoice->currentIndex() + 1),
+                     mark(page.keepLinks),
+                     mark(page.removeLinks),
+                     mark(page.replaceLinks),
+                     QStringLiteral("[%1]").arg(page.replacementLink->text()),
+                     mark(page.customSalesProperties),
+                     mark(page.removeSalesProperties),
+                     mark(page.removeAliases),
+                     mark(page.removePromotionTables),
+                     mark(page.version4),
+                     mark(page.version5)}
       .join(QLatin1Char(' '));
 }
 
@@ -58,9 +66,10 @@ class SettingsPageTest : public QObject {
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QList<int>>("mirrors");  // picture download, picture failure, version
     QTest::newRow("fresh install") << QString() << "x - 3 - x - [] - - - - - x" << QList<int>{1, 3, 5};
-    QTest::newRow("odd values") << QStringLiteral("[DL_PIC]\r\ndownload=真\r\ntaobao_only=真\r\nfall=7\r\nqcl=9\r\n"
-                                                  "qcllr=http://a/b\r\nzly=0\r\nxsby=yes\r\nbmby=2\r\nqccx=\r\n"
-                                                  "[SAVE]\r\ntype=6\r\n")
+    QTest::newRow("odd values") << QStringLiteral(
+                                       "[DL_PIC]\r\ndownload=真\r\ntaobao_only=真\r\nfall=7\r\nqcl=9\r\n"
+                                       "qcllr=http://a/b\r\nzly=0\r\nxsby=yes\r\nbmby=2\r\nqccx=\r\n"
+                                       "[SAVE]\r\ntype=6\r\n")
                                 << "x x 0 - - - [http://a/b] x x - - - x" << QList<int>{2, 0, 5};
     QTest::newRow("pictures off, space-only kept but disabled")
         << QStringLiteral("[DL_PIC]\r\ndownload=假\r\ntaobao_only=真\r\nfall=1\r\nqcl=3\r\n[SAVE]\r\ntype=4\r\n")
@@ -129,9 +138,11 @@ class SettingsPageTest : public QObject {
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("notWritten");
     QTest::newRow("no failure choice") << QStringLiteral("[DL_PIC]\r\nfall=9\r\n")
-                                       << QStringLiteral("提示: 请设置图片下载失败处理方式") << "taobao_only=假" << "qcl=";
+                                       << QStringLiteral("提示: 请设置图片下载失败处理方式") << "taobao_only=假"
+                                       << "qcl=";
     QTest::newRow("replacement without a link")
-        << QStringLiteral("[DL_PIC]\r\nqcl=3\r\n") << QStringLiteral("提示: 请填写待替换链接！") << "fall=3" << "zly=";
+        << QStringLiteral("[DL_PIC]\r\nqcl=3\r\n") << QStringLiteral("提示: 请填写待替换链接！") << "fall=3"
+        << "zly=";
   }
   void StopsEarly() {
     QFETCH(QString, ini);
