@@ -74,7 +74,9 @@ HeaderBar::HeaderBar(QWidget* parent) : QWidget(parent), logoTimer_(new QTimer(t
   logoTimer_->setInterval(120);
   connect(logoTimer_, &QTimer::timeout, this, [this] {
     logoFrame_ = (logoFrame_ + 1) % 12;
+    if (introFramesLeft_ > 0) --introFramesLeft_;
     update(LogoArea());
+    UpdateLogoTimer();
   });
   setObjectName(QStringLiteral("透明标签3"));
   setFixedHeight(kHeaderHeight);
@@ -101,12 +103,24 @@ QRect HeaderBar::LogoArea() const { return {width() - 56, 10, 44, 44}; }
 
 void HeaderBar::StartLogo() {
   logoStarted_ = true;
-  if (isVisible()) logoTimer_->start();
+  introFramesLeft_ = 24;
+  UpdateLogoTimer();
+}
+
+void HeaderBar::SetBusy(bool busy) {
+  busy_ = busy;
+  UpdateLogoTimer();
+}
+
+void HeaderBar::UpdateLogoTimer() {
+  const bool moving = logoStarted_ && isVisible() && (busy_ || introFramesLeft_ > 0);
+  if (moving && !logoTimer_->isActive()) logoTimer_->start();
+  if (!moving) logoTimer_->stop();
 }
 
 void HeaderBar::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (logoStarted_) logoTimer_->start();
+  UpdateLogoTimer();
 }
 
 void HeaderBar::hideEvent(QHideEvent* event) {

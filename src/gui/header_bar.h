@@ -36,8 +36,11 @@ class HeaderBar final : public QWidget {
   PictureButton* Button(int number) const { return buttons_.at(static_cast<size_t>(number - 1)); }
   // Shows action `number` (1 to 5) as the selected one.
   void SetSelected(int number);
-  // Starts the animated logo at the right end; it moves only while the header is visible.
+  // Starts the animated logo at the right end: two turns, then it rests until the program is busy.
   void StartLogo();
+  // Keeps the logo turning while a run is going. It moves only while the header is visible, since
+  // every frame recomposes the window (costly where the window is drawn in software).
+  void SetBusy(bool busy);
 
  signals:
   void actionTriggered(int number);
@@ -50,10 +53,13 @@ class HeaderBar final : public QWidget {
 
  private:
   QRect LogoArea() const;
+  void UpdateLogoTimer();
 
   std::array<PictureButton*, 6> buttons_{};
   QTimer* logoTimer_;
   bool logoStarted_ = false;
+  bool busy_ = false;
+  int introFramesLeft_ = 0;
   int logoFrame_ = 0;
 };
 

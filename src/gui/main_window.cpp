@@ -223,8 +223,10 @@ package::RunController& MainWindow::Controller() { return run_->Controller(); }
 void MainWindow::WireRun() {
   CollectPage& page = *collectPage_;
   connect(shell_.get(), &QtShell::logAppended, log_, &OperationLog::AppendLine);
-  connect(shell_.get(), &QtShell::phaseChanged, this,
-          [this](app::RunPhase phase) { ShowRunPhase(*collectPage_, phase); });
+  connect(shell_.get(), &QtShell::phaseChanged, this, [this](app::RunPhase phase) {
+    ShowRunPhase(*collectPage_, phase);
+    header_->SetBusy(phase == app::RunPhase::Running || phase == app::RunPhase::Finishing);
+  });
   connect(shell_.get(), &QtShell::rowSucceeded, this, &MainWindow::OnRowSucceeded);
   connect(shell_.get(), &QtShell::packagePathChanged, this,
           [this](const QString& path) { collectPage_->ShowPackagePath(path); });
