@@ -89,7 +89,8 @@ class ListCommandsTest : public QObject {
     QCOMPARE(fixture.dialogs.messages.last(), QStringLiteral("温馨提示：: 已经成功导入宝贝列表！"));
   }
 
-  // Cancelled dialogs change nothing; an unreadable file keeps the list and says why.
+  // Cancelled dialogs change nothing; an unreadable file keeps the list and says why, as does an
+  // export that cannot be written.
   void CancelAndUnreadableFile() {
     guitest::WindowFixture fixture;
     gui::MainWindow& window = fixture.Make();
@@ -104,6 +105,12 @@ class ListCommandsTest : public QObject {
     QCOMPARE(Names(window), QStringList{"a"});
     QCOMPARE(fixture.dialogs.messages.size(), 1);
     QVERIFY(fixture.dialogs.messages[0].startsWith(QStringLiteral("提示: 无法读取列表文件：")));
+    // A file that cannot be written is reported, not announced as exported.
+    fixture.dialogs.files = {fixture.Path(QStringLiteral("no/such/folder/list.txt"))};
+    window.Collect().exportButton->click();
+    QCOMPARE(fixture.dialogs.messages.size(), 2);
+    QVERIFY(fixture.dialogs.messages[1].startsWith(QStringLiteral("提示: 无法写入列表文件：")));
+    QVERIFY(!QDir(fixture.Path(QStringLiteral("no"))).exists());
   }
 
   void MenuOpensAndCopiesTheCurrentRow() {
