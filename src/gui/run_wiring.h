@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "app/app_state.h"
+#include "app/package_generator.h"
+#include "app/shell.h"
+#include "package/run_control.h"
+
+namespace vendral::gui {
+
+// Whatever owns the window's RunController. The window makes it once its Shell exists and drops it
+// before the Shell, which stops and joins a run still going.
+class RunWiring {
+ public:
+  virtual ~RunWiring() = default;
+  virtual package::RunController& Controller() = 0;
+};
+
+using RunWiringFactory = std::function<std::unique_ptr<RunWiring>(app::Shell& shell)>;
+
+// The real run: the item workers over the network, as the command line runs them.
+RunWiringFactory GeneratorWiring(app::AppState& state, const net::EndpointSettings& endpoints,
+                                 app::GeneratorSetup setup, const text::LocalClock& clock);
+
+}  // namespace vendral::gui

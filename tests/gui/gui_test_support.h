@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/app_state.h"
+#include "gui/collect_actions.h"
+#include "gui/dialogs.h"
+#include "gui/main_window.h"
+#include "gui/run_wiring.h"
+#include "package/run_control.h"
+#include "text/local_time.h"
+
+namespace vendral::guitest {
+
+// Answers the window's dialogs from queues and records what they showed ("caption: text").
+class ScriptedDialogs final : public gui::Dialogs {
+ public:
+  void ShowMessage(QWidget*, const QString& text, const QString& caption) override {
+    messages << caption + QStringLiteral(": ") + text;
+  }
+  app::Answer AskYesNoCancel(QWidget*, const QString& text, const QString& caption) override {
+    questions << caption + QStringLiteral(": ") + text;
+    if (answers.empty()) return app::Answer::Cancel;
+    const app::Answer answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  bool Confirm(QWidget*, const QString& text, const QString& caption, const QString& acceptText,
+               const QString& rejectText) override {
+    questions << caption + QStringLiteral(": ") + text + QStringLiteral(" [") + acceptText + QStringLiteral("/") +
+                     rejectText + QStringLiteral("]");
+    return confirmAnswer;
+  }
+  QString OpenFileName(QWidget*, const QString& filter) override {
+    filters << filter;
+    return NextFile();
+  }
+  QString SaveFileName(QWidget*, const QString& filter, const QString&) override {
+    filters << filter;
+    return NextFile();
+  }
+
+  QStringList messages;
+  QStringList questions;
+  QStringList filters;
+  std::deque<app::Answer> answers;
+  std::deque<QString> files;  // an empty entry (or none left) cancels the dialog
+  bool confirmAnswer = false;
+
+ private:
+  QString NextFile() {
+    if (files.empty()) return {};
+    QString next = files.front();
+    files.pop_front();
+    return next;
+  }
+};
+
+// Items whose id starts with "f" fail, "w" wait at a step boundary until `release` is set or the
+// run stops; every other item succeeds at once.
+class GatedProcessor final : public package::ItemProcessor {
+ public:
+  explicit GatedProcessor(const std::atomic<bool>& release) : release_(release) {}
+  std::optional<std::string> ProcessItem(int rowIndex, package::RunState& run) override {
+    const std::string& id = run.rows[static_cast<size_t>(rowIndex)].id;
+    if (id[0] == 'w')
+      while (!release_ && run.gate.Pass()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!run.gate.Pass() || id[0] == 'f') return std::nullopt;
+    return "|*|" + id + "|*|\r\n";
+  }
+
+ private:
+  const std::atomic<bool>& release_;
+};
+
+class FakeRun final : public gui::RunWiring {
+ public:
+  FakeRun(app::Shell& shell, const text::LocalClock& clock, const std::string& desktop,
+          const std::atomic<bool>& release)
+      : controller_(
+            shell, clock, [&release](int) { return std::make_unique<GatedProcessor>(release); },
+            [](std::vector<std::string>&, bool, const package::LogMessage&) {}, package::RunSettings{desktop, 5},
+            [] { return 5; }) {}
+  package::RunController& Controller() override { return controller_; }
+
+ private:
+  package::RunController controller_;
+};
+
+// A main window over fakes: scripted dialogs, gated items, a scratch data folder.
+struct WindowFixture {
+  WindowFixture() {
+    folder = std::make_unique<QTemporaryDir>();
+    parts.trayAvailable = [this] { return trayAvailable; };
+    parts.showCompletion = [this](const app::CompletionData& data) { completions.push_back(data); };
+    parts.openUrl = [this](const QUrl& url) { opened << url.toString(); };
+  }
+  gui::MainWindow& Make() {
+    const std::string desktop = folder->path().toStdString() + "/desktop";
+    window = std::make_unique<gui::MainWindow>(gui::MainWindowDeps{
+        state, dialogs, collect,
+        [this, desktop](app::Shell& shell) { return std::make_unique<FakeRun>(shell, clock, desktop, release); }, parts,
+        folder->path() + QStringLiteral("/options/options.ini"), clock});
+    return *window;
+  }
+  QString Path(const QString& name) const { return folder->path() + QLatin1Char('/') + name; }
+
+  std::unique_ptr<QTemporaryDir> folder;
+  app::AppState state;
+  ScriptedDialogs dialogs;
+  gui::CollectActions collect;
+  gui::WindowParts parts;
+  text::SystemLocalClock clock;
+  std::atomic<bool> release{false};
+  bool trayAvailable = true;
+  std::vector<app::CompletionData> completions;
+  QStringList opened;
+  std::unique_ptr<gui::MainWindow> window;
+};
+
+}  // namespace vendral::guitest

@@ -1,0 +1,166 @@
+// The settings page loads the options file into its real widgets and saves them back through them.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <tuple>
+
+#include "gui/qt_text.h"
+#include "gui/settings_page_widget.h"
+#include "gui_test_registry.h"
+#include "gui_test_support.h"
+
+using namespace vendral;
+
+namespace {
+
+// What the page shows, as one comparable line.
+QString Shown(const gui::SettingsPageWidget& page) {
+  const auto mark = [](const QAbstractButton* button) {
+    return QString::fromLatin1(button->isChecked() ? "x" : "-") + (button->isEnabled() ? "" : "(off)");
+  };
+  return QStringList{mark(page.downloadPictures),
+                     mark(page.taobaoSpaceOnly),
+                     QString::number(page.failureChoice->currentIndex() + 1),
+                     mark(page.keepLinks),
+                     mark(page.removeLinks),
+                     mark(page.replaceLinks),
+                     QStringLiteral("[%1]").arg(page.replacementLink->text()),
+                     mark(page.customSalesProperties),
+                     mark(page.removeSalesProperties),
+                     mark(page.removeAliases),
+                     mark(page.removePromotionTables),
+                     mark(page.version4),
+                     mark(page.version5)}
+      .join(QLatin1Char(' '));
+}
+
+void WriteGbkFile(const QString& path, const QString& content) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  const std::string bytes = gui::ToGbk(content);
+  file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+QString ReadGbkFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  // The INI writer puts blanks around "="; the tests look for "key=value".
+  return gui::FromGbk(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))
+      .replace(QStringLiteral(" = "), QStringLiteral("="));
+}
+
+}  // namespace
+
+class SettingsPageTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void Loads_data() {
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QList<int>>("mirrors");  // picture download, picture failure, version
+    QTest::newRow("fresh install") << QString() << "x - 3 - x - [] - - - - - x" << QList<int>{1, 3, 5};
+    QTest::newRow("odd values") << QStringLiteral(
+                                       "[DL_PIC]\r\ndownload=真\r\ntaobao_only=真\r\nfall=7\r\nqcl=9\r\n"
+                                       "qcllr=http://a/b\r\nzly=0\r\nxsby=yes\r\nbmby=2\r\nqccx=\r\n"
+                                       "[SAVE]\r\ntype=6\r\n")
+                                << "x x 0 - - - [http://a/b] x x - - - x" << QList<int>{2, 0, 5};
+    QTest::newRow("pictures off, space-only kept but disabled")
+        << QStringLiteral("[DL_PIC]\r\ndownload=假\r\ntaobao_only=真\r\nfall=1\r\nqcl=3\r\n[SAVE]\r\ntype=4\r\n")
+        << "- x(off) 1 - - x [] - - - - x -" << QList<int>{0, 1, 4};
+  }
+  void Loads() {
+    QFETCH(QString, ini);
+    QFETCH(QList<int>, mirrors);
+    guitest::WindowFixture fixture;
+    const QString options = fixture.Path(QStringLiteral("options/options.ini"));
+    if (!ini.isEmpty()) WriteGbkFile(options, ini);
+    gui::MainWindow& window = fixture.Make();
+    window.Settings().LoadSettings();
+    QTEST(Shown(window.Settings()), "shown");
+    const app::SettingsMirrors loaded = fixture.state.settings.Get().mirrors;
+    QCOMPARE((QList<int>{loaded.pictureDownloadMode, loaded.pictureFailureMode, loaded.packageVersion}), mirrors);
+    // The page is live: what the run reads is what the widgets show.
+    const app::SettingsPage live = fixture.state.settings.Get().page;
+    const app::SettingsPage shown = window.Settings().CurrentPage();
+    QVERIFY(std::tie(live.downloadDescriptionPictures, live.taobaoSpaceOnly, live.taobaoSpaceOnlyEnabled,
+                     live.failureChoice, live.hyperlinkChoice, live.replacementLink, live.customSalesProperties,
+                     live.removeSalesProperties, live.removeSalesPropertyAliases, live.removePromotionTables,
+                     live.version4) ==
+            std::tie(shown.downloadDescriptionPictures, shown.taobaoSpaceOnly, shown.taobaoSpaceOnlyEnabled,
+                     shown.failureChoice, shown.hyperlinkChoice, shown.replacementLink, shown.customSalesProperties,
+                     shown.removeSalesProperties, shown.removeSalesPropertyAliases, shown.removePromotionTables,
+                     shown.version4));
+  }
+
+  // Saving writes the widgets as the user left them, and a second window loads the same page.
+  void SavesWhatTheWidgetsShow() {
+    guitest::WindowFixture fixture;
+    gui::MainWindow& window = fixture.Make();
+    gui::SettingsPageWidget& page = window.Settings();
+    page.LoadSettings();
+    page.downloadPictures->setChecked(true);
+    page.taobaoSpaceOnly->setChecked(true);
+    page.failureChoice->setCurrentIndex(1);
+    page.replaceLinks->setChecked(true);
+    page.replacementLink->setText(QStringLiteral("http://我的店/"));
+    page.removeAliases->setChecked(true);
+    page.version4->setChecked(true);
+    QCOMPARE(fixture.state.settings.Get().page.version4, true);
+    page.saveButton->click();
+    QCOMPARE(fixture.dialogs.messages, QStringList{QStringLiteral("提示: 已经保存！")});
+    const QString written = ReadGbkFile(fixture.Path(QStringLiteral("options/options.ini")));
+    for (const char* line : {"download=真", "taobao_only=真", "fall=2", "qcl=3", "qcllr=http://我的店/", "zly=2",
+                             "xsby=2", "bmby=1", "qccx=2", "type=4"})
+      QVERIFY2(written.contains(QString::fromUtf8(line)), line);
+    const app::SettingsMirrors saved = fixture.state.settings.Get().mirrors;
+    QCOMPARE((QList<int>{saved.pictureDownloadMode, saved.pictureFailureMode, saved.packageVersion}),
+             (QList<int>{2, 2, 4}));
+
+    guitest::WindowFixture again;
+    again.folder.swap(fixture.folder);
+    gui::MainWindow& second = again.Make();
+    second.Settings().LoadSettings();
+    QCOMPARE(Shown(second.Settings()), Shown(page));
+    again.folder.swap(fixture.folder);
+  }
+
+  // The two early stops: the keys before them are written, the ones after are not.
+  void StopsEarly_data() {
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("notWritten");
+    QTest::newRow("no failure choice") << QStringLiteral("[DL_PIC]\r\nfall=9\r\n")
+                                       << QStringLiteral("提示: 请设置图片下载失败处理方式") << "taobao_only=假"
+                                       << "qcl=";
+    QTest::newRow("replacement without a link")
+        << QStringLiteral("[DL_PIC]\r\nqcl=3\r\n") << QStringLiteral("提示: 请填写待替换链接！") << "fall=3"
+        << "zly=";
+  }
+  void StopsEarly() {
+    QFETCH(QString, ini);
+    guitest::WindowFixture fixture;
+    const QString options = fixture.Path(QStringLiteral("options/options.ini"));
+    WriteGbkFile(options, ini);
+    gui::MainWindow& window = fixture.Make();
+    window.Settings().LoadSettings();
+    window.Settings().saveButton->click();
+    QCOMPARE(fixture.dialogs.messages.size(), 1);
+    QTEST(fixture.dialogs.messages.constFirst(), "message");
+    const QString file = ReadGbkFile(options);
+    QFETCH(QString, written);
+    QFETCH(QString, notWritten);
+    QVERIFY2(file.contains(written), qPrintable(file));
+    QVERIFY2(!file.contains(notWritten), qPrintable(file));
+  }
+};
+
+VENDRAL_GUI_TEST(SettingsPageTest);
+#include "settings_page_test.moc"
