@@ -1,13 +1,13 @@
-// vendral: the desktop program. Builds the start-up sequence from the command line and runs it.
+// vendral: the desktop program. Builds the start-up sequence with the program's windows from the
+// command line and runs it.
 #include <QApplication>
 #include <QTimer>
 #include <cstdlib>
 
-#include "gui/collect_actions.h"
 #include "gui/command_line.h"
 #include "gui/dialogs.h"
 #include "gui/main_window.h"
-#include "gui/process_affinity.h"
+#include "gui/program_parts.h"
 #include "gui/startup.h"
 
 int main(int argc, char* argv[]) {
@@ -17,16 +17,11 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("vendral"));
   QApplication::setQuitOnLastWindowClosed(false);  // a hidden window keeps the program in the tray
 
+  const CommandLine commandLine = ParseCommandLine(app.arguments().mid(1));
   QtDialogs dialogs;
-  CollectActions collect;
-  StartupParts parts{
-      .dialogs = dialogs, .collect = collect, .restrictProcessors = RestrictToFirstProcessor, .exit = [](int status) {
-        QCoreApplication::exit(status);
-      }};
-  // The close box hides the window only when a tray icon can bring it back; no icon is added here
-  // (StartupParts::addTray takes the tray controller), so until one is, the close box minimises.
-  parts.windowParts.trayAvailable = [] { return false; };
-  Startup startup(ParseCommandLine(app.arguments().mid(1)), std::move(parts));
+  ProgramParts program(commandLine, dialogs);
+  program.ShowSplash();
+  Startup startup(commandLine, program.MakeStartupParts());
   QObject::connect(&startup, &Startup::windowShown, &startup, [&startup] {
     QObject::connect(startup.Window(), &MainWindow::exitConfirmed, qApp, &QCoreApplication::quit);
   });

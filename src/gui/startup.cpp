@@ -71,7 +71,7 @@ void Startup::OnCredentials(std::vector<app::Credential> credentials) {
   state_.credentials = std::move(credentials);
 
   // The window is built only now, so a refused start writes nothing (no browser profile either).
-  if (parts_.prepareWindow) parts_.prepareWindow(dataFolder_, *endpoints_, parts_.windowParts);
+  if (parts_.prepareWindow) parts_.prepareWindow(dataFolder_, *endpoints_, state_, parts_.windowParts);
   const std::string optionsPath = dataFolder_ + "/options/options.ini";
   RunWiringFactory makeRun =
       parts_.makeRun

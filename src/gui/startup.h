@@ -37,7 +37,8 @@ struct StartupParts {
   std::function<void(int status)> exit{};
   // Completes the window's parts once the data folder and endpoints are known, before the window is
   // built (the browser profile lives in the data folder and trusts the endpoints' certificate).
-  std::function<void(const std::string& dataFolder, const net::EndpointSettings& endpoints, WindowParts& parts)>
+  std::function<void(const std::string& dataFolder, const net::EndpointSettings& endpoints, app::AppState& state,
+                     WindowParts& parts)>
       prepareWindow{};
   // Replaces the real run (tests); empty: the item workers over the network.
   RunWiringFactory makeRun{};

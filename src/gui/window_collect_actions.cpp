@@ -16,16 +16,23 @@ using namespace text::literals;
 }  // namespace
 
 WindowCollectActions::WindowCollectActions(Setup setup)
-    : setup_(std::move(setup)),
-      browser_(std::make_unique<ListingBrowser>(setup_.listingPage, setup_.window, setup_.endpoints.securityCheckHost,
-                                                setup_.browserStep)),
-      pager_(std::make_unique<collect::ListPager>(*browser_, *this, setup_.endpoints, setup_.clock,
-                                                  setup_.state.listing)),
-      singleItems_(setup_.net) {}
+    : setup_(std::move(setup)), singleItems_(setup_.net) {}
 
 WindowCollectActions::~WindowCollectActions() {
   singleItems_.Cancel();
   pager_.reset();  // cancels a running listing; the browser delivers its last callback at once
+  browser_.reset();
+}
+
+collect::ListPager& WindowCollectActions::Pager(QWidget* window) {
+  if (!pager_) {
+    browser_ = std::make_unique<ListingBrowser>(setup_.makeListingPage(window), window,
+                                                setup_.endpoints.securityCheckHost, setup_.browserStep);
+    collect::ListingFrontEnd& frontEnd = *this;
+    pager_ = std::make_unique<collect::ListPager>(*browser_, frontEnd, setup_.endpoints, setup_.clock,
+                                                  setup_.state.listing);
+  }
+  return *pager_;
 }
 
 void WindowCollectActions::AddAddress(const QString& boxText, const CollectTarget& target) {
@@ -33,8 +40,9 @@ void WindowCollectActions::AddAddress(const QString& boxText, const CollectTarge
   if (text::TrimBlanks(address).empty()) return;
   const std::string& mode = setup_.state.collectMode;
   if (mode == "列表"_gbk || mode == "店铺"_gbk) {
-    listingTarget_ = target;
-    pager_->Start(mode == "店铺"_gbk ? collect::ListingMode::Shop : collect::ListingMode::Category, address);
+    collect::ListPager& pager = Pager(target.window);
+    if (!pager.Running()) listingTarget_ = target;
+    pager.Start(mode == "店铺"_gbk ? collect::ListingMode::Shop : collect::ListingMode::Category, address);
     return;
   }
   // The answer comes on the request's thread; the row is appended on the UI thread, in this
@@ -53,6 +61,8 @@ void WindowCollectActions::AddAddress(const QString& boxText, const CollectTarge
         Qt::QueuedConnection);
   });
 }
+
+PageRangeWindow* WindowCollectActions::OpenRangeWindow() const { return rangeWindow_.data(); }
 
 void WindowCollectActions::ShowInSpreadsheet(const CollectTarget& target) {
   const std::string path = setup_.dataFolder + "/" + collect::kSheetFileName;
@@ -88,7 +98,7 @@ void WindowCollectActions::AskPageRange(int lastPage) {
   // Opened without a nested event loop: the answer goes to the pager from the button's handler.
   rangeWindow_ = new PageRangeWindow(
       [this](const QString& first, const QString& last) { return pager_->AnswerPageRange(ToGbk(first), ToGbk(last)); },
-      setup_.window);
+      listingTarget_.window);
   rangeWindow_->setAttribute(Qt::WA_DeleteOnClose);
   rangeWindow_->open();
 }

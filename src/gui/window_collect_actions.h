@@ -16,6 +16,7 @@
 
 class QUrl;
 class QWebEnginePage;
+class QWidget;
 
 namespace vendral::gui {
 
@@ -35,8 +36,8 @@ class WindowCollectActions final : public QObject, public CollectActions, privat
     net::NetContext net;                      // the process's cookie store and trust anchor
     net::EndpointSettings endpoints;
     std::string dataFolder;                   // file-name bytes; temp.xlsx goes there
-    QWebEnginePage* listingPage = nullptr;    // a page on the shared profile, for `超文本浏览框3`
-    QWidget* window = nullptr;                // parent of the hidden browser and the range window
+    // A page on the shared browser profile for `超文本浏览框3`, owned by `parent`.
+    std::function<QWebEnginePage*(QObject* parent)> makeListingPage;
     const text::LocalClock& clock;
     std::function<void(const QUrl&)> openFile;  // opens a file with its default program
     std::chrono::milliseconds browserStep{200};
@@ -48,8 +49,8 @@ class WindowCollectActions final : public QObject, public CollectActions, privat
   void AddAddress(const QString& boxText, const CollectTarget& target) override;
   void ShowInSpreadsheet(const CollectTarget& target) override;
 
-  bool ListingRunning() const { return pager_->Running(); }
-  PageRangeWindow* OpenRangeWindow() const { return rangeWindow_; }
+  bool ListingRunning() const { return pager_ && pager_->Running(); }
+  PageRangeWindow* OpenRangeWindow() const;
 
  private:
   void AppendLog(const std::string& line) override;
@@ -57,6 +58,8 @@ class WindowCollectActions final : public QObject, public CollectActions, privat
   void AskPageRange(int lastPage) override;
   void ListingEnded(collect::ListingEnd end) override;
   void LogMessage(const CollectTarget& target, const std::string& messageGbk);
+  // The hidden browser lives in the window the first listing is started from.
+  collect::ListPager& Pager(QWidget* window);
 
   Setup setup_;
   CollectTarget listingTarget_;  // where the running listing puts its rows

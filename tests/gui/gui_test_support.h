@@ -68,12 +68,12 @@ class ScriptedDialogs final : public gui::Dialogs {
 class GatedProcessor final : public package::ItemProcessor {
  public:
   explicit GatedProcessor(const std::atomic<bool>& release) : release_(release) {}
-  std::optional<std::string> ProcessItem(int rowIndex, package::RunState& run) override {
+  package::ItemOutcome ProcessItem(int rowIndex, package::RunState& run) override {
     const std::string& id = run.rows[static_cast<size_t>(rowIndex)].id;
     if (id[0] == 'w')
       while (!release_ && run.gate.Pass()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    if (!run.gate.Pass() || id[0] == 'f') return std::nullopt;
-    return "|*|" + id + "|*|\r\n";
+    if (!run.gate.Pass() || id[0] == 'f') return {};
+    return {"|*|" + id + "|*|\r\n", {}};
   }
 
  private:
@@ -86,7 +86,7 @@ class FakeRun final : public gui::RunWiring {
           const std::atomic<bool>& release)
       : controller_(
             shell, clock, [&release](int) { return std::make_unique<GatedProcessor>(release); },
-            [](std::vector<std::string>&, bool, const package::LogMessage&) {}, package::RunSettings{desktop, 5},
+            [](std::vector<std::string>&, bool, const package::LogMessage&) {}, package::RunSettings{desktop, 5, {}},
             [] { return 5; }) {}
   package::RunController& Controller() override { return controller_; }
 
