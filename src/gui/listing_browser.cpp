@@ -2,6 +2,7 @@
 
 #include <QUrl>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include "text/gbk_codec.h"
@@ -20,6 +21,8 @@ ListingBrowser::ListingBrowser(QWebEnginePage* page, QWidget* window, std::strin
     : view_(new QWebEngineView(window)), securityMarker_("http://" + securityCheckHost) {
   view_->setObjectName(QStringLiteral("超文本浏览框3"));
   view_->setAccessibleName(QStringLiteral("列表浏览器"));
+  // Only the page's HTML is read: pictures would cost the marketplace and the user traffic for nothing.
+  page->settings()->setAttribute(QWebEngineSettings::AutoLoadImages, false);
   view_->setPage(page);
   view_->setFocusPolicy(Qt::NoFocus);
   view_->hide();
