@@ -2,6 +2,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -9,7 +10,7 @@
 #define FUZZ_CHECK(condition)                                                           \
   do {                                                                                  \
     if (!(condition)) {                                                                 \
-      __builtin_printf("property failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
+      std::fprintf(stderr, "property failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
       std::abort();                                                                     \
     }                                                                                   \
   } while (false)

@@ -22,24 +22,57 @@ struct Field {
   bool quoted;
 };
 
+// Doubles every quote that is not already one of a doubled pair: the description's quotes were
+// doubled when it was fetched, but a later pass may have brought in a lone one.
+std::string DoubleLoneQuotes(std::string_view value) {
+  std::string doubled;
+  doubled.reserve(value.size());
+  for (size_t i = 0; i < value.size(); ++i) {
+    doubled += value[i];
+    if (value[i] != '"') continue;
+    if (i + 1 < value.size() && value[i + 1] == '"') {
+      doubled += '"';
+      ++i;
+    } else {
+      doubled += '"';
+    }
+  }
+  return doubled;
+}
+
+// A value as it may stand in a row: the placeholder's own text never occurs inside it (it would turn
+// into a quote when the file is written); an unquoted value holds no quote, comma or line break,
+// which would end it early and shift every column after it.
+std::string SafeValue(std::string_view value, bool quoted) {
+  std::string safe(value);
+  text::ReplaceEvery(safe, kQuotePlaceholder, "|＊|"_gbk);
+  if (quoted) return safe;
+  std::string plain;
+  for (const char c : safe) {
+    if (c == '"' || c == '\r' || c == '\n') continue;
+    plain += c == ',' ? "，"_gbk : std::string(1, c);
+  }
+  return plain;
+}
+
 // `descriptionColumn` holds a text whose quotes are already doubled; any other quoted value gets
 // its quotes doubled here, so a quote in a subtitle or a title cannot end its field early.
 std::string JoinFields(const std::vector<Field>& fields, size_t descriptionColumn) {
   std::string line;
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += ',';
+    std::string value = SafeValue(fields[i].value, fields[i].quoted);
     if (fields[i].quoted) {
       line += kQuotePlaceholder;
       if (i == descriptionColumn) {
-        line += fields[i].value;
+        line += DoubleLoneQuotes(value);
       } else {
-        std::string value(fields[i].value);
         text::ReplaceEvery(value, "\"", "\"\"");
         line += value;
       }
       line += kQuotePlaceholder;
     } else {
-      line += fields[i].value;
+      line += value;
     }
   }
   return line + "\r\n";

@@ -1,9 +1,13 @@
 #include "package/row_cleanup.h"
 
+#include <functional>
+
+#include "package/csv_layout.h"
 #include "package/item_patterns.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
 #include "text/regex_pattern.h"
+#include "text/replace_text.h"
 
 namespace vendral::package {
 namespace {
@@ -17,6 +21,25 @@ bool AnyRowContains(const std::vector<std::string>& rows, std::string_view word,
   return false;
 }
 
+// Applies `pass` to the text inside each quoted field of a row on its own, so that a greedy pattern
+// never reaches from one field into the next and takes the commas between them. Values never hold
+// the placeholder's text, so the next placeholder after an opening one is its closing one.
+void EachQuotedField(std::string& row, const std::function<std::string(const std::string&)>& pass) {
+  std::string edited;
+  size_t done = 0;
+  for (size_t open; (open = row.find(kQuotePlaceholder, done)) != std::string::npos;) {
+    const size_t inner = open + kQuotePlaceholder.size();
+    const size_t close = row.find(kQuotePlaceholder, inner);
+    if (close == std::string::npos) break;
+    edited.append(row, done, inner - done);
+    edited += pass(row.substr(inner, close - inner));
+    edited += kQuotePlaceholder;
+    done = close + kQuotePlaceholder.size();
+  }
+  edited.append(row, done);
+  row = std::move(edited);
+}
+
 }  // namespace
 
 void CleanPackageRows(std::vector<std::string>& packageRows, bool normalEnd, const SettingsPage& page,
@@ -25,18 +48,22 @@ void CleanPackageRows(std::vector<std::string>& packageRows, bool normalEnd, con
   if (normalEnd && page.removePromotionTables && AnyRowContains(packageRows, "table", true)) {
     log("  根据设置，正在进行去除促销表格处理……"_gbk);
     regex.Compile(patterns::kPromotionTable, text::RegexPreset::Text);
-    for (auto& row : packageRows) row = regex.ReplaceAll(row, "");
+    for (auto& row : packageRows) EachQuotedField(row, [&](const std::string& field) { return regex.ReplaceAll(field, ""); });
     log("  促销表格处理完毕"_gbk);
   }
   if (page.hyperlinkChoice != 1 && AnyRowContains(packageRows, "href", normalEnd)) {
     log("  根据设置，正在进行描述超链接处理……"_gbk);
     if (page.hyperlinkChoice == 2) {
       regex.Compile(patterns::kLink, text::RegexPreset::Text);
-      for (auto& row : packageRows) row = regex.ReplaceAll(row, "");
+      for (auto& row : packageRows) EachQuotedField(row, [&](const std::string& field) { return regex.ReplaceAll(field, ""); });
     } else {
       regex.Compile(patterns::kLinkTarget, text::RegexPreset::Text);
-      const std::string replacement = "href=\"\"" + page.replacementLink + "\"\"";
-      for (auto& row : packageRows) row = regex.ReplaceAll(row, replacement);
+      // The link goes into a quoted field: its own quotes are doubled like every other.
+      std::string link = page.replacementLink;
+      text::ReplaceEvery(link, "\"", "\"\"");
+      const std::string replacement = "href=\"\"" + link + "\"\"";
+      for (auto& row : packageRows)
+        EachQuotedField(row, [&](const std::string& field) { return regex.ReplaceAll(field, replacement); });
     }
     log("  描述超链接处理完毕"_gbk);
   }

@@ -107,5 +107,29 @@ TEST(CsvLayout, PlaceholdersBecomeQuotesAndEmptyRunWritesHeaderOnly) {
   EXPECT_EQ(Written("|*|a|*|,b\r\n", 5), PackageHeader(5) + "\"a\",b\r\n");
 }
 
+// Whatever the marketplace puts into a field, the row stays one record of the header's width: found
+// by fuzzing, where a quote or comma in an unquoted field, the placeholder's own text, or a lone
+// quote in the description shifted every column after it.
+TEST(CsvLayout, HostileValuesKeepTheRowsShape) {
+  const struct {
+    const char* name;
+    void (*spoil)(ItemRecord&);
+  } cases[] = {
+      {"quote and comma in unquoted fields", [](ItemRecord& item) { item.price = "1,\"0"; item.cid = "5\r\n0"; }},
+      {"placeholder text in a title", [](ItemRecord& item) { item.title = "a|*|b"; }},
+      {"lone quote in the description", [](ItemRecord& item) { item.description = "<p class=\"x>\"\"y"; }},
+      {"comma in food parameters", [](ItemRecord& item) { item.foodParams = "mix:a,b;"; }},
+  };
+  for (const int version : {4, 5}) {
+    for (const auto& c : cases) {
+      ItemRecord item = SampleItem();
+      c.spoil(item);
+      const std::string file = Written(BuildPackageRow(item, version, "mall.host"), version);
+      EXPECT_EQ(LastRowFields(file).size(), version == 4 ? 46u : 49u) << c.name << " " << version;
+      EXPECT_EQ(std::count(file.begin(), file.end(), '"') % 2, 0) << c.name << " " << version;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vendral::package

@@ -32,6 +32,12 @@ TEST(CleanPackageRows, Cases) {
        {"|*|<a href=\"\"http://mine/$1\\x\"\">x</a><a href=\"\"http://mine/$1\\x\"\">y</a>|*|\r\n"}, 2},
       {"stop path looks for lower-case href only", false, false, 2, "",
        {"|*|<a HREF=\"\"u\"\">x</a>|*|\r\n"}, {"|*|<a HREF=\"\"u\"\">x</a>|*|\r\n"}, 0},
+      {"a table reaching into the next field stays", true, true, 1, "",
+       {"|*|a<table>1|*|,7,|*|2</table>b|*|\r\n"}, {"|*|a<table>1|*|,7,|*|2</table>b|*|\r\n"}, 2},
+      {"a link tag reaching into the next field stays", true, false, 2, "",
+       {"|*|<a href x|*|,|*|y>z</a>|*|\r\n"}, {"|*|<a href x|*|,|*|y>z|*|\r\n"}, 2},
+      {"quotes in the replacement link are doubled", true, false, 3, "http://x/\"q",
+       {"|*|<a href=\"\"u\"\">x</a>|*|\r\n"}, {"|*|<a href=\"\"http://x/\"\"q\"\">x</a>|*|\r\n"}, 2},
       {"leave links alone", true, false, 1, "",
        {"|*|<a href=\"\"u\"\">x</a>|*|\r\n"}, {"|*|<a href=\"\"u\"\">x</a>|*|\r\n"}, 0},
   };
