@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 
 #include "app/page_settings.h"
+#include "app/program_sources.h"
+#include "gui/header_bar.h"
 #include "app/package_generator.h"
 #include "gui/completion_window.h"
 #include "gui/exit_confirm_window.h"
@@ -15,7 +17,7 @@
 namespace vendral::gui {
 
 ProgramParts::ProgramParts(const CommandLine& commandLine, Dialogs& dialogs)
-    : commandLine_(commandLine), dialogs_(dialogs) {}
+    : commandLine_(commandLine), dialogs_(dialogs), skin_(app::ResolveDataFolder(commandLine.dataDir.toStdString())) {}
 
 ProgramParts::~ProgramParts() {
   tray_.reset();     // before the window it watches
@@ -30,6 +32,10 @@ StartupParts ProgramParts::MakeStartupParts() {
       .closeSplash = [this] { splash_.close(); },
       .addTray =
           [this](MainWindow& window) {
+            // The window is complete here: its skin with the start-up tint, the header left to draw
+            // itself, then the tray icon.
+            skin_.AttachMainWindow(window);
+            skin_.ExemptHeader(window.Header());
             TrayHooks hooks;
             hooks.exit = [&window] { window.ExitNow(); };
             tray_ = std::make_unique<TrayController>(&window, std::move(hooks));

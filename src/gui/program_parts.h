@@ -10,6 +10,7 @@
 #include "gui/startup.h"
 #include "gui/tray_controller.h"
 #include "gui/web_profile.h"
+#include "gui/window_skin.h"
 
 namespace vendral::gui {
 
@@ -49,6 +50,7 @@ class ProgramParts {
   const CommandLine& commandLine_;
   Dialogs& dialogs_;
   text::SystemLocalClock clock_;
+  WindowSkin skin_;  // mapped before any window, as the engine must be
   SplashWindow splash_;
   CollectActionsSlot collect_;
   std::unique_ptr<WebProfile> profile_;

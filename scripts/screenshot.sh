@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots of the desktop program under Xvfb: the main window with the
+# simulated marketplace's fixture list at the start-up tint (docs/vendral-main-window.png) and after
+# the hue slider was dragged (docs/vendral-main-window-tinted.png). Needs a build (scripts/build.sh).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${VENDRAL_BUILD_DIR:-$root/build}"
+missing=()
+for p in xvfb xauth imagemagick xdotool fonts-wqy-microhei; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo_cmd=(); [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+work="$(mktemp -d)"
+display=":$((90 + RANDOM % 9))"
+cleanup() { kill "${app:-}" "${sim:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+"$build/tools/marketsim/vendral-marketsim" --out-dir "$work/sim" >"$work/sim.log" 2>&1 &
+sim=$!
+for _ in $(seq 100); do [[ -f "$work/sim/fixtures.txt" ]] && break; sleep 0.1; done
+Xvfb "$display" -screen 0 1280x900x24 >/dev/null 2>&1 &
+xvfb=$!
+sleep 1
+DISPLAY="$display" QTWEBENGINE_DISABLE_SANDBOX=1 "$build/src/gui/vendral" --data-dir "$work/data" \
+  --endpoints "$work/sim/endpoints.ini" --credentials "$work/sim/credentials.txt" \
+  --list "$work/sim/fixtures.txt" >"$work/app.log" 2>&1 &
+app=$!
+sleep 8
+mkdir -p "$root/docs"
+DISPLAY="$display" import -window root -crop 904x700+0+0 "$root/docs/vendral-main-window.png"
+# Drag the hue slider ("滑块条1", 125 pixels wide at 760,88) to about a quarter of its range.
+DISPLAY="$display" xdotool mousemove 822 97 mousedown 1 mousemove 810 97 mousemove 797 97 mouseup 1
+sleep 1
+DISPLAY="$display" import -window root -crop 904x700+0+0 "$root/docs/vendral-main-window-tinted.png"
+echo "docs/vendral-main-window.png and docs/vendral-main-window-tinted.png written"
