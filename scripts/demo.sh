@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds, and generates an import package.
+# The main job: installs what is missing, builds, and opens the desktop program with a list of items
+# ready to copy; on a machine without a display (or with VENDRAL_HEADLESS=1) it generates the
+# import package headless instead.
 #
 # Without configuration it starts the bundled simulated marketplace (vendral-marketsim) on
-# 127.0.0.1 and packages its fixture items. To use a real marketplace instead, set
+# 127.0.0.1 and lists (or packages) its fixture items. To use a real marketplace instead, set
 #   VENDRAL_ENDPOINTS=endpoints.ini VENDRAL_CREDENTIALS=FILE|URL VENDRAL_LIST=LIST.txt
 # Output goes to out/demo (or $VENDRAL_DEMO_DIR).
 set -euo pipefail
@@ -37,6 +39,15 @@ else
   endpoints="$out/sim/endpoints.ini"
   credentials="$out/sim/credentials.txt"
   list="${VENDRAL_LIST:-$out/sim/fixtures.txt}"
+fi
+
+if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" && -z "${VENDRAL_HEADLESS:-}" ]]; then
+  echo "Opening the desktop program; press 生成数据包 to copy the listed items (packages go to the desktop"
+  echo "folder unless you choose a path with 更改)."
+  [[ $(id -u) -eq 0 ]] && export QTWEBENGINE_DISABLE_SANDBOX=1  # Chromium refuses to run as root otherwise
+  "$root/build/src/gui/vendral" --data-dir "$out/data" --endpoints "$endpoints" --credentials "$credentials" \
+    --list "$list"
+  exit $?
 fi
 
 status=0
