@@ -101,7 +101,12 @@ size_t GbkRepresentableLength(std::string_view utf8) {
   return length;
 }
 
-std::string FileNameFromGbk(std::string_view gbk) { return GbkToUtf8(gbk); }
+std::string FileNameFromGbk(std::string_view gbk) {
+  // No file system holds a zero byte in a name; the operating system would cut the name there.
+  std::string name = GbkToUtf8(gbk);
+  std::erase(name, '\0');
+  return name;
+}
 
 std::string ReplaceZeroBytes(std::string bytes) {
   for (char& c : bytes)

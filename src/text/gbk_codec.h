@@ -22,7 +22,8 @@ std::string Big5ToUtf8(std::string_view big5);
 // Length in bytes of the longest start of `utf8` whose every character exists in GBK.
 size_t GbkRepresentableLength(std::string_view utf8);
 
-// A file name on disk: GBK text in, the platform's file-name bytes (UTF-8 on Linux) out.
+// A file name on disk: GBK text in, the platform's file-name bytes (UTF-8 on Linux) out, without the
+// zero bytes no name can hold.
 std::string FileNameFromGbk(std::string_view gbk);
 
 // Replaces every zero byte by a blank, as downloaded pages are before they are searched.

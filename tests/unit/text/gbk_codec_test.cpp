@@ -56,6 +56,12 @@ TEST(TrimBlanks, Cases) {
   for (const auto& c : cases) EXPECT_EQ(TrimBlanks(c.input), c.expected) << c.input;
 }
 
+// Found by fuzzing: a zero byte survived into a file name, where the system would cut it short.
+TEST(FileNameFromGbk, HoldsNoZeroBytes) {
+  EXPECT_EQ(FileNameFromGbk(std::string("pxloc\t\0\0\0", 9)), "pxloc\t");
+  EXPECT_EQ(FileNameFromGbk("\xB0\xA1"), "\xE5\x95\x8A");
+}
+
 TEST(ReplaceZeroBytes, TurnsZerosIntoBlanks) {
   EXPECT_EQ(ReplaceZeroBytes(std::string("a\0b\0", 4)), "a b ");
 }
