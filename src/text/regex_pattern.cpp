@@ -122,7 +122,6 @@ bool RegexPattern::Compile(std::string_view pattern, RegexPreset preset) {
   return impl_->compiled.has_value();
 }
 
-bool RegexPattern::Valid() const { return impl_->compiled.has_value(); }
 
 size_t RegexPattern::FindAll(std::string_view text) {
   impl_->Clear();

@@ -37,7 +37,6 @@ class RegexPattern {
 
   // Replaces pattern and options and empties the match list; false when the pattern does not compile.
   bool Compile(std::string_view pattern, RegexPreset preset);
-  bool Valid() const;
 
   // Finds every non-overlapping match from the start of `text`; returns their number (0 if invalid).
   // The group texts are kept narrowed; no widened copy of `text` stays behind.
