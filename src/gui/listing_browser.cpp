@@ -30,6 +30,9 @@ ListingBrowser::ListingBrowser(QWebEnginePage* page, QWidget* window, std::strin
   connect(&timer_, &QTimer::timeout, this, &ListingBrowser::Step);
   connect(view_, &QWebEngineView::loadFinished, this, [this](bool) { loadFinished_ = true; });
   connect(view_, &QWebEngineView::loadStarted, this, [this] { loadFinished_ = false; });
+  connect(view_, &QWebEngineView::urlChanged, this, [this](const QUrl& url) {
+    if (pending_) currentUrl_ = url;
+  });
 }
 
 ListingBrowser::~ListingBrowser() { Cancel(); }
@@ -43,7 +46,8 @@ void ListingBrowser::Load(const std::string& address, Callback done) {
   sightings_ = 0;
   loadFinished_ = false;
   readingHtml_ = false;
-  view_->load(QUrl(QString::fromStdString(text::GbkToUtf8(address))));
+  currentUrl_ = QUrl(QString::fromStdString(text::GbkToUtf8(address)));
+  view_->load(currentUrl_);
   timer_.start();
 }
 
@@ -62,7 +66,7 @@ void ListingBrowser::Step() {
   if (readingHtml_ || ++steps_ % kStepsPerCycle != 0) return;
   ++cycles_;
   const bool lastCycle = cycles_ > kLastCycle;
-  if (!lastCycle && view_->url().toString().toStdString().find(securityMarker_) != std::string::npos) ++sightings_;
+  if (!lastCycle && currentUrl_.toString().toStdString().find(securityMarker_) != std::string::npos) ++sightings_;
   if (!lastCycle && !(loadFinished_ && cycles_ > kFirstCycles)) return;
 
   timer_.stop();
@@ -72,7 +76,7 @@ void ListingBrowser::Step() {
     if (load != loadNumber_ || !pending_) return;
     collect::BrowserPage page;
     page.html = text::Utf8ToGbk(html.toString().toStdString());
-    page.finalAddress = text::Utf8ToGbk(view_->url().toString().toStdString());
+    page.finalAddress = text::Utf8ToGbk(currentUrl_.toString().toStdString());
     page.securitySightings = sightings_;
     Deliver(std::move(page));
   });

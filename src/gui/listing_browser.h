@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <QUrl>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -46,6 +47,9 @@ class ListingBrowser final : public QObject, public collect::BrowserFetch {
   bool loadFinished_ = false;
   bool readingHtml_ = false;
   unsigned loadNumber_ = 0;  // tells a late HTML answer of an ended load from the current one
+  // Where this load stands: the requested address until the browser commits to another. The view's
+  // own address still shows the previous page until then, which could be the security page.
+  QUrl currentUrl_;
 };
 
 }  // namespace vendral::gui
