@@ -17,6 +17,7 @@
 #include "marketsim/shop_pages.h"
 #include "net/cookie_store.h"
 #include "net/endpoint_settings.h"
+#include "support/file_bytes.h"
 #include "support/scratch_folder.h"
 #include "text/gbk_codec.h"
 
@@ -25,12 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+using testing::ReadBytes;
 
 std::vector<collect::ItemRow> ReadRows(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

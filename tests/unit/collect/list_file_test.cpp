@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "collect/item_list.h"
+#include "support/file_bytes.h"
 #include "support/scratch_folder.h"
 
 namespace vendral::collect {
@@ -12,12 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+using testing::ReadBytes;
 
 TEST(SaveListFile, WritesTheExportFormAndReadsBack) {
   testing::ScratchFolder scratch;
