@@ -44,8 +44,11 @@ std::string DoubleLoneQuotes(std::string_view value) {
 // into a quote when the file is written); an unquoted value holds no quote, comma or line break,
 // which would end it early and shift every column after it.
 std::string SafeValue(std::string_view value, bool quoted) {
+  // The asterisk of every "|*|" becomes a full-width one; overlapping runs such as "|*|*|" are
+  // caught because the scan goes on from the pipe that closed the last one.
   std::string safe(value);
-  text::ReplaceEvery(safe, kQuotePlaceholder, "|＊|"_gbk);
+  for (size_t at = safe.find(kQuotePlaceholder); at != std::string::npos; at = safe.find(kQuotePlaceholder, at + 1))
+    safe.replace(at + 1, 1, "＊"_gbk);
   if (quoted) return safe;
   std::string plain;
   for (const char c : safe) {

@@ -117,6 +117,7 @@ TEST(CsvLayout, HostileValuesKeepTheRowsShape) {
   } cases[] = {
       {"quote and comma in unquoted fields", [](ItemRecord& item) { item.price = "1,\"0"; item.cid = "5\r\n0"; }},
       {"placeholder text in a title", [](ItemRecord& item) { item.title = "a|*|b"; }},
+      {"overlapping placeholder text", [](ItemRecord& item) { item.cid = "|*|*|*|"; item.subtitle = "||*|*|"; }},
       {"lone quote in the description", [](ItemRecord& item) { item.description = "<p class=\"x>\"\"y"; }},
       {"comma in food parameters", [](ItemRecord& item) { item.foodParams = "mix:a,b;"; }},
   };
