@@ -55,8 +55,9 @@ std::string Literal(std::string_view escapedText) {
   return out;
 }
 
-std::string ValuePattern(const std::string& value, const std::string& pidGroup, const std::string& propName) {
-  return "name_alias\":\"" + Literal(value) + "\",\"pid\":" + pidGroup + ",\"prop_name\":\"" + propName +
+// The value lookup's pattern; `valuePiece` and `propName` are pattern pieces already.
+std::string ValuePattern(const std::string& valuePiece, const std::string& pidGroup, const std::string& propName) {
+  return "name_alias\":\"" + valuePiece + "\",\"pid\":" + pidGroup + ",\"prop_name\":\"" + propName +
          "\",\"sort_order\":.*?,\"status\":\".*?\",\"vid\"(:\\d*?)}";
 }
 
