@@ -184,10 +184,14 @@ std::string CategoryPropsCache::Answer(const std::string& cid, const std::string
 }
 
 void ResolveCategoryProps(ItemRecord& item, std::string_view propsToolAnswer, text::RegexPattern& regex) {
-  // Every lookup reads the same answer: it is widened and indexed once for the whole step, and the
-  // page is widened once if a value has to be looked for there.
+  WidenedPage page(item.itemPage);
+  ResolveCategoryProps(item, propsToolAnswer, page, regex);
+}
+
+void ResolveCategoryProps(ItemRecord& item, std::string_view propsToolAnswer, WidenedPage& page,
+                          text::RegexPattern& regex) {
+  // Every lookup reads the same answer: it is widened and indexed once for the whole step.
   AnswerLookups lookups(propsToolAnswer, regex);
-  std::optional<text::WidenedText> page;
   // Escaped for use inside patterns; "/" matches the JSON form "\/".
   std::string working = item.propsText;
   ReplaceEvery(working, "(", "\\(");
@@ -251,8 +255,7 @@ void ResolveCategoryProps(ItemRecord& item, std::string_view propsToolAnswer, te
                     : "<li data-value=\"(.*?)(\".*?|\".*?\\s<a.*?\\s.*?)<span>(" + Literal(value) + ")</span>";
     for (const char* escaped : {"\\(", "\\)", "\\/", "\\+", "\\*"}) ReplaceEvery(value, escaped, escaped + 1);
     regex.Compile(pagePattern, kScript);
-    if (!page) page.emplace(item.itemPage);
-    if (regex.FindAll(*page) > 0 && !regex.GroupText(1, 1).empty()) {
+    if (regex.FindAll(page.Text()) > 0 && !regex.GroupText(1, 1).empty()) {
       const std::string dataValue = regex.GroupText(1, 1);
       ReplaceEvery(working, entry, dataValue);
       item.propAlias += dataValue + ":" + regex.GroupText(1, 3) + ";";
@@ -275,7 +278,7 @@ void ResolveCategoryProps(ItemRecord& item, std::string_view propsToolAnswer, te
     }
   }
   item.cateProps = working;
-  regex.ForgetMatches();  // its matches point into the widened page, which ends here
+  regex.ForgetMatches();  // its matches point into the widened page, which may end before its next use
 }
 
 }  // namespace vendral::package
