@@ -151,6 +151,16 @@ class AnswerLookups {
   text::RegexPattern& regex_;
 };
 
+// False only when the page cannot hold a match of the sales-property pattern for this value: a plain
+// value's text (between "<span>" and "</span>" on pages that are not mall pages) is nowhere on it.
+// Most values looked for there are typed values that are not on the page, and finding that out by
+// a literal search spares a pattern search over the whole page.
+bool ShownOnPage(const std::string& valuePiece, bool isMall, WidenedPage& page) {
+  const auto value = text::LiteralPatternText(valuePiece);
+  if (!value) return true;
+  return text::ContainsLiteral(page.Text().Wide(), isMall ? *value : L"<span>" + *value + L"</span>");
+}
+
 }  // namespace
 
 bool HasPropertyToolShape(std::string_view answer) {
@@ -250,12 +260,13 @@ void ResolveCategoryProps(ItemRecord& item, std::string_view propsToolAnswer, Wi
 
     // A sales-property value shown on the item page.
     ReplaceEvery(value, "\\\\\\/", "\\/");
+    const std::string shownPiece = Literal(value);
     const std::string pagePattern =
-        item.isMall ? "<li data-value=\"(.*?)\"(.*?)[>\"](" + Literal(value) + ")[<|\"]"
-                    : "<li data-value=\"(.*?)(\".*?|\".*?\\s<a.*?\\s.*?)<span>(" + Literal(value) + ")</span>";
+        item.isMall ? "<li data-value=\"(.*?)\"(.*?)[>\"](" + shownPiece + ")[<|\"]"
+                    : "<li data-value=\"(.*?)(\".*?|\".*?\\s<a.*?\\s.*?)<span>(" + shownPiece + ")</span>";
     for (const char* escaped : {"\\(", "\\)", "\\/", "\\+", "\\*"}) ReplaceEvery(value, escaped, escaped + 1);
-    regex.Compile(pagePattern, kScript);
-    if (regex.FindAll(page.Text()) > 0 && !regex.GroupText(1, 1).empty()) {
+    if (ShownOnPage(shownPiece, item.isMall, page) && regex.Compile(pagePattern, kScript) &&
+        regex.FindAll(page.Text()) > 0 && !regex.GroupText(1, 1).empty()) {
       const std::string dataValue = regex.GroupText(1, 1);
       ReplaceEvery(working, entry, dataValue);
       item.propAlias += dataValue + ":" + regex.GroupText(1, 3) + ";";

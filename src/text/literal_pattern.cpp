@@ -52,4 +52,34 @@ std::optional<std::wstring> LiteralPatternText(std::string_view gbkPiece) {
   return literal;
 }
 
+bool ContainsLiteral(std::wstring_view text, std::wstring_view literal) {
+  if (literal.empty()) return true;
+  // Candidates come from a search for one character without case, a double-byte one if there is
+  // one (rarer in pages than any ASCII character); letters would need two searches.
+  size_t anchor = std::wstring_view::npos;
+  for (size_t i = 0; i < literal.size(); ++i) {
+    const wchar_t c = literal[i];
+    if (FoldAsciiWide(c) != c || (c >= L'a' && c <= L'z')) continue;
+    if (anchor == std::wstring_view::npos || (c >= 0x80 && literal[anchor] < 0x80)) anchor = i;
+  }
+  auto matchesAt = [&](size_t start) {
+    if (text.size() - start < literal.size()) return false;
+    for (size_t i = 0; i < literal.size(); ++i) {
+      if (FoldAsciiWide(text[start + i]) != FoldAsciiWide(literal[i])) return false;
+    }
+    return true;
+  };
+  if (anchor == std::wstring_view::npos) {
+    for (size_t start = 0; start < text.size(); ++start) {
+      if (matchesAt(start)) return true;
+    }
+    return false;
+  }
+  for (size_t at = text.find(literal[anchor], anchor); at != std::wstring_view::npos;
+       at = text.find(literal[anchor], at + 1)) {
+    if (matchesAt(at - anchor)) return true;
+  }
+  return false;
+}
+
 }  // namespace vendral::text

@@ -15,6 +15,10 @@ namespace vendral::text {
 // then find exactly what the pattern finds, ASCII letters compared by FoldAsciiWide.
 std::optional<std::wstring> LiteralPatternText(std::string_view gbkPiece);
 
+// Whether `text` holds `literal` (both widened), ASCII letters compared without case: what a
+// case-insensitive pattern made of the literal finds somewhere.
+bool ContainsLiteral(std::wstring_view text, std::wstring_view literal);
+
 // Case folding as the case-insensitive patterns fold: ASCII letters only.
 constexpr wchar_t FoldAsciiWide(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c; }
 

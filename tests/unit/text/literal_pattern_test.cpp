@@ -52,5 +52,34 @@ TEST(LiteralPatternText, PlainPiecesAndPatterns) {
   }
 }
 
+// The literal search agrees with the case-insensitive pattern made of the literal.
+TEST(ContainsLiteral, AgreesWithThePattern) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string literal;
+    bool found;
+  } cases[] = {
+      {"letters in the other case", "<SPAN>Sky Blue</SPAN>", "<span>sky blue</span>", true},
+      {"a double-byte character anchors the search", "<span>天蓝</span><span>天空蓝</span>"_gbk,
+       "<span>天空蓝</span>"_gbk, true},
+      {"only letters", "xxABCyy", "abc", true},
+      {"the empty literal", "", "", true},
+      {"a trail byte that looks like a letter is no letter", "\xC1\x41" "bc", "abc", false},
+      {"a letter does not fold into a double-byte character", "\xC1\x61", "\xC1\x41", false},
+      {"cut short at the end", "<span>red</spa", "<span>red</span>", false},
+      {"the anchor near the start of the text", "-x", "-x", true},
+  };
+  for (const auto& c : cases) {
+    const WidenedText text(c.text);
+    const auto literal = LiteralPatternText(c.literal);
+    ASSERT_TRUE(literal.has_value()) << c.name;
+    EXPECT_EQ(ContainsLiteral(text.Wide(), *literal), c.found) << c.name;
+    RegexPattern regex;
+    ASSERT_TRUE(regex.Compile(c.literal, RegexPreset::Script)) << c.name;
+    EXPECT_EQ(regex.FindAll(text) > 0 || c.literal.empty(), c.found) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace vendral::text
