@@ -343,54 +343,67 @@ TEST(CategoryPropsDifferential, GeneratedHostileAnswersPropertyTextsAndPages) {
   EXPECT_GT(withCodes * 5, cases) << "too few cases resolve anything from the answer";
 }
 
-// Answers that bend the lookups' rules in one place each, with the property text that meets it.
+// Answers that bend the lookups' rules in one place each, with the property text that meets it and
+// what the patterns make of it.
 TEST(CategoryPropsDifferential, AnswersThatBendTheLookups) {
   const std::string brand = "品牌"_gbk;
   const std::string model = "型号"_gbk;
   auto value = [](const std::string& v, const std::string& pid, const std::string& label, const std::string& tail) {
     return "{\"name_alias\":\"" + v + "\",\"pid\":" + pid + ",\"prop_name\":\"" + label + "\",\"sort_order\":1" + tail;
   };
+  auto property = [](const std::string& name, const std::string& parentVid, const std::string& pid) {
+    return "{\"name\":\"" + name + "\",\"parent_pid\":20000,\"parent_vid\":" + parentVid + ",\"pid\":" + pid + ",";
+  };
   const std::string good = ",\"status\":\"normal\",\"vid\":9001}";
   struct Case {
     const char* what;
     std::string answer;
     std::string propsText;
+    std::string cateProps;
   } cases[] = {
       {"a record without its status borrows the next record's end and hides it",
        value("Acme", "20000", brand, "}") + value("Acme", "20000", brand, ",\"status\":\"n\",\"vid\":9002}"),
-       brand + ":Acme;"},
+       brand + ":Acme;", "20000:9002;"},
       {"a line feed between a record's label and its end",
-       value("Acme", "20000", brand, "\n" + good) + value("Acme", "20001", brand, good), brand + ":Acme;"},
+       value("Acme", "20000", brand, "\n" + good) + value("Acme", "20001", brand, good), brand + ":Acme;",
+       "20001:9001;"},
       {"two matching records: the property is then looked up by name",
-       value("Acme", "20000", brand, good) + value("Acme", "20000", brand, good) +
-           "{\"name\":\"" + brand + "\",\"parent_pid\":0,\"parent_vid\":0,\"pid\":20000,",
-       brand + ":Acme;"},
+       value("Acme", "20000", brand, good) + value("Acme", "20000", brand, good) + "{\"name\":\"" + brand +
+           "\",\"parent_pid\":0,\"parent_vid\":0,\"pid\":20000,",
+       brand + ":Acme;", "20000:9001;"},
       {"keys in capitals, values in the other case",
-       "{\"NAME_ALIAS\":\"ACME\",\"PID\":20000,\"PROP_NAME\":\"" + brand + "\",\"SORT_ORDER\":1,\"STATUS\":\"N\",\"VID\":9001}",
-       brand + ":acme;"},
-      {"a label record inside a value record's label",
-       value("M1", "30000", "x\",\"prop_name\":\"" + model, good) + "{\"name\":\"" + model +
-           "\",\"parent_pid\":20000,\"parent_vid\":9001,\"pid\":30000,",
-       model + ":M1;"},
-      {"a child property whose parent comes later stays typed",
-       "{\"name\":\"" + model + "\",\"parent_pid\":20000,\"parent_vid\":9001,\"pid\":30000,{\"name\":\"" + model +
-           "\",\"parent_pid\":20000,\"parent_vid\":9002,\"pid\":30001," + value("Acme", "20000", brand, good) +
-           value("M1", "30000", model, good),
-       model + ":M1;" + brand + ":Acme;"},
-      {"values with pattern characters and escapes", value("S|M.L", "20509", "Size", good) +
-       value("A\\/B", "20509", "Size", good) + value("X(L)", "20509", "Size", good),
-       "Size:S|M.L;Size:A/B;Size:X(L);Size:X.L;Size:A\\/B;"},
-      {"backslashes in the item's values run their patterns", value("1", "20509", "Size", good) +
-       value("a(b", "20509", "Size", good), "Size:\\d;Size:a\\(b;Size:\\;Size:\\Q1;"},
-      {"a double-byte character cut at a colon", value("\xB0", "20509", "Size", good),
-       "Size:\xB0:x;Size\xB0:1;"},
-      {"the empty answer", "", brand + ":Acme;" + model + ":M1;材质:棉;"_gbk},
+       "{\"NAME_ALIAS\":\"ACME\",\"PID\":20000,\"PROP_NAME\":\"" + brand +
+           "\",\"SORT_ORDER\":1,\"STATUS\":\"N\",\"VID\":9001}",
+       brand + ":acme;", "20000:9001;"},
+      {"a value label is no property record, even before parent codes",
+       value("M1", "30000", "x\",\"prop_name\":\"" + model, good) + property(model, "9001", "30000"), model + ":M1;",
+       "30000:9001;"},
+      {"a child property under its parent's value",
+       value("Acme", "20000", brand, good) + property(model, "9002", "30001") + property(model, "9001", "30000") +
+           value("M1", "30001", "x", good) + value("M1", "30000", "x", ",\"status\":\"n\",\"vid\":9101}"),
+       brand + ":Acme;" + model + ":M1;", "20000:9001;30000:9101;"},
+      {"a child property whose parent comes later is a typed model, dropped from the codes",
+       property(model, "9001", "30000") + property(model, "9002", "30001") + value("Acme", "20000", brand, good) +
+           value("M1", "30000", "x", good),
+       model + ":M1;" + brand + ":Acme;", ";20000:9001;"},
+      {"values with pattern characters and escapes",
+       value("S|M.L", "20509", "Size", good) + value("A\\/B", "20509", "Size", good) +
+           value("X(L)", "20509", "Size", good),
+       "Size:S|M.L;Size:A/B;Size:X(L);Size:X.L;Size:A\\/B;",
+       "20509:9001;20509:9001;20509:9001;:573570674;:573570674;"},
+      {"backslashes in the item's values run their patterns",
+       value("1", "20509", "Size", good) + value("a(b", "20509", "Size", good), "Size:\\d;Size:a\\(b;Size:\\;Size:\\Q1;",
+       "20509:9001;:573570674;:573570674;:573570674Q1;"},
+      {"a double-byte character cut at a colon joins the pattern's next quote, as in the answer",
+       value("\xB0", "20509", "Size", good), "Size:\xB0:x;Size\xB0:1;", "20509:9001;:573570674;"},
+      {"the empty answer", "", brand + ":Acme;" + model + ":M1;材质:棉;"_gbk, ":573570674;;:573570674;"},
   };
   for (const auto& c : cases) {
     ItemRecord input;
     input.propsText = c.propsText;
     const Outcome outcome = ResolveBothWays(input, c.answer);
     EXPECT_EQ(outcome.difference, "") << c.what;
+    EXPECT_EQ(outcome.indexed.cateProps, c.cateProps) << c.what;
   }
 }
 
