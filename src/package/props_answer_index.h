@@ -12,7 +12,8 @@ namespace vendral::package {
 
 // The property tool's answer read once into tables, answering the category-property lookups with
 // exactly what the lookup patterns find in it (first match in answer order, the number of matches
-// where it counts), for names and values that are plain literals (text::LiteralPatternText):
+// where it counts), for names and values that are plain literals (text::LiteralPatternText) without
+// ":" (every name and value cut from the item's properties is cut at ":"):
 //
 //   value:       name_alias":"V","pid":(\d*?),"prop_name":"N","sort_order":.*?,"status":".*?","vid"(:\d*?)}
 //   value of pid: name_alias":"V","pid":PID,"prop_name":".*?","sort_order":.*?,"status":".*?","vid"(:\d*?)}
