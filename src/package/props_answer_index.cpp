@@ -23,10 +23,14 @@ constexpr std::wstring_view kPid = L",\"pid\":";
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
-std::wstring Folded(std::wstring_view text) {
-  std::wstring out(text);
-  for (wchar_t& c : out) c = FoldAsciiWide(c);
-  return out;
+// FNV-1a over the folded characters: equal keys without case hash alike.
+uint64_t FoldedHash(std::wstring_view text) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const wchar_t c : text) {
+    hash ^= static_cast<uint64_t>(FoldAsciiWide(c));
+    hash *= 1099511628211ull;
+  }
+  return hash;
 }
 
 // The first position in `places` at or after `from`, or npos.
@@ -68,6 +72,8 @@ PropsAnswerIndex::PropsAnswerIndex(const text::WidenedText& answer) : text_(answ
         break;
     }
   }
+  std::sort(valueKeys_.begin(), valueKeys_.end());
+  std::sort(nameKeys_.begin(), nameKeys_.end());
 }
 
 bool PropsAnswerIndex::At(size_t pos, std::wstring_view lowerLiteral) const {
@@ -118,11 +124,13 @@ void PropsAnswerIndex::ReadValueRecord(size_t start) {
   size_t labelColon = 0;
   record.labelled = KeyBefore(record.labelBegin, kSortOrder, labelEnd, labelColon);
   if (record.labelled) {
-    record.label = Folded(std::wstring_view(text_).substr(record.labelBegin, labelEnd - record.labelBegin));
+    record.labelEnd = labelEnd;
     record.afterSortOrder = labelColon + 1;
   }
-  valuesByKey_[Folded(std::wstring_view(text_).substr(keyBegin, keyEnd - keyBegin))].push_back(values_.size());
-  values_.push_back(std::move(record));
+  record.keyBegin = keyBegin;
+  record.keyEnd = keyEnd;
+  valueKeys_.emplace_back(FoldedHash(std::wstring_view(text_).substr(keyBegin, keyEnd - keyBegin)), values_.size());
+  values_.push_back(record);
 }
 
 void PropsAnswerIndex::ReadNameRecord(size_t start) {
@@ -146,7 +154,9 @@ void PropsAnswerIndex::ReadNameRecord(size_t start) {
       record.complete = record.pidEnd < text_.size() && text_[record.pidEnd] == L',';
     }
   }
-  namesByKey_[Folded(std::wstring_view(text_).substr(keyBegin, keyEnd - keyBegin))].push_back(names_.size());
+  record.keyBegin = keyBegin;
+  record.keyEnd = keyEnd;
+  nameKeys_.emplace_back(FoldedHash(std::wstring_view(text_).substr(keyBegin, keyEnd - keyBegin)), names_.size());
   names_.push_back(record);
 }
 
@@ -178,16 +188,33 @@ bool PropsAnswerIndex::SpanIs(size_t begin, size_t end, std::string_view ascii) 
   return true;
 }
 
+bool PropsAnswerIndex::SpanIsFolded(size_t begin, size_t end, std::wstring_view literal) const {
+  return end - begin == literal.size() && AtFolded(begin, literal);
+}
+
+template <typename Record>
+std::vector<size_t> PropsAnswerIndex::RecordsWithKey(const std::vector<std::pair<uint64_t, size_t>>& keys,
+                                                     const std::vector<Record>& records, std::wstring_view key) const {
+  const uint64_t hash = FoldedHash(key);
+  std::vector<size_t> found;
+  for (auto it = std::lower_bound(keys.begin(), keys.end(), std::pair<uint64_t, size_t>(hash, 0));
+       it != keys.end() && it->first == hash; ++it) {
+    const Record& record = records[it->second];
+    if (SpanIsFolded(record.keyBegin, record.keyEnd, key)) found.push_back(it->second);
+  }
+  return found;
+}
+
 PropsAnswerIndex::ValueHit PropsAnswerIndex::Value(std::wstring_view value, std::wstring_view propName) const {
   ValueHit hit;
-  const auto records = valuesByKey_.find(Folded(value));
-  if (records == valuesByKey_.end()) return hit;
-  const std::wstring label = Folded(propName);
+  const std::vector<size_t> records = RecordsWithKey(valueKeys_, values_, value);
   // Matches do not overlap: the search for the next one starts where the first one ended.
   size_t searchFrom = 0;
-  for (const size_t index : records->second) {
+  for (const size_t index : records) {
     const ValueRecord& record = values_[index];
-    if (record.start < searchFrom || !record.labelled || record.label != label) continue;
+    if (record.start < searchFrom || !record.labelled ||
+        !SpanIsFolded(record.labelBegin, record.labelEnd, propName))
+      continue;
     const Tail tail = MatchTail(record.afterSortOrder);
     if (!tail.found) continue;
     if (hit.found) {
@@ -204,9 +231,7 @@ PropsAnswerIndex::ValueHit PropsAnswerIndex::Value(std::wstring_view value, std:
 
 PropsAnswerIndex::ValueHit PropsAnswerIndex::ValueOfPid(std::wstring_view value, std::string_view pid) const {
   ValueHit hit;
-  const auto records = valuesByKey_.find(Folded(value));
-  if (records == valuesByKey_.end()) return hit;
-  for (const size_t index : records->second) {
+  for (const size_t index : RecordsWithKey(valueKeys_, values_, value)) {
     const ValueRecord& record = values_[index];
     if (!SpanIs(record.pidBegin, record.pidEnd, pid)) continue;
     // The label's ".*?" ends at the first ","sort_order": on the line: where that one's end fails,
@@ -226,10 +251,8 @@ PropsAnswerIndex::ValueHit PropsAnswerIndex::ValueOfPid(std::wstring_view value,
 
 PropsAnswerIndex::NameHits PropsAnswerIndex::ByName(std::wstring_view name) const {
   NameHits hits;
-  const auto records = namesByKey_.find(Folded(name));
-  if (records == namesByKey_.end()) return hits;
   // No two matches can overlap: a match holds no other place where name":" could stand.
-  for (const size_t index : records->second) {
+  for (const size_t index : RecordsWithKey(nameKeys_, names_, name)) {
     const NameRecord& record = names_[index];
     if (!record.complete) continue;
     if (hits.count++ == 0) hits.pid = Ascii(record.pidBegin, record.pidEnd);
@@ -238,17 +261,15 @@ PropsAnswerIndex::NameHits PropsAnswerIndex::ByName(std::wstring_view name) cons
 }
 
 std::string PropsAnswerIndex::ParentPid(std::wstring_view name) const {
-  const auto records = namesByKey_.find(Folded(name));
-  if (records == namesByKey_.end()) return {};
-  const NameRecord& first = names_[records->second.front()];
+  const std::vector<size_t> records = RecordsWithKey(nameKeys_, names_, name);
+  if (records.empty()) return {};
+  const NameRecord& first = names_[records.front()];
   return Ascii(first.parentPidBegin, first.parentPidEnd);
 }
 
 std::string PropsAnswerIndex::ChildPid(std::wstring_view name, std::string_view parentPid,
                                        std::wstring_view parentVid) const {
-  const auto records = namesByKey_.find(Folded(name));
-  if (records == namesByKey_.end()) return {};
-  for (const size_t index : records->second) {
+  for (const size_t index : RecordsWithKey(nameKeys_, names_, name)) {
     const NameRecord& record = names_[index];
     if (record.parentVidValue == std::wstring::npos || !SpanIs(record.parentPidBegin, record.parentPidEnd, parentPid))
       continue;

@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "text/regex_pattern.h"
@@ -56,15 +57,17 @@ class PropsAnswerIndex {
   // A place where name_alias":"V","pid":D,"prop_name":" stands.
   struct ValueRecord {
     size_t start;
+    size_t keyBegin, keyEnd;  // V
     size_t pidBegin, pidEnd;  // D
     size_t labelBegin;        // just after "prop_name":"
     bool labelled;            // the label is followed directly by ","sort_order":
-    std::wstring label;       // folded
+    size_t labelEnd;          // where ","sort_order": begins, when labelled
     size_t afterSortOrder;    // just after ","sort_order": when labelled
   };
   // A place where name":"N","parent_pid":D1, stands.
   struct NameRecord {
     size_t start;
+    size_t keyBegin, keyEnd;              // N
     size_t parentPidBegin, parentPidEnd;  // D1
     size_t parentVidValue;                // just after ,"parent_vid": or npos when that does not follow
     bool complete;                        // ,"parent_vid":D2,"pid":D3, follows D1
@@ -85,6 +88,12 @@ class PropsAnswerIndex {
   // The key that runs from `keyBegin` to `pieceEndingInColon` at the first ":" after it.
   bool KeyBefore(size_t keyBegin, std::wstring_view pieceEndingInColon, size_t& keyEnd, size_t& colon) const;
   bool SpanIs(size_t begin, size_t end, std::string_view ascii) const;
+  // Whether the text from `begin` to `end` is `literal`, letters compared without case.
+  bool SpanIsFolded(size_t begin, size_t end, std::wstring_view literal) const;
+  // The indexes of `records` whose key is `key`, in answer order.
+  template <typename Record>
+  std::vector<size_t> RecordsWithKey(const std::vector<std::pair<uint64_t, size_t>>& keys,
+                                     const std::vector<Record>& records, std::wstring_view key) const;
   // The pattern's end .*?,"status":".*?","vid"(:\d*?)} matched from `from`.
   Tail MatchTail(size_t from) const;
   std::string Ascii(size_t begin, size_t end) const;
@@ -92,8 +101,10 @@ class PropsAnswerIndex {
   const std::wstring& text_;
   std::vector<ValueRecord> values_;
   std::vector<NameRecord> names_;
-  std::unordered_map<std::wstring, std::vector<size_t>> valuesByKey_;  // folded V -> values_ indexes
-  std::unordered_map<std::wstring, std::vector<size_t>> namesByKey_;   // folded N -> names_ indexes
+  // (hash of the folded key, record index), sorted: the records of one key in answer order, found
+  // without a string made per record.
+  std::vector<std::pair<uint64_t, size_t>> valueKeys_;
+  std::vector<std::pair<uint64_t, size_t>> nameKeys_;
   // Where each piece of the patterns' lazy ends begins, ascending.
   std::vector<size_t> lineFeeds_;
   std::vector<size_t> statuses_;    // ,"status":"
