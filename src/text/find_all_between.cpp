@@ -120,8 +120,7 @@ std::optional<std::vector<std::pair<size_t, size_t>>> PlainBetween(std::wstring_
   return values;
 }
 
-template <typename Text>
-std::vector<std::string> FindAllBetweenByPattern(const Text& text, std::string_view startMarker,
+std::vector<std::string> FindAllBetweenByPattern(const WidenedText& text, std::string_view startMarker,
                                                  std::string_view endMarker) {
   RegexPattern pattern;
   std::vector<std::string> values;
