@@ -28,8 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   item.cid = package::ParseCid(item.itemPage);
   item.propsText = package::BuildPropsText(mobileDetail, regex);
   package::ExtractFoodParams(item);
-  package::ResolveCategoryProps(item, propsTool, regex);
-  const std::string stock = package::BuildSkuList(item, regex, stockRegex, fetcher, "item.host", "stock.host");
+  package::WidenedPage page(item.itemPage);
+  package::ResolveCategoryProps(item, propsTool, page, regex);
+  const std::string stock = package::BuildSkuList(item, page, regex, stockRegex, fetcher, "item.host", "stock.host");
   package::FillPriceQuantityLocation(item, stock);
   package::FetchDescriptionTexts(item, fetcher, regex, "mobile.host");
   package::NormaliseDescription(item);

@@ -11,9 +11,11 @@
 
 #include <unistd.h>
 
+#include "package/props_answer_index.h"
 #include "text/atomic_file.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
+#include "text/literal_pattern.h"
 #include "text/replace_text.h"
 #include "text/text_between.h"
 
@@ -30,24 +32,6 @@ bool IsPlainDecimal(std::string_view id) {
   return !id.empty() && id.size() <= 20 && std::all_of(id.begin(), id.end(), [](char c) {
     return std::isdigit(static_cast<unsigned char>(c));
   });
-}
-
-// Group 1 (and 2) of the first match and the number of matches.
-struct FirstMatch {
-  std::string group1;
-  std::string group2;
-  size_t count = 0;
-};
-
-FirstMatch Run(text::RegexPattern& regex, const std::string& pattern, const text::WidenedText& subject) {
-  FirstMatch result;
-  regex.Compile(pattern, kScript);
-  result.count = regex.FindAll(subject);
-  if (result.count > 0) {
-    result.group1 = regex.GroupText(1, 1);
-    result.group2 = regex.GroupText(1, 2);
-  }
-  return result;
 }
 
 // A marketplace text for use inside a pattern. The texts arrive with "(", ")", "/", "+" and "*"
@@ -71,9 +55,110 @@ std::string Literal(std::string_view escapedText) {
   return out;
 }
 
-std::string ValuePattern(const std::string& value, const std::string& pidGroup, const std::string& propName) {
-  return "name_alias\":\"" + Literal(value) + "\",\"pid\":" + pidGroup + ",\"prop_name\":\"" + propName +
+// The value lookup's pattern; `valuePiece` and `propName` are pattern pieces already.
+std::string ValuePattern(const std::string& valuePiece, const std::string& pidGroup, const std::string& propName) {
+  return "name_alias\":\"" + valuePiece + "\",\"pid\":" + pidGroup + ",\"prop_name\":\"" + propName +
          "\",\"sort_order\":.*?,\"status\":\".*?\",\"vid\"(:\\d*?)}";
+}
+
+// Group 1 (and 2) of the first match and the number of matches.
+struct FirstMatch {
+  std::string group1;
+  std::string group2;
+  size_t count = 0;
+};
+
+// A name or value as the index compares it: the characters its pattern piece matches, when the
+// piece is a plain literal without ":" (every searched name and value is cut at ":").
+std::optional<std::wstring> Plain(const std::string& piece) {
+  std::optional<std::wstring> literal = text::LiteralPatternText(piece);
+  if (literal && literal->find(L':') != std::wstring::npos) literal.reset();
+  return literal;
+}
+
+// The lookups of one item's entries in the property tool's answer, each with the result of its
+// pattern. Plain names and values are answered from the answer's index, read once; a piece with a
+// pattern meaning (a backslash in the item's properties, a double-byte character cut off at a ":")
+// runs its pattern over the answer instead, so such entries keep the pattern's result.
+class AnswerLookups {
+ public:
+  AnswerLookups(std::string_view answer, text::RegexPattern& regex) : answer_(answer), index_(answer_), regex_(regex) {}
+
+  struct ValueResult {
+    std::string pid;
+    std::string vid;
+    bool severalMatches = false;
+  };
+  // The value with the property label `namePiece`.
+  ValueResult Value(const std::string& valuePiece, const std::string& namePiece) {
+    const auto value = Plain(valuePiece);
+    const auto name = Plain(namePiece);
+    if (value && name) {
+      const PropsAnswerIndex::ValueHit hit = index_.Value(*value, *name);
+      return {hit.pid, hit.vid, hit.severalMatches};
+    }
+    const FirstMatch match = Run(ValuePattern(valuePiece, "(\\d*?)", namePiece));
+    return {match.group1, match.group2, match.count > 1};
+  }
+  // The value of property `pid`, whatever its label: its pid and vid when found.
+  ValueResult ValueOfPid(const std::string& valuePiece, const std::string& pid, bool pidAsGroup) {
+    if (const auto value = Plain(valuePiece)) {
+      const PropsAnswerIndex::ValueHit hit = index_.ValueOfPid(*value, pid);
+      return {hit.pid, hit.vid};
+    }
+    if (pidAsGroup) {
+      const FirstMatch match = Run(ValuePattern(valuePiece, "(" + pid + ")", ".*?"));
+      return {match.group1, match.group2};
+    }
+    const FirstMatch match = Run(ValuePattern(valuePiece, pid, ".*?"));
+    return {match.count > 0 ? pid : std::string(), match.group1};
+  }
+  // How many property records carry the name, and the first one's pid.
+  PropsAnswerIndex::NameHits ByName(const std::string& namePiece) {
+    if (const auto name = Plain(namePiece)) return index_.ByName(*name);
+    const FirstMatch match =
+        Run("name\":\"" + namePiece + "\",\"parent_pid\":\\d*?,\"parent_vid\":\\d*?,\"pid\":(\\d*?),");
+    return {match.count, match.group1};
+  }
+  std::string ParentPid(const std::string& namePiece) {
+    if (const auto name = Plain(namePiece)) return index_.ParentPid(*name);
+    return Run("name\":\"" + namePiece + "\",\"parent_pid\":(\\d*?),").group1;
+  }
+  std::string ChildPid(const std::string& namePiece, const std::string& parentPid, const std::string& parentVidPiece) {
+    const auto name = Plain(namePiece);
+    const auto parentVid = text::LiteralPatternText(parentVidPiece);
+    if (name && parentVid) return index_.ChildPid(*name, parentPid, *parentVid);
+    return Run("name\":\"" + namePiece + "\",\"parent_pid\":" + parentPid + ",\"parent_vid\":" + parentVidPiece +
+               ",\"pid\":(\\d*?),")
+        .group1;
+  }
+
+ private:
+  FirstMatch Run(const std::string& pattern) {
+    FirstMatch result;
+    regex_.Compile(pattern, kScript);
+    result.count = regex_.FindAll(answer_);
+    if (result.count > 0) {
+      result.group1 = regex_.GroupText(1, 1);
+      result.group2 = regex_.GroupText(1, 2);
+    }
+    regex_.ForgetMatches();  // its matches point into the widened answer, which ends with this object
+    return result;
+  }
+
+  const text::WidenedText answer_;
+  const PropsAnswerIndex index_;
+  text::RegexPattern& regex_;
+};
+
+// False only when the page cannot hold a match of the sales-property pattern for this value: a plain
+// value's text (between "<span>" and "</span>" on pages that are not mall pages) is nowhere on it.
+// Most values looked for there are typed values that are not on the page, and finding that out by
+// a literal search spares a pattern search over the whole page.
+bool ShownOnPage(const std::string& valuePiece, bool isMall, WidenedPage& page) {
+  const auto value = text::LiteralPatternText(valuePiece);
+  if (!value) return true;
+  return text::ContainsLiteral(page.Text().Wide(), isMall ? *value : L"<span>" + *value + L"</span>");
 }
 
 }  // namespace
@@ -109,10 +194,14 @@ std::string CategoryPropsCache::Answer(const std::string& cid, const std::string
 }
 
 void ResolveCategoryProps(ItemRecord& item, std::string_view propsToolAnswer, text::RegexPattern& regex) {
-  // Every lookup searches the same answer (and the page): each is widened once for the whole step
-  // and let go when it ends.
-  const text::WidenedText answer(propsToolAnswer);
-  std::optional<text::WidenedText> page;
+  WidenedPage page(item.itemPage);
+  ResolveCategoryProps(item, propsToolAnswer, page, regex);
+}
+
+void ResolveCategoryProps(ItemRecord& item, std::string_view propsToolAnswer, WidenedPage& page,
+                          text::RegexPattern& regex) {
+  // Every lookup reads the same answer: it is widened and indexed once for the whole step.
+  AnswerLookups lookups(propsToolAnswer, regex);
   // Escaped for use inside patterns; "/" matches the JSON form "\/".
   std::string working = item.propsText;
   ReplaceEvery(working, "(", "\\(");
@@ -139,27 +228,23 @@ void ResolveCategoryProps(ItemRecord& item, std::string_view propsToolAnswer, te
     }
 
     const std::string namePattern = Literal(name);
-    FirstMatch lookup = Run(regex, ValuePattern(value, "(\\d*?)", namePattern), answer);
-    std::string pid = lookup.group1;
-    std::string vid = lookup.group2;
-    if (pid.empty() || lookup.count > 1) {
-      const FirstMatch byName =
-          Run(regex, "name\":\"" + namePattern + "\",\"parent_pid\":\\d*?,\"parent_vid\":\\d*?,\"pid\":(\\d*?),", answer);
+    const std::string valuePattern = Literal(value);
+    const AnswerLookups::ValueResult lookup = lookups.Value(valuePattern, namePattern);
+    std::string pid = lookup.pid;
+    std::string vid = lookup.vid;
+    if (pid.empty() || lookup.severalMatches) {
+      const PropsAnswerIndex::NameHits byName = lookups.ByName(namePattern);
       if (byName.count > 1) {
         // A child property: its parent's value code is the one the parent's entry already got.
-        const std::string parentPid = Run(regex, "name\":\"" + namePattern + "\",\"parent_pid\":(\\d*?),", answer).group1;
+        const std::string parentPid = lookups.ParentPid(namePattern);
         const std::string parentVid = text::TextBetween(working, parentPid + ":", ";");
-        pid = Run(regex,
-                  "name\":\"" + namePattern + "\",\"parent_pid\":" + parentPid + ",\"parent_vid\":" + Literal(parentVid) +
-                      ",\"pid\":(\\d*?),",
-                  answer)
-                  .group1;
-        const FirstMatch child = Run(regex, ValuePattern(value, "(" + pid + ")", ".*?"), answer);
-        pid = child.group1;
-        vid = child.group2;
+        pid = lookups.ChildPid(namePattern, parentPid, Literal(parentVid));
+        const AnswerLookups::ValueResult child = lookups.ValueOfPid(valuePattern, pid, true);
+        pid = child.pid;
+        vid = child.vid;
       } else if (byName.count == 1) {
-        pid = byName.group1;
-        vid = Run(regex, ValuePattern(value, pid, ".*?"), answer).group1;
+        pid = byName.pid;
+        vid = lookups.ValueOfPid(valuePattern, pid, false).vid;
       }
     }
 
@@ -175,13 +260,13 @@ void ResolveCategoryProps(ItemRecord& item, std::string_view propsToolAnswer, te
 
     // A sales-property value shown on the item page.
     ReplaceEvery(value, "\\\\\\/", "\\/");
+    const std::string shownPiece = Literal(value);
     const std::string pagePattern =
-        item.isMall ? "<li data-value=\"(.*?)\"(.*?)[>\"](" + Literal(value) + ")[<|\"]"
-                    : "<li data-value=\"(.*?)(\".*?|\".*?\\s<a.*?\\s.*?)<span>(" + Literal(value) + ")</span>";
+        item.isMall ? "<li data-value=\"(.*?)\"(.*?)[>\"](" + shownPiece + ")[<|\"]"
+                    : "<li data-value=\"(.*?)(\".*?|\".*?\\s<a.*?\\s.*?)<span>(" + shownPiece + ")</span>";
     for (const char* escaped : {"\\(", "\\)", "\\/", "\\+", "\\*"}) ReplaceEvery(value, escaped, escaped + 1);
-    regex.Compile(pagePattern, kScript);
-    if (!page) page.emplace(item.itemPage);
-    if (regex.FindAll(*page) > 0 && !regex.GroupText(1, 1).empty()) {
+    if (ShownOnPage(shownPiece, item.isMall, page) && regex.Compile(pagePattern, kScript) &&
+        regex.FindAll(page.Text()) > 0 && !regex.GroupText(1, 1).empty()) {
       const std::string dataValue = regex.GroupText(1, 1);
       ReplaceEvery(working, entry, dataValue);
       item.propAlias += dataValue + ":" + regex.GroupText(1, 3) + ";";
@@ -204,7 +289,7 @@ void ResolveCategoryProps(ItemRecord& item, std::string_view propsToolAnswer, te
     }
   }
   item.cateProps = working;
-  regex.ForgetMatches();  // its matches point into the widened texts that end here
+  regex.ForgetMatches();  // its matches point into the widened page, which may end before its next use
 }
 
 }  // namespace vendral::package

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "package/item_record.h"
+#include "package/widened_page.h"
 #include "text/regex_pattern.h"
 
 namespace vendral::package {
@@ -33,5 +34,8 @@ class CategoryPropsCache {
 // Turns item.propsText into cateProps, inputPids, inputValues, propAlias and brandText by looking
 // every entry up in the property tool's answer (GBK) and, for sales-property values, in the page.
 void ResolveCategoryProps(ItemRecord& item, std::string_view propsToolAnswer, text::RegexPattern& regex);
+// The same with the item page widened once for all the item's steps; `page` holds item.itemPage.
+void ResolveCategoryProps(ItemRecord& item, std::string_view propsToolAnswer, WidenedPage& page,
+                          text::RegexPattern& regex);
 
 }  // namespace vendral::package

@@ -4,6 +4,7 @@
 #include "package/csv_layout.h"
 #include "package/descriptions.h"
 #include "package/sku_list.h"
+#include "package/widened_page.h"
 #include "text/gbk_codec.h"
 #include "package/log_text.h"
 #include "text/gbk_literal.h"
@@ -73,6 +74,8 @@ ItemOutcome ItemWorker::ProcessItem(int rowIndex, RunState& run) {
   Log(worker + "  开始获取 第："_gbk + progress + " 个宝贝   基本信息！"_gbk);
   item_.title = ParseTitle(item_.itemPage);
   item_.cid = ParseCid(item_.itemPage);
+  // The category, SKU and picture steps search the page with patterns: it is widened once for all.
+  WidenedPage page(item_.itemPage);
 
   // The mobile detail answer (UTF-8) gives the item's properties text.
   const std::string mobileDetail = text::ReplaceZeroBytes(
@@ -85,13 +88,13 @@ ItemOutcome ItemWorker::ProcessItem(int rowIndex, RunState& run) {
   ExtractFoodParams(item_);
   const std::string propsToolAnswer = environment_.propsCache.Answer(
       item_.cid, endpoints.toolsHost, [this](const std::string& address) { return fetcher_->Get(address); });
-  ResolveCategoryProps(item_, propsToolAnswer, regex_);
+  ResolveCategoryProps(item_, propsToolAnswer, page, regex_);
   failed.After("类目属性"_gbk);
   if (!run.gate.Pass()) return stopped;
 
   // Sales-property combinations, then price, quantity and location from the stock answer.
   const std::string stockAnswer =
-      BuildSkuList(item_, regex_, stockRegex_, *fetcher_, endpoints.itemPageHost, endpoints.stockHost);
+      BuildSkuList(item_, page, regex_, stockRegex_, *fetcher_, endpoints.itemPageHost, endpoints.stockHost);
   FillPriceQuantityLocation(item_, stockAnswer);
   item_.skuProps += ";";
   failed.After("销售属性和库存"_gbk);
@@ -127,10 +130,10 @@ ItemOutcome ItemWorker::ProcessItem(int rowIndex, RunState& run) {
   if (settings.mirrors.pictureDownloadMode != 0) pictures_.DownloadDescriptionPictures(item_, pictures);
   failed.After("描述图片"_gbk);
   if (!run.gate.Pass()) return stopped;
-  pictures_.DownloadMainPictures(item_, pictures);
+  pictures_.DownloadMainPictures(item_, page, pictures);
   failed.After("主图"_gbk);
   if (!run.gate.Pass()) return stopped;
-  pictures_.DownloadSkuPictures(item_, pictures);
+  pictures_.DownloadSkuPictures(item_, page, pictures);
   failed.After("销售属性图片"_gbk);
   if (!run.gate.Pass()) return stopped;
 

@@ -206,12 +206,12 @@ void PictureDownloader::DownloadDescriptionPictures(ItemRecord& item, PictureCon
   }
 }
 
-void PictureDownloader::DownloadMainPictures(ItemRecord& item, PictureContext& context) {
+void PictureDownloader::DownloadMainPictures(ItemRecord& item, WidenedPage& page, PictureContext& context) {
   const std::string progress = std::to_string(context.rowNumber) + "/" + std::to_string(context.totalItems);
   context.log("  开始下载 第："_gbk + progress + "  个宝贝   宝贝主图数据！"_gbk);
   const std::vector<std::string> values =
-      item.isMall ? text::FindAllBetween(item.itemPage, "<a href=\"#\"><img src=\"", "_60x60q90.jpg")
-                  : text::FindAllBetween(item.itemPage, "<img data-src=\"", "_50x50.jpg");
+      item.isMall ? text::FindAllBetween(page.Text(), "<a href=\"#\"><img src=\"", "_60x60q90.jpg")
+                  : text::FindAllBetween(page.Text(), "<img data-src=\"", "_50x50.jpg");
   const std::string n = std::to_string(values.size());
   for (size_t k = 1; k <= values.size(); ++k) {
     if (context.stepBoundary && !context.stepBoundary()) return;
@@ -223,15 +223,16 @@ void PictureDownloader::DownloadMainPictures(ItemRecord& item, PictureContext& c
   context.log("  下载完毕 第："_gbk + progress + "  个宝贝   宝贝主图数据！"_gbk);
 }
 
-void PictureDownloader::DownloadSkuPictures(ItemRecord& item, PictureContext& context) {
+void PictureDownloader::DownloadSkuPictures(ItemRecord& item, WidenedPage& page, PictureContext& context) {
   const std::string progress = std::to_string(context.rowNumber) + "/" + std::to_string(context.totalItems);
   context.log("  开始下载 第："_gbk + progress + "  个宝贝   销售属性图片数据！"_gbk);
   regex_.Compile(
       "<li data-value=\"(.*?)\".*?>\\r\\n.*?<a href=\"#\" style=\"background:url\\((.*?g)_.*? center no-repeat;\">",
       text::RegexPreset::Script);
-  const size_t count = regex_.FindAll(item.itemPage);
+  const size_t count = regex_.FindAll(page.Text());
   std::vector<std::pair<std::string, std::string>> matches;
   for (size_t k = 1; k <= count; ++k) matches.emplace_back(regex_.GroupText(k, 1), regex_.GroupText(k, 2));
+  regex_.ForgetMatches();  // they point into the widened page
   const std::string n = std::to_string(count);
   for (size_t k = 1; k <= count; ++k) {
     if (context.stepBoundary && !context.stepBoundary()) return;

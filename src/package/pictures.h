@@ -6,6 +6,7 @@
 
 #include "package/item_fetcher.h"
 #include "package/item_record.h"
+#include "package/widened_page.h"
 #include "text/local_time.h"
 #include "text/regex_pattern.h"
 
@@ -42,9 +43,10 @@ class PictureDownloader {
  public:
   // Passes A, B and C over the description texts: downloads, rewrites addresses, applies the failure mode.
   void DownloadDescriptionPictures(ItemRecord& item, PictureContext& context);
-  // Main pictures, then sales-property pictures, as ".tbi" files listed in item.picture.
-  void DownloadMainPictures(ItemRecord& item, PictureContext& context);
-  void DownloadSkuPictures(ItemRecord& item, PictureContext& context);
+  // Main pictures, then sales-property pictures, as ".tbi" files listed in item.picture; `page`
+  // holds item.itemPage.
+  void DownloadMainPictures(ItemRecord& item, WidenedPage& page, PictureContext& context);
+  void DownloadSkuPictures(ItemRecord& item, WidenedPage& page, PictureContext& context);
 
   // Pictures so far whose download still failed after its tries or that could not be written: they
   // are not referenced as stored, and the item is incomplete.

@@ -14,22 +14,23 @@ const std::string& NonMallSkuPattern() {
   return pattern;
 }
 
-std::string BuildSkuList(ItemRecord& item, text::RegexPattern& regex, text::RegexPattern& stockRegex,
+std::string BuildSkuList(ItemRecord& item, WidenedPage& page, text::RegexPattern& regex, text::RegexPattern& stockRegex,
                          ItemFetcher& fetcher, std::string_view itemPageHost, std::string_view stockHost) {
   if (item.isMall) {
     regex.Compile(patterns::kMallSku,
                   text::RegexPreset::Script);
-    const size_t count = regex.FindAll(item.itemPage);
+    const size_t count = regex.FindAll(page.Text());
     for (size_t i = 1; i <= count; ++i) {
       item.skuProps =
           regex.GroupText(i, 2) + ":" + regex.GroupText(i, 3) + "::" + regex.GroupText(i, 1) + ";" + item.skuProps;
     }
+    regex.ForgetMatches();  // they point into the widened page
     size_t pos;
     while ((pos = item.skuProps.find("-1:-1;")) != std::string::npos) item.skuProps.erase(pos, 6);
     return {};
   }
   regex.Compile(NonMallSkuPattern(), text::RegexPreset::Script);
-  const size_t count = regex.FindAll(item.itemPage);
+  const size_t count = regex.FindAll(page.Text());
   const std::string stockAddress = "https:" + text::TextBetween(item.itemPage, "b=#引号"_gbk, "#引号"_gbk);
   const std::string headers = "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\nReferer: https://" +
                               std::string(itemPageHost) + "/item.htm?id=" + item.itemId +
@@ -41,6 +42,7 @@ std::string BuildSkuList(ItemRecord& item, text::RegexPattern& regex, text::Rege
     item.skuProps = regex.GroupText(i, 2) + ":" + stockRegex.GroupText(i, 1) + "::" + regex.GroupText(i, 1) + ";" +
                     item.skuProps;
   }
+  regex.ForgetMatches();  // they point into the widened page
   return stockAnswer;
 }
 

@@ -5,6 +5,7 @@
 
 #include "package/item_fetcher.h"
 #include "package/item_record.h"
+#include "package/widened_page.h"
 #include "text/regex_pattern.h"
 
 namespace vendral::package {
@@ -12,7 +13,8 @@ namespace vendral::package {
 // Fills skuProps from the item page: for mall items from the page's sku map, for other items from
 // the ten-line entries with stocks from the stock request. Returns the StockAnswer (other items; empty
 // for mall items). `itemPageHost` and `stockHost` feed the stock request's Referer and Host lines.
-std::string BuildSkuList(ItemRecord& item, text::RegexPattern& regex, text::RegexPattern& stockRegex,
+// `page` holds item.itemPage.
+std::string BuildSkuList(ItemRecord& item, WidenedPage& page, text::RegexPattern& regex, text::RegexPattern& stockRegex,
                          ItemFetcher& fetcher, std::string_view itemPageHost, std::string_view stockHost);
 
 // The non-mall sales-property entry pattern: ten lines joined by CR LF.

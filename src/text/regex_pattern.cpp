@@ -179,23 +179,4 @@ std::string RegexPattern::ReplaceAll(std::string_view text, std::string_view rep
   return out;
 }
 
-std::vector<std::string> FindAllBetween(std::string_view text, std::string_view startMarker,
-                                        std::string_view endMarker) {
-  auto escape = [](std::string_view marker) {
-    std::string out;
-    for (char c : marker) {
-      if (c == '?' || c == '*' || c == '+') out.push_back('\\');
-      out.push_back(c);
-    }
-    return out;
-  };
-  RegexPattern pattern;
-  std::vector<std::string> values;
-  if (!pattern.Compile(escape(startMarker) + "(.*?)" + escape(endMarker), RegexPreset::Script)) return values;
-  const size_t count = pattern.FindAll(text);
-  values.reserve(count);
-  for (size_t i = 1; i <= count; ++i) values.push_back(pattern.GroupText(i, 1));
-  return values;
-}
-
 }  // namespace vendral::text

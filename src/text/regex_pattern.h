@@ -68,5 +68,7 @@ class RegexPattern {
 // in the markers are escaped, every other pattern character keeps its meaning.
 std::vector<std::string> FindAllBetween(std::string_view text, std::string_view startMarker,
                                         std::string_view endMarker);
+std::vector<std::string> FindAllBetween(const WidenedText& text, std::string_view startMarker,
+                                        std::string_view endMarker);
 
 }  // namespace vendral::text

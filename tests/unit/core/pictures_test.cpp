@@ -170,8 +170,9 @@ TEST_F(PicturesTest, MainAndSkuPictureListIn4xForm) {
   PictureDownloader downloader;
   auto context = Context(1, 3, 4);
   context.skuPicturesIn4x = [] { return true; };
-  downloader.DownloadMainPictures(item, context);
-  downloader.DownloadSkuPictures(item, context);
+  WidenedPage page(item.itemPage);
+  downloader.DownloadMainPictures(item, page, context);
+  downloader.DownloadSkuPictures(item, page, context);
 
   // Same millisecond for every picture: the names still differ.
   std::vector<std::string> names;
@@ -196,7 +197,8 @@ TEST_F(PicturesTest, FailedDownloadsAndWritesAreNotReferencedAsStored) {
   item.description = "<IMG src=\"\"http://img.taobao.com/a.png\"\"><IMG src=\"\"http://img.taobao.com/b.png\"\">";
   PictureDownloader downloader;
   auto context = Context(1, 1);
-  downloader.DownloadMainPictures(item, context);
+  WidenedPage page(item.itemPage);
+  downloader.DownloadMainPictures(item, page, context);
   downloader.DownloadDescriptionPictures(item, context);
   EXPECT_EQ(downloader.FailedPictures(), 1);
   EXPECT_EQ(std::count(item.picture.begin(), item.picture.end(), '|'), 1) << item.picture;
@@ -210,7 +212,8 @@ TEST_F(PicturesTest, FailedDownloadsAndWritesAreNotReferencedAsStored) {
   second.description = "<IMG src=\"\"http://img.taobao.com/a.png\"\">";
   auto unwritable = Context(1, 1);
   unwritable.imageFolder = "/proc/vendral-no-such/pictures";
-  downloader.DownloadMainPictures(second, unwritable);
+  WidenedPage secondPage(second.itemPage);
+  downloader.DownloadMainPictures(second, secondPage, unwritable);
   downloader.DownloadDescriptionPictures(second, unwritable);
   EXPECT_EQ(second.picture, "");
   EXPECT_EQ(second.description, "<IMG src=\"\"http://img.taobao.com/a.png\"\">");
