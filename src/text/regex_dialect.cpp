@@ -68,7 +68,10 @@ std::wstring WidenGbk(std::string_view gbk) {
     while (in < end && *in < 0x80) *out++ = static_cast<wchar_t>(*in++);
     if (in == end) break;
     const unsigned char byte = *in++;
-    if (IsGbkLeadByte(byte) && in < end) {
+    // A lead byte pairs only with a byte that can trail it; before anything else (a quote, a
+    // blank) it stands alone, so the ASCII byte after it stays a character of its own, as the
+    // system's code-page conversion treats it.
+    if (IsGbkLeadByte(byte) && in < end && *in >= 0x40 && *in != 0x7F && *in != 0xFF) {
       *out++ = kPlaneBase + static_cast<wchar_t>((byte << 8) | *in++);
     } else {
       *out++ = kPlaneBase + static_cast<wchar_t>(byte);

@@ -126,5 +126,18 @@ TEST(RegexPattern, HostileInputsReturn) {
   EXPECT_EQ(regex.FindAll(std::string(5000, 'a')), 0u);
 }
 
+// Found by fuzzing the CSV rows: a lead byte before a byte that cannot trail it took that byte
+// (a quote) into one character, so a pattern ending in a quote cut a doubled pair in half.
+TEST(RegexPattern, ALeadByteTakesOnlyATrailByte) {
+  RegexPattern regex;
+  ASSERT_TRUE(regex.Compile("\"\"", RegexPreset::Text));
+  EXPECT_EQ(regex.FindAll("a\xC2\"\"b"), 1u);
+  EXPECT_EQ(regex.GroupText(1, 0), "\"\"");
+  ASSERT_TRUE(regex.Compile("\xC2.", RegexPreset::Script));
+  EXPECT_EQ(regex.FindAll("\xC2\xC2x"), 0u);  // a real character: no second one follows it
+  EXPECT_EQ(regex.FindAll("\xC2 x"), 1u);      // a lone lead byte, then the blank
+  EXPECT_EQ(regex.GroupText(1, 0), "\xC2 ");
+}
+
 }  // namespace
 }  // namespace vendral::text
