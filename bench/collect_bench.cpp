@@ -19,6 +19,7 @@
 
 #include "cli/cli_commands.h"
 #include "collect/listing_page.h"
+#include "child_simulator.h"
 #include "marketsim/marketsim.h"
 #include "marketsim/shop_pages.h"
 #include "text/gbk_codec.h"
@@ -55,25 +56,13 @@ void BenchTemplates(int repeats) {
   }
 }
 
-// Runs the simulator in a child process so that this process's CPU time is the lister's alone.
+// The simulator in a child process, so that this process's CPU time is the lister's alone.
 pid_t StartSimulator(const fs::path& folder) {
-  const pid_t child = fork();
-  if (child != 0) {
-    for (int i = 0; child > 0 && i < 600; ++i) {
-      if (fs::exists(folder / "ready")) return child;
-      usleep(50 * 1000);
-    }
-    return -1;
-  }
   vendral::marketsim::SimOptions options;
-  options.outDir = folder.string();
   options.keepRecords = false;
-  vendral::marketsim::MarketSim sim(options);
-  if (!sim.Start()) _exit(1);
-  std::ofstream(folder / "shop0") << sim.ShopAddress(0);
-  std::ofstream(folder / "ready") << "ready";
-  pause();
-  _exit(0);
+  return vendral::bench::StartChildSimulator(folder, options, [&folder](vendral::marketsim::MarketSim& sim) {
+    std::ofstream(folder / "shop0") << sim.ShopAddress(0);
+  });
 }
 
 void BenchListing() {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "child_simulator.h"
 #include "marketsim/marketsim.h"
 
 namespace fs = std::filesystem;
@@ -40,32 +41,16 @@ long PeakRssKilobytes() {
   return usage.ru_maxrss;
 }
 
-// Runs the simulator in a child process, so that this process's CPU time and memory are the
-// generator's alone. Returns the child's pid once its files are written, or -1.
+// The simulator in a child process, so that this process's CPU time and memory are the generator's
+// alone.
 pid_t StartSimulator(const fs::path& folder, int items, int latencyMs, int rttMs) {
-  const pid_t child = fork();
-  if (child != 0) {
-    for (int i = 0; child > 0 && i < 600; ++i) {
-      if (fs::exists(folder / "ready")) return child;
-      usleep(50 * 1000);
-    }
-    return -1;
-  }
   vendral::marketsim::SimOptions options;
-  options.outDir = folder.string();
   options.items = items;
   options.keepRecords = false;
   options.requestLogPath = (folder / "requests.log").string();
   options.faults.latency = std::chrono::milliseconds(latencyMs);
   options.roundTrip = std::chrono::milliseconds(rttMs);
-  vendral::marketsim::MarketSim sim(options);
-  if (!sim.Start()) {
-    std::cerr << "simulator: " << sim.Error() << "\n";
-    _exit(1);
-  }
-  std::ofstream(folder / "ready") << "ready";
-  pause();  // until the parent's SIGTERM
-  _exit(0);
+  return vendral::bench::StartChildSimulator(folder, options);
 }
 
 struct LogCounts {
