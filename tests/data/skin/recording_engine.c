@@ -1,21 +1,7 @@
 /* A stand-in skin engine built as an x86-64 DLL at test time: it records the calls it gets.
    Freestanding: no runtime library, no imports. */
 
-struct Recorded {
-  int attached;
-  int attachResCalls;
-  const void* skin;
-  int skinSize;
-  const char* password;
-  int attachHue, attachSaturation, attachBrightness;
-  int titleCalls;
-  void* titleWindow;
-  int show, height, x, y;
-  int adjustCalls;
-  int hue, saturation, brightness;
-  int detachCalls;
-  void* detachWindow;
-};
+#include "recording_engine.h"
 
 static struct Recorded recorded;
 /* Reached through a pointer in initialised data, so the image carries a 64-bit relocation. */

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "skin/module_loader.h"
+#include "data/skin/recording_engine.h"
 #include "skin/skin_data.h"
 #include "skin/skin_session.h"
 #include "support/scratch_folder.h"
@@ -15,22 +16,6 @@
 namespace vendral::skin {
 namespace {
 
-// Mirrors struct Recorded of tests/data/skin/recording_engine.c (same layout on both ABIs).
-struct Recorded {
-  int attached;
-  int attachResCalls;
-  const void* skin;
-  int skinSize;
-  const char* password;
-  int attachHue, attachSaturation, attachBrightness;
-  int titleCalls;
-  void* titleWindow;
-  int show, height, x, y;
-  int adjustCalls;
-  int hue, saturation, brightness;
-  int detachCalls;
-  void* detachWindow;
-};
 
 constexpr const char* kCompiler = "x86_64-w64-mingw32-gcc";
 
