@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +11,14 @@
 #include "marketsim/marketsim.h"
 
 namespace vendral::bench {
+
+// CPU seconds this process has used so far, user and system.
+inline double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 // Runs the simulator in a child process, so that this process's CPU time and memory are what is
 // measured alone. Returns the child's pid once the simulator has written its files into `folder`

@@ -19,7 +19,7 @@
 
 #include "cli/cli_commands.h"
 #include "collect/listing_page.h"
-#include "child_simulator.h"
+#include "bench_support.h"
 #include "marketsim/marketsim.h"
 #include "marketsim/shop_pages.h"
 #include "text/gbk_codec.h"
@@ -28,12 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using vendral::bench::CpuSeconds;
 
 void BenchTemplates(int repeats) {
   const auto catalogue = vendral::marketsim::Catalogue::Build(1);

@@ -21,19 +21,14 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
-#include "child_simulator.h"
+#include "bench_support.h"
 #include "marketsim/marketsim.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using vendral::bench::CpuSeconds;
 
 long PeakRssKilobytes() {
   rusage usage{};
