@@ -16,6 +16,7 @@ struct CollectTarget {
   const collect::ItemList* list = nullptr;
   std::function<void(collect::ItemRow row)> appendRow;           // appends at the end and updates the count
   std::function<void(const std::string& messageGbk)> appendLog;  // adds LogTime and CR LF
+  std::function<void(const std::string& lineGbk)> appendLine;    // a complete line: LogTime, message, CR LF
 };
 
 // The collection commands of the window: "添加到列表" in the current mode and the spreadsheet view of

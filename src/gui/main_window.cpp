@@ -213,7 +213,8 @@ void MainWindow::AppendLog(const std::string& messageGbk) {
 
 CollectTarget MainWindow::MakeCollectTarget() {
   return CollectTarget{this, &list_, [this](collect::ItemRow row) { model_->Append(std::move(row)); },
-                       [this](const std::string& message) { AppendLog(message); }};
+                       [this](const std::string& message) { AppendLog(message); },
+                       [this](const std::string& line) { log_->AppendLine(FromLogLine(line)); }};
 }
 
 bool MainWindow::RunActive() const { return run_ && run_->Controller().Running(); }

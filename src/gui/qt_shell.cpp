@@ -14,10 +14,7 @@ void QtShell::Post(std::function<void()> deliver) {
 }
 
 void QtShell::AppendLog(const std::string& line) {
-  QString shown = FromGbk(line);
-  if (shown.endsWith(QStringLiteral("\r\n"))) shown.chop(2);
-  shown.remove(QLatin1Char('\r'));
-  Post([this, shown] { emit logAppended(shown); });
+  Post([this, shown = FromLogLine(line)] { emit logAppended(shown); });
 }
 
 void QtShell::RunPhaseChanged(app::RunPhase phase) {

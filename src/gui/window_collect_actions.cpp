@@ -80,12 +80,8 @@ void WindowCollectActions::LogMessage(const CollectTarget& target, const std::st
 }
 
 void WindowCollectActions::AppendLog(const std::string& line) {
-  // The pager's lines are complete (LogTime, message, CR LF); the window's log adds its own.
-  std::string message = line;
-  const std::string stamp = text::LogTime(setup_.clock.Now());
-  if (message.starts_with(stamp)) message.erase(0, stamp.size());
-  if (message.ends_with("\r\n")) message.resize(message.size() - 2);
-  LogMessage(listingTarget_, message);
+  // The pager's lines are complete, stamped when their event happened.
+  if (listingTarget_.appendLine) listingTarget_.appendLine(line);
 }
 
 int WindowCollectActions::RowsFound(std::vector<collect::ItemRow> rows) {

@@ -57,6 +57,11 @@ class CollectWindowTest : public QObject {
     target_.list = &list_;
     target_.appendRow = [this](collect::ItemRow row) { list_.Append(std::move(row)); };
     target_.appendLog = [this](const std::string& message) { log_ << gui::FromGbk(message); };
+    // The listing's lines come stamped; the test compares what follows the stamp ("...秒").
+    target_.appendLine = [this](const std::string& line) {
+      const QString shown = gui::FromLogLine(line);
+      log_ << shown.mid(shown.indexOf(QStringLiteral("秒")) + 1);
+    };
   }
 
   void cleanupTestCase() {
