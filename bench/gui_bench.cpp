@@ -46,7 +46,7 @@ using namespace vendral;
 class SilentDialogs final : public gui::Dialogs {
  public:
   void ShowMessage(QWidget*, const QString&, const QString&) override {}
-  app::Answer AskYesNoCancel(QWidget*, const QString&, const QString&) override { return app::Answer::Cancel; }
+  gui::Answer AskYesNoCancel(QWidget*, const QString&, const QString&) override { return gui::Answer::Cancel; }
   bool Confirm(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return false; }
   QString OpenFileName(QWidget*, const QString&) override { return {}; }
   QString SaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
@@ -161,7 +161,7 @@ int MeasurePause(int items, bool oneProcessor) {
                           .collect = collect,
                           .exit = [](int status) { QCoreApplication::exit(status); },
                           .splashHoldMs = 0};
-  parts.windowParts.showCompletion = [](const app::CompletionData& done) {
+  parts.windowParts.showCompletion = [](const package::CompletionData& done) {
     std::printf("completion: %d items, %d written, %d failed\n", done.totalItems, done.successCount, done.failureCount);
   };
   // The package goes to the desktop folder under the bench's own home.

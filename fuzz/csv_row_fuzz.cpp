@@ -32,7 +32,7 @@ size_t RecordFields(const std::string& text, size_t& end) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FuzzedDataProvider data(bytes, size);
-  const int version = data.ConsumeBool() ? 4 : 5;
+  const package::PackageLayout version = data.ConsumeBool() ? package::PackageLayout::Version4 : package::PackageLayout::Version5;
   package::ItemRecord item;
   for (std::string* field : {&item.itemId, &item.title, &item.cid, &item.foodParams, &item.price, &item.num,
                              &item.locationState, &item.locationCity, &item.cateProps, &item.inputPids,
@@ -42,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   item.isMall = data.ConsumeBool();
   item.description = data.ConsumeRemainingBytesAsString();
   std::vector<std::string> rows = {package::BuildPackageRow(item, version, "mall.host")};
-  package::SettingsPage page;
+  package::GenerationSettings page;
   page.removePromotionTables = true;
-  page.hyperlinkChoice = 3;
+  page.linkHandling = package::LinkHandling::Replace;
   page.replacementLink = "http://example.invalid/";
   package::CleanPackageRows(rows, true, page, [](const std::string&) {});
 

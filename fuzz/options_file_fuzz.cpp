@@ -9,7 +9,7 @@ using namespace vendral;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::istringstream ini(std::string(reinterpret_cast<const char*>(bytes), size));
   package::SettingsMirrors mirrors;
-  const package::SettingsPage page = app::LoadSettings(ini, mirrors);
+  const package::GenerationSettings page = app::LoadSettings(ini, mirrors);
   std::map<std::string, std::string> written;
   const app::SaveOutcome outcome = app::SaveSettings(page, mirrors, [&](const std::string& section,
                                                                          const std::string& key,
@@ -17,6 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     written[section + "/" + key] = value;
     return true;
   });
-  FUZZ_CHECK(!outcome.message.empty());
+  FUZZ_CHECK(outcome != app::SaveOutcome::WriteFailed);  // every write above succeeds
   return 0;
 }

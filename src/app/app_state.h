@@ -6,6 +6,7 @@
 
 #include "app/credentials.h"
 #include "app/options_file.h"
+#include "collect/collect_mode.h"
 #include "collect/listing_state.h"
 #include "package/package_settings.h"
 
@@ -22,21 +23,21 @@ class LiveSettings {
     return {page_, mirrors_};
   }
   // A control changed on the page; the mirrors stay as they are until the page is saved.
-  void SetPage(const SettingsPage& page) {
+  void SetPage(const GenerationSettings& page) {
     std::lock_guard lock(mutex_);
     page_ = page;
   }
   // Loads the page and the mirrors from the options file (defaults when it is missing).
   void Load(const std::string& optionsPath) {
     SettingsMirrors mirrors;
-    SettingsPage page = LoadSettingsFile(optionsPath, mirrors);
+    GenerationSettings page = LoadSettingsFile(optionsPath, mirrors);
     std::lock_guard lock(mutex_);
     page_ = page;
     mirrors_ = mirrors;
   }
   // "保存配置": writes the page and updates the mirrors as far as the save got.
   SaveOutcome Save(const OptionsWriter& write) {
-    SettingsPage page;
+    GenerationSettings page;
     SettingsMirrors mirrors;
     {
       std::lock_guard lock(mutex_);
@@ -48,22 +49,22 @@ class LiveSettings {
     mirrors_ = mirrors;
     return outcome;
   }
-  // Overrides the package version (the CLI's --format) in the page and its mirror.
-  void ForceVersion(int version) {
+  // Overrides the package layout (the CLI's --format) in the page and its mirror.
+  void ForceLayout(package::PackageLayout layout) {
     std::lock_guard lock(mutex_);
-    page_.version4 = version == 4;
-    mirrors_.packageVersion = version == 4 ? 4 : 5;
+    page_.layout = layout;
+    mirrors_.layout = layout;
   }
 
  private:
   mutable std::mutex mutex_;  // guards page_ and mirrors_
-  SettingsPage page_;
+  GenerationSettings page_;
   SettingsMirrors mirrors_;
 };
 
 // Program-wide state, made once before the first window (or by the CLI) and passed to whoever needs it.
 struct AppState {
-  std::string collectMode;  // GBK "单品", "列表" or "店铺"; empty until start-up sets it
+  collect::CollectMode collectMode = collect::CollectMode::SingleItem;
   collect::ListingState listing;
   LiveSettings settings;
   std::vector<Credential> credentials;  // read-only once a run starts

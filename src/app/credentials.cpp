@@ -1,10 +1,6 @@
 #include "app/credentials.h"
 
-#include "text/gbk_literal.h"
-
 namespace vendral::app {
-
-using namespace text::literals;
 
 std::vector<Credential> ParseCredentialList(std::string_view answer) {
   std::vector<Credential> pairs;
@@ -29,7 +25,5 @@ std::vector<Credential> ParseCredentialList(std::string_view answer) {
   }
   return pairs;
 }
-
-const std::string& CredentialFailureMessage() { return "预定信息 加载失败，请重新启动--"_gbk; }
 
 }  // namespace vendral::app

@@ -14,7 +14,7 @@ using package::Credential;
 // line breaks around them trimmed. Entries of any other form are left out.
 std::vector<Credential> ParseCredentialList(std::string_view answer);
 
-// The message shown and logged when fewer than two pairs arrived (GBK).
-const std::string& CredentialFailureMessage();
+// A run needs at least this many pairs; with fewer the program does not start.
+inline constexpr size_t kMinimumCredentials = 2;
 
 }  // namespace vendral::app

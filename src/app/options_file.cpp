@@ -26,21 +26,32 @@ bool CheckedUnlessTwo(const std::string& value) { return !value.empty() && value
 
 // A choice of three stored as "1".."3": a missing value gives the default, any other value leaves
 // the control with nothing chosen.
-std::optional<int> ReadChoice(const std::string& value, int missingDefault) {
+template <typename Choice>
+std::optional<Choice> ReadChoice(const std::string& value, Choice missingDefault) {
   if (value.empty()) return missingDefault;
-  if (value == "1" || value == "2" || value == "3") return value[0] - '0';
+  if (value == "1" || value == "2" || value == "3") return static_cast<Choice>(value[0] - '0');
   return std::nullopt;
 }
 
-void DeriveMirrors(const SettingsPage& page, SettingsMirrors& mirrors, bool updateFailure) {
-  mirrors.pictureDownloadMode = !page.downloadDescriptionPictures ? 0 : page.taobaoSpaceOnly ? 2 : 1;
-  if (updateFailure && page.failureChoice) mirrors.pictureFailureMode = *page.failureChoice;
-  mirrors.packageVersion = page.version4 ? 4 : 5;
+template <typename Choice>
+std::string StoredChoice(Choice choice) {
+  return std::to_string(static_cast<int>(choice));
+}
+
+package::PictureDownload PictureDownloadOf(const GenerationSettings& page) {
+  if (!page.downloadDescriptionPictures) return package::PictureDownload::None;
+  return page.taobaoSpaceOnly ? package::PictureDownload::PictureSpaceOnly : package::PictureDownload::All;
+}
+
+void DeriveMirrors(const GenerationSettings& page, SettingsMirrors& mirrors) {
+  mirrors.pictureDownload = PictureDownloadOf(page);
+  if (page.pictureFailure) mirrors.pictureFailure = *page.pictureFailure;
+  mirrors.layout = page.layout;
 }
 
 }  // namespace
 
-SettingsPage LoadSettings(std::istream& input, SettingsMirrors& mirrors) {
+GenerationSettings LoadSettings(std::istream& input, SettingsMirrors& mirrors) {
   const std::string textIn((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
   CSimpleIniA ini(false, false, false);
   ini.LoadData(textIn.data(), textIn.size());
@@ -49,43 +60,41 @@ SettingsPage LoadSettings(std::istream& input, SettingsMirrors& mirrors) {
     return value ? std::string(value) : fallback;
   };
 
-  SettingsPage page;
+  GenerationSettings page;
   page.downloadDescriptionPictures = read("DL_PIC", "download", True()) == True();
   page.taobaoSpaceOnly = read("DL_PIC", "taobao_only", "") == True();
-  page.failureChoice = ReadChoice(read("DL_PIC", "fall", ""), 3);
-  page.hyperlinkChoice = ReadChoice(read("DL_PIC", "qcl", ""), 2);
+  page.pictureFailure = ReadChoice(read("DL_PIC", "fall", ""), package::PictureFailureHandling::RetryThenDelete);
+  page.linkHandling = ReadChoice(read("DL_PIC", "qcl", ""), package::LinkHandling::Remove);
   page.replacementLink = read("DL_PIC", "qcllr", "");
   page.customSalesProperties = CheckedUnlessTwo(read("DL_PIC", "zly", ""));
   page.removeSalesProperties = CheckedUnlessTwo(read("DL_PIC", "xsby", ""));
   page.removeSalesPropertyAliases = CheckedUnlessTwo(read("DL_PIC", "bmby", ""));
   page.removePromotionTables = CheckedUnlessTwo(read("DL_PIC", "qccx", ""));
-  page.version4 = read("SAVE", "type", "") == "4";
+  page.layout = read("SAVE", "type", "") == "4" ? package::PackageLayout::Version4 : package::PackageLayout::Version5;
   page.incompleteAsFailed = read("DL_PIC", "strict", "") == "1";
   page.taobaoSpaceOnlyEnabled = page.downloadDescriptionPictures;
-  DeriveMirrors(page, mirrors, true);
+  DeriveMirrors(page, mirrors);
   return page;
 }
 
-SaveOutcome SaveSettings(const SettingsPage& page, SettingsMirrors& mirrors, const OptionsWriter& write) {
+SaveOutcome SaveSettings(const GenerationSettings& page, SettingsMirrors& mirrors, const OptionsWriter& write) {
   bool allWritten = true;
   auto put = [&](const char* section, const char* key, const std::string& value) {
     allWritten = write(section, key, value) && allWritten;
   };
   put("DL_PIC", "download", page.downloadDescriptionPictures ? True() : False());
   put("DL_PIC", "taobao_only", page.taobaoSpaceOnly ? True() : False());
-  mirrors.pictureDownloadMode = !page.downloadDescriptionPictures ? 0 : page.taobaoSpaceOnly ? 2 : 1;
+  mirrors.pictureDownload = PictureDownloadOf(page);
 
-  if (!page.failureChoice) return {false, "请设置图片下载失败处理方式"_gbk};
-  put("DL_PIC", "fall", std::to_string(*page.failureChoice));
-  mirrors.pictureFailureMode = *page.failureChoice;
+  if (!page.pictureFailure) return SaveOutcome::NoPictureFailureChoice;
+  put("DL_PIC", "fall", StoredChoice(*page.pictureFailure));
+  mirrors.pictureFailure = *page.pictureFailure;
 
-  if (page.hyperlinkChoice == 1) {
-    put("DL_PIC", "qcl", "1");
-  } else if (page.hyperlinkChoice == 2) {
-    put("DL_PIC", "qcl", "2");
-  } else {
-    put("DL_PIC", "qcl", "3");
-    if (page.replacementLink.empty()) return {false, "请填写待替换链接！"_gbk};
+  // Nothing chosen saves as "replace", as the page's last button stands for it.
+  const package::LinkHandling links = page.linkHandling.value_or(package::LinkHandling::Replace);
+  put("DL_PIC", "qcl", StoredChoice(links));
+  if (links == package::LinkHandling::Replace) {
+    if (page.replacementLink.empty()) return SaveOutcome::NoReplacementLink;
     put("DL_PIC", "qcllr", page.replacementLink);
   }
   put("DL_PIC", "zly", page.customSalesProperties ? "1" : "2");
@@ -93,10 +102,9 @@ SaveOutcome SaveSettings(const SettingsPage& page, SettingsMirrors& mirrors, con
   put("DL_PIC", "bmby", page.removeSalesPropertyAliases ? "1" : "2");
   put("DL_PIC", "qccx", page.removePromotionTables ? "1" : "2");
   put("DL_PIC", "strict", page.incompleteAsFailed ? "1" : "2");
-  put("SAVE", "type", page.version4 ? "4" : "5");
-  mirrors.packageVersion = page.version4 ? 4 : 5;
-  if (!allWritten) return {false, "配置文件写入失败！"_gbk};
-  return {true, "已经保存！"_gbk};
+  put("SAVE", "type", StoredChoice(page.layout));
+  mirrors.layout = page.layout;
+  return allWritten ? SaveOutcome::Saved : SaveOutcome::WriteFailed;
 }
 
 OptionsWriter IniFileWriter(const std::string& path) {
@@ -118,7 +126,7 @@ OptionsWriter IniFileWriter(const std::string& path) {
   };
 }
 
-SettingsPage LoadSettingsFile(const std::string& path, SettingsMirrors& mirrors) {
+GenerationSettings LoadSettingsFile(const std::string& path, SettingsMirrors& mirrors) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::istringstream empty;

@@ -6,7 +6,7 @@
 namespace vendral::app {
 
 PackageGenerator::PackageGenerator(AppState& state, const net::EndpointSettings& endpoints, GeneratorSetup setup,
-                                   Shell& shell, const text::LocalClock& clock)
+                                   package::RunShell& shell, const text::LocalClock& clock)
     : state_(state),
       endpoints_(endpoints),
       setup_(std::move(setup)),
@@ -23,7 +23,7 @@ PackageGenerator::PackageGenerator(AppState& state, const net::EndpointSettings&
           },
           package::RunSettings{setup_.desktopFolder, 5,
                                [this] { return state_.settings.Get().page.incompleteAsFailed; }},
-          [this] { return state_.settings.Get().mirrors.packageVersion; }) {}
+          [this] { return state_.settings.Get().mirrors.layout; }) {}
 
 net::NetContext MakeNetContext(const net::EndpointSettings& endpoints, std::shared_ptr<net::CookieStore> cookies) {
   net::NetContext context;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/shell.h"
+#include "package/run_shell.h"
 #include "net/endpoint_settings.h"
 #include "net/net_context.h"
 #include "package/category_props.h"
@@ -26,7 +26,7 @@ struct GeneratorSetup {
 // category cache of the data folder, the clean-up passes, and the controller that runs them.
 class PackageGenerator {
  public:
-  PackageGenerator(AppState& state, const net::EndpointSettings& endpoints, GeneratorSetup setup, Shell& shell,
+  PackageGenerator(AppState& state, const net::EndpointSettings& endpoints, GeneratorSetup setup, package::RunShell& shell,
                    const text::LocalClock& clock);
   PackageGenerator(const PackageGenerator&) = delete;
   PackageGenerator& operator=(const PackageGenerator&) = delete;

@@ -2,11 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/credentials.h"
 #include "net/timed_request.h"
+#include "text/whole_file.h"
 
 namespace vendral::app {
 
@@ -33,22 +32,13 @@ std::string ResolveCredentialsSource(const std::string& given, const std::string
   return dataFolder + "/credentials.txt";
 }
 
-bool ReadWholeFile(const std::string& path, std::string& content) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  content = buffer.str();
-  return true;
-}
-
 std::vector<package::Credential> LoadCredentials(const std::string& source, const net::NetContext& context) {
   if (source.starts_with("http://") || source.starts_with("https://")) {
     std::string address = source;
     return ParseCredentialList(net::TimedRequest(context, address));
   }
   std::string answer;
-  ReadWholeFile(source, answer);
+  text::ReadWholeFile(source, answer);
   return ParseCredentialList(answer);
 }
 

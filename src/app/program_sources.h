@@ -34,7 +34,4 @@ std::string ResolveCredentialsSource(const std::string& given, const std::string
 // The credential list from a file or from the configuration service's address.
 std::vector<package::Credential> LoadCredentials(const std::string& source, const net::NetContext& context);
 
-// Reads a whole file; false when it cannot be opened.
-bool ReadWholeFile(const std::string& path, std::string& content);
-
 }  // namespace vendral::app

@@ -10,7 +10,7 @@
 #include "app/app_state.h"
 #include "app/package_generator.h"
 #include "app/program_sources.h"
-#include "cli/list_file_io.h"
+#include "cli/cli_texts.h"
 #include "collect/headless_browser.h"
 #include "collect/item_address.h"
 #include "collect/list_pager.h"
@@ -104,11 +104,11 @@ class CliListing final : public collect::ListingFrontEnd {
 
   void AskPageRange(int lastPage) override {
     if (!pageRange_) {
-      Refuse(collect::PageRangeText() + "(--pages FIRST-LAST, " + std::to_string(lastPage) + " pages)\n");
+      Refuse(std::string(PageRangeText()) + "(--pages FIRST-LAST, " + std::to_string(lastPage) + " pages)\n");
       return;
     }
     const collect::PageRangeCheck check = pager_->AnswerPageRange(pageRange_->first, pageRange_->second);
-    if (!check.accepted) Refuse(check.errorText + "\n");
+    if (!check.accepted) Refuse(std::string(PageRangeErrorText(check.error)) + "\n");
   }
 
   void ListingEnded(collect::ListingEnd) override {
@@ -126,12 +126,11 @@ class CliListing final : public collect::ListingFrontEnd {
 
  private:
   // A listing of more than 35 pages without a usable range reads nothing beyond its first page.
-  void Refuse(const std::string& gbkText) {
+  void Refuse(const std::string& utf8Text) {
     {
       std::lock_guard lock(mutex_);
       rangeRefused_ = true;
-      err_ << "vendral-cli add: ";
-      WriteUtf8(err_, gbkText);
+      err_ << "vendral-cli add: " << utf8Text << std::flush;
     }
     pager_->Cancel();
   }
@@ -163,8 +162,9 @@ int RunAdd(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return kAddUsage;
   }
   std::vector<collect::ItemRow> rows;
-  if (const std::string error = LoadListRows(options.listPath, true, rows); !error.empty()) {
-    err << "vendral-cli add: " << error << "\n";
+  if (const collect::ListFileStatus status = collect::LoadListFile(options.listPath, rows);
+      status == collect::ListFileStatus::Unreadable) {
+    err << "vendral-cli add: " << ListFileProblem(status, options.listPath) << "\n";
     return kAddUsage;
   }
   const size_t rowsBefore = rows.size();

@@ -13,7 +13,7 @@ void CliShell::AppendLog(const std::string& line) {
   out_ << utf8 << std::flush;
 }
 
-void CliShell::RunProgressChanged(const app::RunProgress& progress) {
+void CliShell::RunProgressChanged(const package::RunProgress& progress) {
   std::lock_guard lock(mutex_);
   progress_ = progress;
 }
@@ -23,21 +23,14 @@ void CliShell::RowSucceeded(collect::RowKey row) {
   list_.Mark(row);
 }
 
-void CliShell::RunEnded(const app::RunOutcome& outcome) {
+void CliShell::RunEnded(const package::RunOutcome& outcome) {
   std::lock_guard lock(mutex_);
   list_.DeleteRows(std::set<collect::RowKey>(outcome.writtenRows.begin(), outcome.writtenRows.end()));
   list_.ClearMarks();
   completion_ = outcome.completion;
 }
 
-void CliShell::ShowMessage(const std::string& text, const std::string& caption) {
-  std::lock_guard lock(mutex_);
-  err_ << text::GbkToUtf8(caption) << ": " << text::GbkToUtf8(text) << "\n";
-}
-
-app::Answer CliShell::AskYesNoCancel(const std::string&, const std::string&) { return app::Answer::No; }
-
-std::optional<app::CompletionData> CliShell::Completion() const {
+std::optional<package::CompletionData> CliShell::Completion() const {
   std::lock_guard lock(mutex_);
   return completion_;
 }

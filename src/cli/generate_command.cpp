@@ -13,6 +13,7 @@
 #include "app/package_generator.h"
 #include "app/program_sources.h"
 #include "cli/cli_shell.h"
+#include "cli/cli_texts.h"
 #include "net/cookie_store.h"
 #include "text/gbk_codec.h"
 
@@ -82,21 +83,18 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
 
   const std::vector<app::Credential> credentials =
       app::LoadCredentials(app::ResolveCredentialsSource(options.credentialsSource, dataFolder), context);
-  if (credentials.size() < 2) {
-    err << "提示: " << text::GbkToUtf8(app::CredentialFailureMessage()) << "\n";
+  if (credentials.size() < app::kMinimumCredentials) {
+    err << "提示: " << CredentialFailureText() << "\n";
     return 3;
   }
 
-  std::string listText;
-  if (!app::ReadWholeFile(options.listPath, listText)) {
-    err << "vendral-cli generate: cannot read list file " << options.listPath << "\n";
+  std::vector<collect::ItemRow> listRows;
+  if (collect::LoadListFile(options.listPath, listRows) != collect::ListFileStatus::Read) {
+    err << "vendral-cli generate: " << ListFileProblem(collect::ListFileStatus::Unreadable, options.listPath) << "\n";
     return 2;
   }
   collect::ItemList list;
-  {
-    std::istringstream listStream(listText);
-    list.ReplaceRows(collect::ReadListFile(listStream));
-  }
+  list.ReplaceRows(std::move(listRows));
   if (list.RowCount() == 0) {
     err << "vendral-cli generate: the list file holds no item rows\n";
     return 2;
@@ -105,30 +103,39 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
   app::AppState state;
   state.credentials = credentials;
   state.settings.Load(options.optionsPath.empty() ? dataFolder + "/options/options.ini" : options.optionsPath);
-  if (!options.format.empty()) state.settings.ForceVersion(options.format == "4" ? 4 : 5);
+  if (!options.format.empty())
+    state.settings.ForceLayout(options.format == "4" ? package::PackageLayout::Version4
+                                                     : package::PackageLayout::Version5);
   if (options.strict) {
-    package::SettingsPage page = state.settings.Get().page;
+    package::GenerationSettings page = state.settings.Get().page;
     page.incompleteAsFailed = true;
     state.settings.SetPage(page);
   }
 
-  CliShell shell(out, err, list);
+  CliShell shell(out, list);
   text::SystemLocalClock clock;
   app::PackageGenerator generator(state, *endpoints.settings, app::GeneratorSetup{dataFolder, "", context}, shell,
                                   clock);
   package::RunController& controller = generator.Controller();
 
-  controller.ChoosePath(fs::absolute(options.outPath).string());
-  if (controller.PathBoxText().empty()) return 2;
+  if (const auto refused = controller.ChoosePath(fs::absolute(options.outPath).string())) {
+    err << "提示: " << PathRefusedText(refused->reason) << "\n";
+    return 2;
+  }
 
-  // No worker runs yet, so the list needs no lock here; StartRun itself calls back into the shell.
-  if (controller.StartRun(list) != package::StartOutcome::Started) return 2;
+  // No worker runs yet, so the list needs no lock here; the workers report through the shell.
+  const package::StartResult started = controller.StartRun(list);
+  if (started.outcome == package::StartOutcome::TooManyRows) err << "提示: " << TooManyRowsText() << "\n";
+  if (started.outcome != package::StartOutcome::Started) return 2;
+  shell.WithList([&](collect::ItemList& rows) {
+    rows.DeleteRows({started.rowsWithoutId.begin(), started.rowsWithoutId.end()});
+  });
 
   while (controller.Running()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     if (progressBar) {
       std::lock_guard lock(shell.OutputMutex());
-      const app::RunProgress& progress = shell.ProgressLocked();
+      const package::RunProgress& progress = shell.ProgressLocked();
       DrawProgress(err, progress.itemsDone, progress.totalItems, progress.successCount);
     }
   }
@@ -136,15 +143,15 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
   if (progressBar) err << "\n";
 
   const auto run = controller.CurrentRun();
-  const app::CompletionData completion = shell.Completion().value_or(app::CompletionData{});
+  const package::CompletionData completion = shell.Completion().value_or(package::CompletionData{});
   err << "total " << completion.totalItems << ", succeeded " << completion.successCount << " (incomplete "
       << completion.incompleteCount << "), failed " << completion.failureCount << "; package " << (run->packageWritten ? "written to " : "NOT written: ")
       << run->packagePath << "\n";
 
   if (!options.remainingPath.empty()) {
-    std::ofstream remaining(options.remainingPath, std::ios::binary | std::ios::trunc);
-    shell.WithList([&](collect::ItemList& rows) { collect::WriteListFile(remaining, rows.Rows()); });
-    if (!remaining) err << "vendral-cli generate: cannot write " << options.remainingPath << "\n";
+    std::string error;
+    shell.WithList([&](collect::ItemList& rows) { error = collect::SaveListFile(options.remainingPath, rows.Rows()); });
+    if (!error.empty()) err << "vendral-cli generate: cannot write " << options.remainingPath << "\n";
   }
   return run->packageWritten ? 0 : 1;
 }

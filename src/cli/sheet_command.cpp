@@ -1,6 +1,6 @@
 #include "cli/sheet_command.h"
 
-#include "cli/list_file_io.h"
+#include "cli/cli_texts.h"
 #include "collect/list_sheet.h"
 
 namespace vendral::cli {
@@ -25,8 +25,9 @@ int RunSheet(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return 2;
   }
   std::vector<collect::ItemRow> rows;
-  if (const std::string error = LoadListRows(listPath, false, rows); !error.empty()) {
-    err << "vendral-cli sheet: " << error << "\n";
+  if (const collect::ListFileStatus status = collect::LoadListFile(listPath, rows);
+      status != collect::ListFileStatus::Read) {
+    err << "vendral-cli sheet: " << ListFileProblem(status, listPath) << "\n";
     return 2;
   }
   if (const std::string error = collect::WriteListSheet(outPath, rows); !error.empty()) {

@@ -1,11 +1,13 @@
 #include "collect/item_list.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <sstream>
 
 #include "text/atomic_file.h"
 #include "text/gbk_codec.h"
+#include "text/whole_file.h"
 
 namespace vendral::collect {
 
@@ -84,6 +86,18 @@ void WriteListFile(std::ostream& out, const std::vector<ItemRow>& rows) {
   std::string textOut;
   for (const auto& row : rows) textOut += row.name + "||" + row.id + "||" + row.price + "||" + row.address + "\r\n";
   out << text::TrimBlanks(textOut);
+}
+
+ListFileStatus LoadListFile(const std::string& path, std::vector<ItemRow>& rows) {
+  std::string content;
+  if (!text::ReadWholeFile(path, content)) {
+    std::error_code error;
+    const bool exists = std::filesystem::exists(path, error);
+    return !exists && !error ? ListFileStatus::Missing : ListFileStatus::Unreadable;
+  }
+  std::istringstream in(content);
+  rows = ReadListFile(in);
+  return ListFileStatus::Read;
 }
 
 std::string SaveListFile(const std::string& path, const std::vector<ItemRow>& rows) {

@@ -66,8 +66,15 @@ std::vector<ItemRow> ReadListFile(std::istream& in);
 // trimmed as the export does.
 void WriteListFile(std::ostream& out, const std::vector<ItemRow>& rows);
 
-// Writes rows as a list file at `path`, replacing it in one step so that a failed write never
-// leaves half a list. Returns an empty text on success, else why it failed (UTF-8).
+// What LoadListFile found at the path.
+enum class ListFileStatus { Read, Missing, Unreadable };
+
+// Reads the list file at `path` (file-name bytes) into `rows`; `rows` is untouched unless Read.
+ListFileStatus LoadListFile(const std::string& path, std::vector<ItemRow>& rows);
+
+// Writes rows as a list file at `path`, replacing it in one step (written beside, flushed to the
+// disk, renamed) so that a failed write never leaves half a list. Returns an empty text on success,
+// else why it failed (UTF-8).
 std::string SaveListFile(const std::string& path, const std::vector<ItemRow>& rows);
 
 }  // namespace vendral::collect

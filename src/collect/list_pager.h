@@ -67,7 +67,7 @@ class ListPager {
 
   // The page-range window's "确定". When the range is refused the window stays open with the
   // error text and the listing keeps waiting; when accepted the pages of the range are read.
-  // Outside of a page-range question it refuses with an empty error text.
+  // Outside of a page-range question it refuses with no error.
   PageRangeCheck AnswerPageRange(const std::string& firstText, const std::string& lastText);
 
   // Stops the running listing after the page being loaded; ListingEnded(Cancelled) follows.

@@ -7,14 +7,17 @@ namespace vendral::collect {
 // A listing with more pages than this asks for a page range first.
 inline constexpr int kPagesWithoutRange = 35;
 
-// Title and text of the page-range window (GBK).
-const std::string& PageRangeTitle();
-const std::string& PageRangeText();
+// Why a typed page range was refused.
+enum class PageRangeError {
+  None,               // accepted, or no range was asked for
+  OutsideListing,     // a page is not a number, below 1, or past the listing; or the first is its last page
+  TooWideOrReversed,  // more than 36 pages, or the first page after the last
+};
 
 // The page-range window's "确定" over its two boxes as typed.
 struct PageRangeCheck {
   bool accepted = false;
-  std::string errorText;  // GBK, for the error label; empty when accepted
+  PageRangeError error = PageRangeError::None;
   int firstPage = 0;
   int lastPage = 0;
 };

@@ -10,12 +10,12 @@ void QtDialogs::ShowMessage(QWidget* parent, const QString& text, const QString&
   QMessageBox::information(parent, caption, text);
 }
 
-app::Answer QtDialogs::AskYesNoCancel(QWidget* parent, const QString& text, const QString& caption) {
+Answer QtDialogs::AskYesNoCancel(QWidget* parent, const QString& text, const QString& caption) {
   const auto button = QMessageBox::question(
       parent, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
-  if (button == QMessageBox::Yes) return app::Answer::Yes;
-  if (button == QMessageBox::No) return app::Answer::No;
-  return app::Answer::Cancel;
+  if (button == QMessageBox::Yes) return Answer::Yes;
+  if (button == QMessageBox::No) return Answer::No;
+  return Answer::Cancel;
 }
 
 bool QtDialogs::Confirm(QWidget* parent, const QString& text, const QString& caption, const QString& acceptText,

@@ -2,11 +2,12 @@
 
 #include <QString>
 
-#include "app/shell.h"
-
 class QWidget;
 
 namespace vendral::gui {
+
+// The buttons of a Yes/No/Cancel question (是, 否, 取消 in the program's language).
+enum class Answer { Yes, No, Cancel };
 
 // Every message box and file dialog of the window goes through this, so tests can answer them.
 class Dialogs {
@@ -15,7 +16,7 @@ class Dialogs {
 
   virtual void ShowMessage(QWidget* parent, const QString& text, const QString& caption) = 0;
   // A question with Yes, No and Cancel and a question icon.
-  virtual app::Answer AskYesNoCancel(QWidget* parent, const QString& text, const QString& caption) = 0;
+  virtual Answer AskYesNoCancel(QWidget* parent, const QString& text, const QString& caption) = 0;
   // A question with two buttons of the given captions; true for `acceptText`.
   virtual bool Confirm(QWidget* parent, const QString& text, const QString& caption, const QString& acceptText,
                        const QString& rejectText) = 0;
@@ -30,7 +31,7 @@ class Dialogs {
 class QtDialogs final : public Dialogs {
  public:
   void ShowMessage(QWidget* parent, const QString& text, const QString& caption) override;
-  app::Answer AskYesNoCancel(QWidget* parent, const QString& text, const QString& caption) override;
+  Answer AskYesNoCancel(QWidget* parent, const QString& text, const QString& caption) override;
   bool Confirm(QWidget* parent, const QString& text, const QString& caption, const QString& acceptText,
                const QString& rejectText) override;
   QString OpenFileName(QWidget* parent, const QString& filter) override;

@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QTableView>
 
-#include "app/list_file_io.h"
 #include "gui/dialogs.h"
 #include "gui/item_list_model.h"
 #include "gui/qt_text.h"
@@ -61,7 +60,7 @@ void ListCommands::Clear() { model_.Clear(); }
 
 bool ListCommands::ImportFrom(const QString& path) {
   std::vector<collect::ItemRow> rows;
-  if (!app::LoadListFile(ToFileName(path), rows)) return false;
+  if (collect::LoadListFile(ToFileName(path), rows) != collect::ListFileStatus::Read) return false;
   model_.ReplaceRows(std::move(rows));
   return true;
 }
@@ -81,7 +80,7 @@ void ListCommands::Export() {
   if (model_.List().RowCount() == 0) return;
   const QString path = services_.dialogs.SaveFileName(window_, ListFileFilter(), QStringLiteral("txt"));
   if (path.isEmpty()) return;
-  const std::string error = app::SaveListFile(ToFileName(path), model_.List().Rows());
+  const std::string error = collect::SaveListFile(ToFileName(path), model_.List().Rows());
   if (!error.empty()) {
     services_.dialogs.ShowMessage(window_, QStringLiteral("无法写入列表文件：") + QString::fromStdString(error),
                                   QStringLiteral("提示"));

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <set>
 
 #include "app/version.h"
 #include "gui/address_box.h"
@@ -55,13 +56,11 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
       parts_(std::move(deps.parts)),
       clock_(deps.clock),
       model_(new ItemListModel(list_, this)),
-      shell_(std::make_unique<QtShell>(dialogs_)) {
+      shell_(std::make_unique<QtShell>()) {
   setObjectName(QStringLiteral("MainWindow"));
   setWindowTitle(QStringLiteral("Vendral V") + QString::fromUtf8(app::VersionText()));
   setWindowIcon(ProgramIcon());
-  shell_->SetDialogParent(this);
   run_ = deps.makeRun(*shell_);
-  if (state_.collectMode.empty()) state_.collectMode = ToGbk(QStringLiteral("单品"));
 
   auto* central = new QWidget(this);
   header_ = new HeaderBar(central);
@@ -75,7 +74,7 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
   tabs_ = new QTabWidget(central);
   tabs_->setObjectName(QStringLiteral("高级选择夹1"));
   collectPage_ = new CollectPage(*model_, tabs_);
-  collectPage_->addressBox->SetModePlaceholder(PlaceholderForMode(FromGbk(state_.collectMode)));
+  collectPage_->addressBox->SetModePlaceholder(PlaceholderForMode(state_.collectMode));
   settingsPage_ = new SettingsPageWidget(state_.settings, dialogs_, deps.optionsPath, tabs_);
   // The help page loads when its tab is first shown: a browser page costs a renderer process.
   helpBrowser_ = MakeBrowser(QStringLiteral("超文本浏览框2"), parts_.webProfile, QUrl(), tabs_);
@@ -139,7 +138,7 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
   connect(page.importButton, &QPushButton::clicked, listCommands_, &ListCommands::Import);
   connect(page.exportButton, &QPushButton::clicked, listCommands_, &ListCommands::Export);
   WireRun();
-  ShowRunPhase(page, app::RunPhase::Idle);
+  ShowRunPhase(page, package::RunPhase::Idle);
   header_->SetSelected(1);
   page.addressBox->setFocus();
 }
@@ -163,10 +162,9 @@ void MainWindow::SetMode(int number) {
     RequestExit();
     return;
   }
-  if (!action->collectMode.isEmpty()) {
-    const std::string mode = ToGbk(action->collectMode);
-    const bool changed = state_.collectMode != mode;
-    state_.collectMode = mode;
+  if (action->collectMode) {
+    const bool changed = state_.collectMode != *action->collectMode;
+    state_.collectMode = *action->collectMode;
     collectPage_->addressBox->SetModePlaceholder(action->placeholder);
     // Choosing the active mode again keeps what the user typed.
     if (changed) collectPage_->addressBox->setText(action->placeholder);
@@ -224,9 +222,9 @@ package::RunController& MainWindow::Controller() { return run_->Controller(); }
 void MainWindow::WireRun() {
   CollectPage& page = *collectPage_;
   connect(shell_.get(), &QtShell::logAppended, log_, &OperationLog::AppendLine);
-  connect(shell_.get(), &QtShell::phaseChanged, this, [this](app::RunPhase phase) {
+  connect(shell_.get(), &QtShell::phaseChanged, this, [this](package::RunPhase phase) {
     ShowRunPhase(*collectPage_, phase);
-    header_->SetBusy(phase == app::RunPhase::Running || phase == app::RunPhase::Finishing);
+    header_->SetBusy(phase == package::RunPhase::Running || phase == package::RunPhase::Finishing);
   });
   connect(shell_.get(), &QtShell::rowSucceeded, this, &MainWindow::OnRowSucceeded);
   connect(shell_.get(), &QtShell::packagePathChanged, this,
@@ -234,23 +232,47 @@ void MainWindow::WireRun() {
   connect(shell_.get(), &QtShell::runEnded, this, &MainWindow::OnRunEnded);
   connect(page.startButton, &QPushButton::clicked, this, &MainWindow::StartRun);
   connect(page.pauseButton, &QPushButton::clicked, this, [this] { Controller().TogglePause(); });
-  connect(page.stopButton, &QPushButton::clicked, this, [this] { Controller().StopRun(); });
+  connect(page.stopButton, &QPushButton::clicked, this, &MainWindow::StopRun);
   connect(page.completionButton, &QPushButton::clicked, this, [this] {
     if (lastCompletion_) ShowCompletion(*lastCompletion_);
   });
 }
 
 void MainWindow::StartRun() {
-  // StartRun drops the rows without an id and clears the marks; the view is rebuilt afterwards.
-  const package::StartOutcome outcome = Controller().StartRun(list_);
-  model_->Rebuild([](collect::ItemList&) {});
-  if (outcome == package::StartOutcome::Started) collectPage_->listView->clearSelection();
+  const package::StartResult started = Controller().StartRun(list_);
+  if (started.outcome == package::StartOutcome::TooManyRows) {
+    dialogs_.ShowMessage(this, QStringLiteral("每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！"),
+                         QStringLiteral("提示"));
+    return;
+  }
+  if (started.outcome != package::StartOutcome::Started) return;
+  // The run works on its own copy; the rows it leaves out (no item id) leave the list.
+  const std::set<collect::RowKey> withoutId(started.rowsWithoutId.begin(), started.rowsWithoutId.end());
+  model_->Rebuild([&](collect::ItemList& list) {
+    list.DeleteRows(withoutId);
+    list.ClearMarks();
+  });
+  collectPage_->listView->clearSelection();
+}
+
+void MainWindow::StopRun() {
+  // The workers hold while the question is open, so the run cannot end behind it.
+  if (!Controller().RequestStop()) return;
+  const Answer answer = dialogs_.AskYesNoCancel(
+      this,
+      QStringLiteral("点< 是 >---中止并将已完成的宝贝生成数据包！\r\n\r\n点< 否 >---直接中止！\r\n\r\n"
+                     "点<取消>---不中止返回继续处理！"),
+      QStringLiteral("是否将已完成的宝贝生成数据包！"));
+  Controller().ResolveStop(answer == Answer::Yes  ? package::StopChoice::WriteFinished
+                           : answer == Answer::No ? package::StopChoice::Discard
+                                                  : package::StopChoice::Continue);
 }
 
 void MainWindow::ChoosePackagePath() {
   const QString path = dialogs_.SaveFileName(this, QStringLiteral("逗号分隔符文件(*.csv)"), QStringLiteral("csv"));
   if (path.isEmpty()) return;
-  Controller().ChoosePath(ToFileName(path));
+  if (Controller().ChoosePath(ToFileName(path)))
+    dialogs_.ShowMessage(this, QStringLiteral("请检查文件名是否正确！"), QStringLiteral("提示"));
 }
 
 void MainWindow::OnRowSucceeded(collect::RowKey row) {
@@ -262,7 +284,7 @@ void MainWindow::OnRowSucceeded(collect::RowKey row) {
                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-void MainWindow::OnRunEnded(const app::RunOutcome& outcome) {
+void MainWindow::OnRunEnded(const package::RunOutcome& outcome) {
   const std::set<collect::RowKey> written(outcome.writtenRows.begin(), outcome.writtenRows.end());
   model_->Rebuild([&](collect::ItemList& list) {
     list.DeleteRows(written);
@@ -275,7 +297,7 @@ void MainWindow::OnRunEnded(const app::RunOutcome& outcome) {
   }
 }
 
-void MainWindow::ShowCompletion(const app::CompletionData& completion) {
+void MainWindow::ShowCompletion(const package::CompletionData& completion) {
   if (parts_.showCompletion) {
     parts_.showCompletion(completion);
     return;

@@ -80,10 +80,11 @@ class MainWindow final : public QMainWindow {
   void BuildMenu(QMenuBar& bar);
   void WireRun();
   void StartRun();
+  void StopRun();
   void ChoosePackagePath();
   void OnRowSucceeded(collect::RowKey row);
-  void OnRunEnded(const app::RunOutcome& outcome);
-  void ShowCompletion(const app::CompletionData& completion);
+  void OnRunEnded(const package::RunOutcome& outcome);
+  void ShowCompletion(const package::CompletionData& completion);
   CollectTarget MakeCollectTarget();
 
   app::AppState& state_;
@@ -104,7 +105,7 @@ class MainWindow final : public QMainWindow {
   QWebEngineView* helpBrowser_;
   OperationLog* log_;
   ListCommands* listCommands_;
-  std::optional<app::CompletionData> lastCompletion_;
+  std::optional<package::CompletionData> lastCompletion_;
   bool exitConfirmed_ = false;  // lets the close that ends the program through
 };
 

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <array>
+#include <optional>
+
+#include "collect/collect_mode.h"
 
 namespace vendral::gui {
 
@@ -13,7 +16,7 @@ struct ModeAction {
   int number = 0;
   QString headerText;   // the HeaderBar button
   QString menuText;     // the item of "功能菜单"
-  QString collectMode;  // "单品", "列表", "店铺"
+  std::optional<collect::CollectMode> collectMode;  // none: the action leaves the mode as it is
   bool setsBanner = false;
   QString bannerText;    // `透明标签14` (may be set to empty)
   QString addressLabel;  // `透明标签1`
@@ -28,8 +31,8 @@ const std::array<ModeAction, 6>& ModeActions();
 // The action of `number` (1 to 6), or null.
 const ModeAction* FindModeAction(int number);
 
-// The address box's placeholder in a collection mode ("单品" when the mode is not known).
-QString PlaceholderForMode(const QString& collectMode);
+// The address box's placeholder in a collection mode.
+QString PlaceholderForMode(collect::CollectMode collectMode);
 
 // Whether the text is one of the three placeholders.
 bool IsAddressPlaceholder(const QString& text);

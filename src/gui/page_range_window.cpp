@@ -8,15 +8,32 @@
 #include "gui/qt_text.h"
 
 namespace vendral::gui {
+namespace {
+
+QString ErrorText(collect::PageRangeError error) {
+  switch (error) {
+    case collect::PageRangeError::OutsideListing:
+      return QStringLiteral("起始页或结束页输入有误！请修改！");
+    case collect::PageRangeError::TooWideOrReversed:
+      return QStringLiteral("超始页大于结束页或间隔大于35页！请修改！");
+    case collect::PageRangeError::None:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
 
 PageRangeWindow::PageRangeWindow(Confirm confirm, QWidget* parent)
     : QDialog(parent), confirm_(std::move(confirm)) {
   setObjectName(QStringLiteral("PageRangeWindow"));
-  setWindowTitle(FromGbk(collect::PageRangeTitle()));
+  setWindowTitle(QStringLiteral("待列出宝贝数量太多！"));
   setFixedSize(361, 169);
   setModal(true);
 
-  auto* note = new QLabel(FromGbk(collect::PageRangeText()).trimmed(), this);
+  auto* note = new QLabel(
+      QStringLiteral("一次性列出宝贝太多有可能引起淘宝锁定IP！请输入本次列出的宝贝的起始和结尾页码！建议间隔不超过35页！"),
+      this);
   note->setObjectName(QStringLiteral("标签1"));
   note->setWordWrap(true);
   note->setGeometry(12, 8, 337, 56);
@@ -59,7 +76,7 @@ PageRangeWindow::PageRangeWindow(Confirm confirm, QWidget* parent)
 void PageRangeWindow::OnConfirm() {
   const collect::PageRangeCheck check = confirm_(first_->text(), last_->text());
   if (!check.accepted) {
-    error_->setText(FromGbk(check.errorText));
+    error_->setText(ErrorText(check.error));
     error_->show();
     return;
   }

@@ -58,7 +58,7 @@ void ProgramParts::PrepareWindow(const std::string& dataFolder, const net::Endpo
   window.webProfile = profile_->Profile();
   window.helpPage = pages_->HelpPage();
   window.sidePanelPage = pages_->SidePanelPage();
-  window.showCompletion = [this](const app::CompletionData& counts) {
+  window.showCompletion = [this](const package::CompletionData& counts) {
     auto* completion = new CompletionWindow(counts, *pages_);
     completion->setAttribute(Qt::WA_DeleteOnClose);
     completion->show();

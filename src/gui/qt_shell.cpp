@@ -1,11 +1,10 @@
 #include "gui/qt_shell.h"
 
-#include "gui/dialogs.h"
 #include "gui/qt_text.h"
 
 namespace vendral::gui {
 
-QtShell::QtShell(Dialogs& dialogs, QObject* parent) : QObject(parent), dialogs_(dialogs) {}
+QtShell::QtShell(QObject* parent) : QObject(parent) {}
 
 void QtShell::Post(std::function<void()> deliver) {
   // Queued even on the UI thread: the core calls in while it holds its own state, and the window's
@@ -14,14 +13,14 @@ void QtShell::Post(std::function<void()> deliver) {
 }
 
 void QtShell::AppendLog(const std::string& line) {
-  Post([this, shown = FromLogLine(line)] { emit logAppended(shown); });
+  Post([this, line] { emit logAppended(FromLogLine(line)); });
 }
 
-void QtShell::RunPhaseChanged(app::RunPhase phase) {
+void QtShell::RunPhaseChanged(package::RunPhase phase) {
   Post([this, phase] { emit phaseChanged(phase); });
 }
 
-void QtShell::RunProgressChanged(const app::RunProgress& progress) {
+void QtShell::RunProgressChanged(const package::RunProgress& progress) {
   Post([this, progress] { emit progressChanged(progress); });
 }
 
@@ -30,28 +29,11 @@ void QtShell::RowSucceeded(collect::RowKey row) {
 }
 
 void QtShell::PackagePathChanged(const std::string& path) {
-  Post([this, shown = FromFileName(path)] { emit packagePathChanged(shown); });
+  Post([this, path] { emit packagePathChanged(FromFileName(path)); });
 }
 
-void QtShell::RunEnded(const app::RunOutcome& outcome) {
+void QtShell::RunEnded(const package::RunOutcome& outcome) {
   Post([this, outcome] { emit runEnded(outcome); });
-}
-
-void QtShell::ShowMessage(const std::string& text, const std::string& caption) {
-  const QString shownText = FromGbk(text);
-  const QString shownCaption = FromGbk(caption);
-  if (!OnUiThread()) {
-    // Only the UI thread may open a dialog; a stray call from elsewhere still reaches the user.
-    Post([this, shownText, shownCaption] { dialogs_.ShowMessage(dialogParent_, shownText, shownCaption); });
-    return;
-  }
-  dialogs_.ShowMessage(dialogParent_, shownText, shownCaption);
-}
-
-app::Answer QtShell::AskYesNoCancel(const std::string& text, const std::string& caption) {
-  // A worker must never wait for a person; off the UI thread the question changes nothing.
-  if (!OnUiThread()) return app::Answer::Cancel;
-  return dialogs_.AskYesNoCancel(dialogParent_, FromGbk(text), FromGbk(caption));
 }
 
 }  // namespace vendral::gui

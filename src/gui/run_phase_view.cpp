@@ -10,9 +10,9 @@
 
 namespace vendral::gui {
 
-void ShowRunPhase(CollectPage& page, app::RunPhase phase) {
-  const bool idle = phase == app::RunPhase::Idle;
-  const bool steerable = phase == app::RunPhase::Running || phase == app::RunPhase::Paused;
+void ShowRunPhase(CollectPage& page, package::RunPhase phase) {
+  const bool idle = phase == package::RunPhase::Idle;
+  const bool steerable = phase == package::RunPhase::Running || phase == package::RunPhase::Paused;
   for (QWidget* control :
        std::initializer_list<QWidget*>{page.addButton, page.importButton, page.pathButton, page.listView,
                                        page.deleteButton, page.clearButton, page.startButton})
@@ -20,7 +20,7 @@ void ShowRunPhase(CollectPage& page, app::RunPhase phase) {
   page.pauseButton->setEnabled(steerable);
   page.stopButton->setEnabled(steerable);
   page.exportButton->setEnabled(true);
-  const QString caption = phase == app::RunPhase::Paused ? QStringLiteral("继续") : QStringLiteral("暂停");
+  const QString caption = phase == package::RunPhase::Paused ? QStringLiteral("继续") : QStringLiteral("暂停");
   page.pauseButton->setText(caption);
   page.pauseButton->setAccessibleName(caption);
 }

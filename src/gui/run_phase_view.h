@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell.h"
+#include "package/run_shell.h"
 
 namespace vendral::gui {
 
@@ -9,6 +9,6 @@ class CollectPage;
 // Enables the collection page's controls for the run's phase and captions the pause button
 // ("暂停" while the workers run, "继续" while they are paused). While the run finishes nothing can
 // pause or stop it any more, so both buttons are off then.
-void ShowRunPhase(CollectPage& page, app::RunPhase phase);
+void ShowRunPhase(CollectPage& page, package::RunPhase phase);
 
 }  // namespace vendral::gui

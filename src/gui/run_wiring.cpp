@@ -6,7 +6,7 @@ namespace {
 class PackageGeneratorWiring final : public RunWiring {
  public:
   PackageGeneratorWiring(app::AppState& state, const net::EndpointSettings& endpoints, app::GeneratorSetup setup,
-                         app::Shell& shell, const text::LocalClock& clock)
+                         package::RunShell& shell, const text::LocalClock& clock)
       : generator_(state, endpoints, std::move(setup), shell, clock) {}
   package::RunController& Controller() override { return generator_.Controller(); }
 
@@ -18,7 +18,7 @@ class PackageGeneratorWiring final : public RunWiring {
 
 RunWiringFactory GeneratorWiring(app::AppState& state, const net::EndpointSettings& endpoints,
                                  app::GeneratorSetup setup, const text::LocalClock& clock) {
-  return [&state, endpoints, setup = std::move(setup), &clock](app::Shell& shell) -> std::unique_ptr<RunWiring> {
+  return [&state, endpoints, setup = std::move(setup), &clock](package::RunShell& shell) -> std::unique_ptr<RunWiring> {
     return std::make_unique<PackageGeneratorWiring>(state, endpoints, setup, shell, clock);
   };
 }

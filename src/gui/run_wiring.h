@@ -5,7 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/package_generator.h"
-#include "app/shell.h"
+#include "package/run_shell.h"
 #include "package/run_control.h"
 
 namespace vendral::gui {
@@ -18,7 +18,7 @@ class RunWiring {
   virtual package::RunController& Controller() = 0;
 };
 
-using RunWiringFactory = std::function<std::unique_ptr<RunWiring>(app::Shell& shell)>;
+using RunWiringFactory = std::function<std::unique_ptr<RunWiring>(package::RunShell& shell)>;
 
 // The real run: the item workers over the network, as the command line runs them.
 RunWiringFactory GeneratorWiring(app::AppState& state, const net::EndpointSettings& endpoints,

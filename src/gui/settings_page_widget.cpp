@@ -21,6 +21,20 @@
 namespace vendral::gui {
 namespace {
 
+QString SaveOutcomeText(app::SaveOutcome outcome) {
+  switch (outcome) {
+    case app::SaveOutcome::Saved:
+      return QStringLiteral("已经保存！");
+    case app::SaveOutcome::NoPictureFailureChoice:
+      return QStringLiteral("请设置图片下载失败处理方式");
+    case app::SaveOutcome::NoReplacementLink:
+      return QStringLiteral("请填写待替换链接！");
+    case app::SaveOutcome::WriteFailed:
+      break;
+  }
+  return QStringLiteral("配置文件写入失败！");
+}
+
 template <typename Control>
 Control* Make(const QString& objectName, const QString& caption, QWidget* parent) {
   auto* control = new Control(caption, parent);
@@ -149,47 +163,50 @@ void SettingsPageWidget::LoadSettings() {
 void SettingsPageWidget::SaveSettings() {
   settings_.SetPage(CurrentPage());
   const app::SaveOutcome outcome = settings_.Save(app::IniFileWriter(ToFileName(optionsPath_)));
-  if (!outcome.message.empty()) dialogs_.ShowMessage(this, FromGbk(outcome.message), QStringLiteral("提示"));
+  dialogs_.ShowMessage(this, SaveOutcomeText(outcome), QStringLiteral("提示"));
 }
 
-void SettingsPageWidget::ShowPage(const app::SettingsPage& page) {
+void SettingsPageWidget::ShowPage(const package::GenerationSettings& page) {
   showing_ = true;
   downloadPictures->setChecked(page.downloadDescriptionPictures);
   taobaoSpaceOnly->setChecked(page.taobaoSpaceOnly);
   taobaoSpaceOnly->setEnabled(page.taobaoSpaceOnlyEnabled);
-  failureChoice->setCurrentIndex(page.failureChoice ? *page.failureChoice - 1 : -1);
+  // The list's entries stand in the order of the stored values 1..3.
+  failureChoice->setCurrentIndex(page.pictureFailure ? static_cast<int>(*page.pictureFailure) - 1 : -1);
   QRadioButton* link = nullptr;
-  if (page.hyperlinkChoice == 1) link = keepLinks;
-  if (page.hyperlinkChoice == 2) link = removeLinks;
-  if (page.hyperlinkChoice == 3) link = replaceLinks;
+  if (page.linkHandling == package::LinkHandling::Leave) link = keepLinks;
+  if (page.linkHandling == package::LinkHandling::Remove) link = removeLinks;
+  if (page.linkHandling == package::LinkHandling::Replace) link = replaceLinks;
   CheckOnly(*linkGroup_, link);
   replacementLink->setText(FromGbk(page.replacementLink));
   customSalesProperties->setChecked(page.customSalesProperties);
   removeSalesProperties->setChecked(page.removeSalesProperties);
   removeAliases->setChecked(page.removeSalesPropertyAliases);
   removePromotionTables->setChecked(page.removePromotionTables);
-  CheckOnly(*versionGroup_, page.version4 ? version4 : version5);
+  CheckOnly(*versionGroup_, page.layout == package::PackageLayout::Version4 ? version4 : version5);
   showing_ = false;
   PublishPage();
 }
 
-app::SettingsPage SettingsPageWidget::CurrentPage() const {
-  app::SettingsPage page;
+package::GenerationSettings SettingsPageWidget::CurrentPage() const {
+  // Settings without a control on the page (the strict choice) keep their loaded value.
+  package::GenerationSettings page = settings_.Get().page;
   page.downloadDescriptionPictures = downloadPictures->isChecked();
   page.taobaoSpaceOnly = taobaoSpaceOnly->isChecked();
   page.taobaoSpaceOnlyEnabled = taobaoSpaceOnly->isEnabled();
-  page.failureChoice =
-      failureChoice->currentIndex() >= 0 ? std::optional<int>(failureChoice->currentIndex() + 1) : std::nullopt;
-  page.hyperlinkChoice = keepLinks->isChecked()      ? std::optional<int>(1)
-                         : removeLinks->isChecked()  ? std::optional<int>(2)
-                         : replaceLinks->isChecked() ? std::optional<int>(3)
-                                                     : std::nullopt;
+  page.pictureFailure = failureChoice->currentIndex() >= 0
+                            ? std::optional(static_cast<package::PictureFailureHandling>(failureChoice->currentIndex() + 1))
+                            : std::nullopt;
+  page.linkHandling = keepLinks->isChecked()      ? std::optional(package::LinkHandling::Leave)
+                      : removeLinks->isChecked()  ? std::optional(package::LinkHandling::Remove)
+                      : replaceLinks->isChecked() ? std::optional(package::LinkHandling::Replace)
+                                                  : std::nullopt;
   page.replacementLink = ToGbk(replacementLink->text());
   page.customSalesProperties = customSalesProperties->isChecked();
   page.removeSalesProperties = removeSalesProperties->isChecked();
   page.removeSalesPropertyAliases = removeAliases->isChecked();
   page.removePromotionTables = removePromotionTables->isChecked();
-  page.version4 = version4->isChecked();
+  page.layout = version4->isChecked() ? package::PackageLayout::Version4 : package::PackageLayout::Version5;
   return page;
 }
 

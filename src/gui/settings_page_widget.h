@@ -30,8 +30,8 @@ class SettingsPageWidget final : public QWidget {
   // "保存配置": writes the controls key by key and shows how the save ended.
   void SaveSettings();
 
-  void ShowPage(const app::SettingsPage& page);
-  app::SettingsPage CurrentPage() const;
+  void ShowPage(const package::GenerationSettings& page);
+  package::GenerationSettings CurrentPage() const;
 
   QCheckBox* downloadPictures;       // 选择框6
   QCheckBox* taobaoSpaceOnly;        // 选择框7

@@ -62,8 +62,8 @@ void Startup::Begin() {
 
 void Startup::OnCredentials(std::vector<app::Credential> credentials) {
   if (credentialLoader_.joinable()) credentialLoader_.join();
-  if (credentials.size() < 2) {
-    const QString message = FromGbk(app::CredentialFailureMessage());
+  if (credentials.size() < app::kMinimumCredentials) {
+    const QString message = QStringLiteral("预定信息 加载失败，请重新启动--");
     SetSplash(message, 65);
     Fail(message, kCredentialFailureStatus);
     return;

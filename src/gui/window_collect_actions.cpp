@@ -38,11 +38,12 @@ collect::ListPager& WindowCollectActions::Pager(QWidget* window) {
 void WindowCollectActions::AddAddress(const QString& boxText, const CollectTarget& target) {
   const std::string address = ToGbk(boxText);
   if (text::TrimBlanks(address).empty()) return;
-  const std::string& mode = setup_.state.collectMode;
-  if (mode == "列表"_gbk || mode == "店铺"_gbk) {
+  const collect::CollectMode mode = setup_.state.collectMode;
+  if (mode != collect::CollectMode::SingleItem) {
     collect::ListPager& pager = Pager(target.window);
     if (!pager.Running()) listingTarget_ = target;
-    pager.Start(mode == "店铺"_gbk ? collect::ListingMode::Shop : collect::ListingMode::Category, address);
+    pager.Start(mode == collect::CollectMode::Shop ? collect::ListingMode::Shop : collect::ListingMode::Category,
+                address);
     return;
   }
   // The answer comes on the request's thread; the row is appended on the UI thread, in this

@@ -4,7 +4,7 @@
 #include <QUrl>
 #include <functional>
 
-#include "app/shell.h"
+#include "package/run_shell.h"
 
 class QWidget;
 class QWebEngineProfile;
@@ -19,7 +19,7 @@ struct WindowParts {
   // box through the dialogs.
   std::function<bool(QWidget* parent)> confirmExit{};
   // Opens the completion window of a finished run (not modal). Empty: a message box with the counts.
-  std::function<void(const app::CompletionData& data)> showCompletion{};
+  std::function<void(const package::CompletionData& data)> showCompletion{};
   // Opens the marketplace login window modally. Empty: the button does nothing.
   std::function<void(QWidget* parent)> openLogin{};
   // Whether a tray icon can bring a hidden window back; without one the close box minimises.

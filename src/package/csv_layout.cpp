@@ -84,8 +84,8 @@ std::string JoinFields(const std::vector<Field>& fields, size_t descriptionColum
 
 }  // namespace
 
-std::string PackageHeader(int packageVersion) {
-  if (packageVersion == 4) {
+std::string PackageHeader(PackageLayout layout) {
+  if (layout == PackageLayout::Version4) {
     return "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,运费承担,平邮,EMS,快递,"
            "付款方式,支付宝,发票,保修,自动重发,放入仓库,橱窗推荐,开始时间,心情故事,宝贝描述,宝贝图片,宝贝属性,团购价,"
            "最小团购件数,邮费模版ID,会员打折,修改时间,上传状态,图片状态,返点比例,新图片,视频,销售属性组合,用户输入ID串,"
@@ -104,10 +104,10 @@ std::string PackageHeader(int packageVersion) {
          "宝贝状态,闪电发货,新品,食品专项,尺码库,物流体积,物流重量,无线详情,宝贝卖点\r\n"_gbk;
 }
 
-std::string BuildPackageRow(const ItemRecord& item, int packageVersion, std::string_view mallItemPageHost) {
+std::string BuildPackageRow(const ItemRecord& item, PackageLayout layout, std::string_view mallItemPageHost) {
   const bool q = true;
   const bool u = false;
-  if (packageVersion == 4) {
+  if (layout == PackageLayout::Version4) {
     const std::string alias = item.propAlias + ";";
     const std::string link = "http://" + std::string(mallItemPageHost) + "/item.htm?id=" + item.itemId + "&";
     return JoinFields({
@@ -132,16 +132,16 @@ std::string BuildPackageRow(const ItemRecord& item, int packageVersion, std::str
                     20);
 }
 
-void WritePackage(std::ostream& out, std::string_view packageRows, int packageVersion) {
+void WritePackage(std::ostream& out, std::string_view packageRows, PackageLayout layout) {
   std::string rows(packageRows);
   text::ReplaceEvery(rows, kQuotePlaceholder, "\"");
-  out << PackageHeader(packageVersion) << rows;
+  out << PackageHeader(layout) << rows;
 }
 
-std::string WritePackageFile(const std::string& path, std::string_view packageRows, int packageVersion) {
+std::string WritePackageFile(const std::string& path, std::string_view packageRows, PackageLayout layout) {
   // The file is replaced whole and reaches the disk before it carries the package's name.
   std::ostringstream out;
-  WritePackage(out, packageRows, packageVersion);
+  WritePackage(out, packageRows, layout);
   return text::ReplaceFileAtomically(path, out.str());
 }
 

@@ -122,12 +122,12 @@ ItemOutcome ItemWorker::ProcessItem(int rowIndex, RunState& run) {
                           workerIndex_,
                           rowIndex + 1,
                           run.totalItems,
-                          settings.mirrors.pictureDownloadMode,
-                          settings.mirrors.pictureFailureMode,
-                          settings.mirrors.packageVersion,
-                          [this] { return environment_.settings().page.version4; },
+                          settings.mirrors.pictureDownload,
+                          settings.mirrors.pictureFailure,
+                          settings.mirrors.layout,
+                          [this] { return environment_.settings().page.layout == PackageLayout::Version4; },
                           [&run] { return run.gate.Pass(); }};
-  if (settings.mirrors.pictureDownloadMode != 0) pictures_.DownloadDescriptionPictures(item_, pictures);
+  if (settings.mirrors.pictureDownload != PictureDownload::None) pictures_.DownloadDescriptionPictures(item_, pictures);
   failed.After("描述图片"_gbk);
   if (!run.gate.Pass()) return stopped;
   pictures_.DownloadMainPictures(item_, page, pictures);
@@ -137,9 +137,9 @@ ItemOutcome ItemWorker::ProcessItem(int rowIndex, RunState& run) {
   failed.After("销售属性图片"_gbk);
   if (!run.gate.Pass()) return stopped;
 
-  // Only an item with a title gives a row; the package version is read at this moment.
+  // Only an item with a title gives a row; the package layout is read at this moment.
   if (item_.title.empty()) return {std::nullopt, std::move(failed.names)};
-  return {BuildPackageRow(item_, environment_.settings().mirrors.packageVersion, endpoints.mallItemPageHost),
+  return {BuildPackageRow(item_, environment_.settings().mirrors.layout, endpoints.mallItemPageHost),
           std::move(failed.names)};
 }
 

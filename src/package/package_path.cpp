@@ -6,7 +6,7 @@ namespace vendral::package {
 
 using namespace text::literals;
 
-PackagePath ChoosePackagePath(const std::string& chosenPath) {
+std::optional<PackagePath> ChoosePackagePath(const std::string& chosenPath) {
   PackagePath result;
   result.boxText = chosenPath;
   if (result.boxText.find('.') == std::string::npos) result.boxText += ".csv";
@@ -16,10 +16,7 @@ PackagePath ChoosePackagePath(const std::string& chosenPath) {
   const std::string fileName = result.boxText.substr(nameStart);
   const size_t dot = fileName.rfind('.');
   result.packageBaseName = dot == std::string::npos ? std::string() : fileName.substr(0, dot);
-  if (result.packageBaseName.empty()) {
-    result.message = "请检查文件名是否正确！"_gbk;
-    result.boxText.clear();
-  }
+  if (result.packageBaseName.empty()) return std::nullopt;
   return result;
 }
 

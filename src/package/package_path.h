@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace vendral::package {
@@ -9,11 +10,11 @@ struct PackagePath {
   std::string boxText;          // the path, with ".csv" appended when it had no "." at all
   std::string outputFolder;     // up to and including the last separator
   std::string packageBaseName;  // after the last separator, cut before its last "."
-  std::string message;          // GBK "请检查文件名是否正确！" when the base name is empty (box emptied)
 };
 
-// Applies the path rules to a chosen path (file-name bytes). Separators are "/" here.
-PackagePath ChoosePackagePath(const std::string& chosenPath);
+// Applies the path rules to a chosen path (file-name bytes; separators are "/"). None when the file
+// name has nothing before its last "." (".csv", "dir/.x"): such a path names no package.
+std::optional<PackagePath> ChoosePackagePath(const std::string& chosenPath);
 
 // The default package path: desktop folder + "Tavrin生成数据包/csv" + seconds stamp + ".csv", with
 // the folder and base name as a run sets them (base name cut before the first ".").

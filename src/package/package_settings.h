@@ -5,33 +5,48 @@
 
 namespace vendral::package {
 
-// The "配置" page's controls as plain data: what the window shows and what a run reads live. Texts
-// are GBK. A choice that the file's value could not map leaves the control with nothing chosen.
-struct SettingsPage {
-  bool downloadDescriptionPictures = true;  // 选择框6 "下载描述图片"
-  bool taobaoSpaceOnly = false;             // 选择框7 "只下载淘宝空间图片"
-  bool taobaoSpaceOnlyEnabled = true;       // 选择框7 is disabled when 选择框6 loads unchecked
-  std::optional<int> failureChoice = 3;     // 组合框1: 1 保持不变, 2 删除图片, 3 重新下载 仍失败删除
-  std::optional<int> hyperlinkChoice = 2;   // 单选框5 = 1 leave, 单选框4 = 2 remove, 单选框3 = 3 replace
-  std::string replacementLink;              // 编辑框4
-  bool customSalesProperties = false;       // 选择框1 "采集自定义销售属性" (steers nothing)
-  bool removeSalesProperties = false;       // 选择框2 "去除销售属性"
-  bool removeSalesPropertyAliases = false;  // 选择框3 "去除销售属性别名"
-  bool removePromotionTables = false;       // 选择框4 "去除促销表格"
-  bool version4 = false;                    // 单选框1 "生成淘宝助理4.X数据" (else 单选框2, 5.X)
-  bool incompleteAsFailed = false;          // "数据不完整的宝贝算作失败": no row for an incomplete item
+// What happens to a description picture whose download failed or gave no bytes. The numbers are
+// the values the options file stores.
+enum class PictureFailureHandling { Keep = 1, Delete = 2, RetryThenDelete = 3 };
+
+// What the run's end does with hyperlinks in the descriptions (stored as 1..3).
+enum class LinkHandling { Leave = 1, Remove = 2, Replace = 3 };
+
+// The CSV layout of the package: the import forms of 淘宝助理 4.x and 5.x (stored as 4 and 5).
+enum class PackageLayout { Version4 = 4, Version5 = 5 };
+
+// Which description pictures are downloaded.
+enum class PictureDownload { None, All, PictureSpaceOnly };
+
+// The settings a generation run is shaped by, as the settings page shows them and a run reads them
+// live. Texts are GBK. A choice that the options file's value could not map is empty (the page then
+// shows nothing chosen, and saving is refused).
+struct GenerationSettings {
+  bool downloadDescriptionPictures = true;
+  bool taobaoSpaceOnly = false;         // only pictures in the marketplace's own picture space
+  bool taobaoSpaceOnlyEnabled = true;   // the choice is locked when description pictures load switched off
+  std::optional<PictureFailureHandling> pictureFailure = PictureFailureHandling::RetryThenDelete;
+  std::optional<LinkHandling> linkHandling = LinkHandling::Remove;
+  std::string replacementLink;          // the address links are replaced with (LinkHandling::Replace)
+  bool customSalesProperties = false;   // kept in the file; steers nothing
+  bool removeSalesProperties = false;
+  bool removeSalesPropertyAliases = false;
+  bool removePromotionTables = false;
+  PackageLayout layout = PackageLayout::Version5;
+  bool incompleteAsFailed = false;      // an item missing parts after its retries gets no row
 };
 
-// The three settings mirrored in AppState.
+// The three settings that take effect only when loaded or saved, not while the page is edited.
+// Until the options are loaded they behave as "keep failed pictures" and the 5.x layout.
 struct SettingsMirrors {
-  int pictureDownloadMode = 0;  // 0 none, 1 all, 2 only the marketplace's picture space
-  int pictureFailureMode = 0;   // 1 keep, 2 delete, 3 retry then delete; 0 until loaded
-  int packageVersion = 0;       // 4 or 5; 0 until loaded
+  PictureDownload pictureDownload = PictureDownload::None;
+  PictureFailureHandling pictureFailure = PictureFailureHandling::Keep;
+  PackageLayout layout = PackageLayout::Version5;
 };
 
-// The page and its mirrors as one worker reads them at one moment.
+// The settings and their mirrors as one worker reads them at one moment.
 struct SettingsSnapshot {
-  SettingsPage page;
+  GenerationSettings page;
   SettingsMirrors mirrors;
 };
 

@@ -157,7 +157,7 @@ void PictureDownloader::DownloadDescriptionPictures(ItemRecord& item, PictureCon
       if (context.stepBoundary && !context.stepBoundary()) return;
       const std::string& g = addresses[i - 1];
       const std::string numbers = std::to_string(i) + "/" + n;
-      if (context.pictureDownloadMode == 2 && g.find("taobao") == std::string::npos) {
+      if (context.pictureDownload == PictureDownload::PictureSpaceOnly && g.find("taobao") == std::string::npos) {
         context.log(" " + worker + "  正在下载第:"_gbk + progress + " 个宝贝 描述图片 "_gbk + numbers +
                     "  非淘宝空间图片 已跳过"_gbk);
         continue;
@@ -178,7 +178,7 @@ void PictureDownloader::DownloadDescriptionPictures(ItemRecord& item, PictureCon
       const int failedBefore = context.fetcher.FailedRequests();
       std::string name = fetchAndName(data);
       bool failed = IsFailedPicture(data) || context.fetcher.FailedRequests() > failedBefore;
-      if (failed && context.pictureFailureMode == 3) {
+      if (failed && context.pictureFailure == PictureFailureHandling::RetryThenDelete) {
         context.log(" " + worker + "  第:"_gbk + progress + " 个宝贝 描述图片 字节集为0 正在重新下载 "_gbk + numbers);
         const int retriedBefore = context.fetcher.FailedRequests();
         name = fetchAndName(data);
@@ -196,9 +196,9 @@ void PictureDownloader::DownloadDescriptionPictures(ItemRecord& item, PictureCon
         const fs::path localPath = itemFolder / name;
         const std::string localText = text::Utf8ToGbk(localPath.string());
         ReplaceIgnoringCase(*pass.textField, "http://" + g, pass.fileUrl ? "file://" + localText : localText);
-      } else if (context.pictureFailureMode == 2 || context.pictureFailureMode == 3) {
+      } else if (context.pictureFailure != PictureFailureHandling::Keep) {
         ReplaceIgnoringCase(*pass.textField, "http://" + g, "");
-        if (context.pictureFailureMode == 2) {
+        if (context.pictureFailure == PictureFailureHandling::Delete) {
           context.log(" " + worker + "  第:"_gbk + progress + " 个宝贝 描述图片 字节集为0 已经删除 "_gbk + numbers);
         }
       }
@@ -218,7 +218,7 @@ void PictureDownloader::DownloadMainPictures(ItemRecord& item, WidenedPage& page
     context.log("  正在下载 第："_gbk + std::to_string(k) + "/" + n + "  张 宝贝主图数据... "_gbk);
     const std::string name = NextPictureName(item, context);
     if (!StorePicture("http:" + values[k - 1], name, context)) continue;
-    item.picture += name + (context.mainPictureVersion == 4 ? ":0:" : ":1:") + std::to_string(k - 1) + ":|;";
+    item.picture += name + (context.mainPictureLayout == PackageLayout::Version4 ? ":0:" : ":1:") + std::to_string(k - 1) + ":|;";
   }
   context.log("  下载完毕 第："_gbk + progress + "  个宝贝   宝贝主图数据！"_gbk);
 }

@@ -6,6 +6,7 @@
 
 #include "package/item_fetcher.h"
 #include "package/item_record.h"
+#include "package/package_settings.h"
 #include "package/widened_page.h"
 #include "text/local_time.h"
 #include "text/regex_pattern.h"
@@ -31,10 +32,10 @@ struct PictureContext {
   int workerIndex = 0;
   int rowNumber = 0;
   int totalItems = 0;
-  int pictureDownloadMode = 1;  // 1 all, 2 only addresses with "taobao"
-  int pictureFailureMode = 3;   // 1 keep, 2 delete, 3 retry then delete
-  int mainPictureVersion = 5;   // AppState's package version
-  std::function<bool()> skuPicturesIn4x;  // the 4.x radio button at the moment of naming
+  PictureDownload pictureDownload = PictureDownload::All;  // PictureSpaceOnly: only addresses with "taobao"
+  PictureFailureHandling pictureFailure = PictureFailureHandling::RetryThenDelete;
+  PackageLayout mainPictureLayout = PackageLayout::Version5;  // the mirrored layout
+  std::function<bool()> skuPicturesIn4x;  // the page's layout choice at the moment of naming
   std::function<bool()> stepBoundary;     // false: the run was stopped, leave at once
 };
 

@@ -42,7 +42,7 @@ void EachQuotedField(std::string& row, const std::function<std::string(const std
 
 }  // namespace
 
-void CleanPackageRows(std::vector<std::string>& packageRows, bool normalEnd, const SettingsPage& page,
+void CleanPackageRows(std::vector<std::string>& packageRows, bool normalEnd, const GenerationSettings& page,
                       const LogMessage& log) {
   text::RegexPattern regex;
   if (normalEnd && page.removePromotionTables && AnyRowContains(packageRows, "table", true)) {
@@ -51,9 +51,9 @@ void CleanPackageRows(std::vector<std::string>& packageRows, bool normalEnd, con
     for (auto& row : packageRows) EachQuotedField(row, [&](const std::string& field) { return regex.ReplaceAll(field, ""); });
     log("  促销表格处理完毕"_gbk);
   }
-  if (page.hyperlinkChoice != 1 && AnyRowContains(packageRows, "href", normalEnd)) {
+  if (page.linkHandling != LinkHandling::Leave && AnyRowContains(packageRows, "href", normalEnd)) {
     log("  根据设置，正在进行描述超链接处理……"_gbk);
-    if (page.hyperlinkChoice == 2) {
+    if (page.linkHandling == LinkHandling::Remove) {
       regex.Compile(patterns::kLink, text::RegexPreset::Text);
       for (auto& row : packageRows) EachQuotedField(row, [&](const std::string& field) { return regex.ReplaceAll(field, ""); });
     } else {

@@ -11,7 +11,7 @@ namespace vendral::package {
 // The clean-up passes over the package rows before they are written: promotion tables removed row
 // by row (normal end only, when the page asks for it) and hyperlinks removed or pointed at the
 // user's link. The rows still carry their QuotePlaceholders, so only doubled quotes are seen.
-void CleanPackageRows(std::vector<std::string>& packageRows, bool normalEnd, const SettingsPage& page,
+void CleanPackageRows(std::vector<std::string>& packageRows, bool normalEnd, const GenerationSettings& page,
                       const LogMessage& log);
 
 }  // namespace vendral::package

@@ -27,31 +27,33 @@ struct RunThreads {
 
 struct RunController::Impl {
   Impl(RunShell& shellIn, const text::LocalClock& clockIn, ItemProcessorFactory processorsIn, RowsCleaner cleanerIn,
-       RunSettings settingsIn, std::function<int()> packageVersionIn)
+       RunSettings settingsIn, std::function<PackageLayout()> packageLayoutIn)
       : shell(shellIn),
         clock(clockIn),
         processors(std::move(processorsIn)),
         cleaner(std::move(cleanerIn)),
         settings(std::move(settingsIn)),
-        packageVersion(std::move(packageVersionIn)) {}
+        packageLayout(std::move(packageLayoutIn)) {}
 
   RunShell& shell;
   const text::LocalClock& clock;
   ItemProcessorFactory processors;
   RowsCleaner cleaner;
   RunSettings settings;
-  std::function<int()> packageVersion;
+  std::function<PackageLayout()> packageLayout;
 
   std::optional<PackagePath> chosenPath;  // UI thread only; empty while the box shows the hint
 
-  mutable std::mutex stateMutex;  // guards run, current, retired, finisher, phase, ended
+  mutable std::mutex stateMutex;  // guards run, current, retired, finisher, phase, ended, stopQuestionOpen
   std::condition_variable idle;
+  std::condition_variable questionClosed;
   std::shared_ptr<RunState> run;
   RunThreads current;
   std::vector<RunThreads> retired;  // stopped runs whose workers may still be leaving
   std::thread finisher;              // writes the package of a run stopped with Yes
   RunPhase phase = RunPhase::Idle;
   bool ended = false;  // the run's end (finish or stop) has been claimed
+  bool stopQuestionOpen = false;  // between RequestStop and ResolveStop; the run cannot end meanwhile
   std::atomic<bool> chosenPathReset{false};  // set when a run ends; the box shows the hint again
 
   void Log(const std::string& message) { shell.AppendLog(text::LogTime(clock.Now()) + message + "\r\n"); }
@@ -65,9 +67,12 @@ struct RunController::Impl {
     if (next == RunPhase::Idle) idle.notify_all();
   }
 
-  // Claims the end of the run once: the last worker's finish and a stop cannot both end it.
+  // Claims the end of the run for its last worker, once: the last worker's finish and a stop cannot
+  // both end it. While the stop question is open the worker waits for the answer, so that no run
+  // finishes behind the question.
   bool ClaimEnd() {
-    std::lock_guard lock(stateMutex);
+    std::unique_lock lock(stateMutex);
+    questionClosed.wait(lock, [&] { return !stopQuestionOpen; });
     if (ended) return false;
     ended = true;
     return true;
@@ -113,7 +118,7 @@ struct RunController::Impl {
   bool WriteRows(RunState& state, const std::vector<std::string>& rows) {
     std::string joined;
     for (const auto& row : rows) joined += row;
-    const std::string error = WritePackageFile(state.packagePath, joined, packageVersion());
+    const std::string error = WritePackageFile(state.packagePath, joined, packageLayout());
     if (!error.empty()) {
       Log(" 文件写入失败！"_gbk + text::Utf8ToGbk(error));
       return false;
@@ -233,9 +238,9 @@ struct RunController::Impl {
 };
 
 RunController::RunController(RunShell& shell, const text::LocalClock& clock, ItemProcessorFactory processors,
-                             RowsCleaner cleaner, RunSettings settings, std::function<int()> packageVersion)
+                             RowsCleaner cleaner, RunSettings settings, std::function<PackageLayout()> packageLayout)
     : impl_(std::make_unique<Impl>(shell, clock, std::move(processors), std::move(cleaner), std::move(settings),
-                                   std::move(packageVersion))) {}
+                                   std::move(packageLayout))) {}
 
 RunController::~RunController() {
   Impl& d = *impl_;
@@ -243,40 +248,41 @@ RunController::~RunController() {
   {
     std::lock_guard lock(d.stateMutex);
     if (d.run) d.run->gate.Stop();
+    // A question still open when the front end goes is never answered: nobody ends the run now.
+    d.stopQuestionOpen = false;
+    d.ended = true;
     all.swap(d.retired);
     all.push_back(std::move(d.current));
   }
+  d.questionClosed.notify_all();
   d.JoinFinisher();
   for (auto& threads : all)
     for (auto& thread : threads.workers)
       if (thread.joinable()) thread.join();
 }
 
-void RunController::ChoosePath(const std::string& chosenPath) {
+std::optional<PathRefused> RunController::ChoosePath(const std::string& chosenPath) {
   impl_->chosenPathReset = false;
-  PackagePath path = ChoosePackagePath(chosenPath);
-  if (!path.message.empty()) {
-    impl_->shell.ShowMessage(path.message, "提示"_gbk);
+  std::optional<PackagePath> path = ChoosePackagePath(chosenPath);
+  if (!path) {
     impl_->chosenPath.reset();
     impl_->shell.PackagePathChanged("");
-    return;
+    return PathRefused{PathRefusal::NoFileName};
   }
-  impl_->chosenPath = path;
-  impl_->shell.PackagePathChanged(path.boxText);
+  impl_->chosenPath = std::move(path);
+  impl_->shell.PackagePathChanged(impl_->chosenPath->boxText);
+  return std::nullopt;
 }
 
 std::string RunController::PathBoxText() const {
   return impl_->chosenPath && !impl_->chosenPathReset ? impl_->chosenPath->boxText : std::string();
 }
 
-StartOutcome RunController::StartRun(collect::ItemList& list) {
+StartResult RunController::StartRun(const collect::ItemList& list) {
   Impl& d = *impl_;
-  if (Running()) return StartOutcome::AlreadyRunning;
-  if (list.RowCount() == 0) return StartOutcome::EmptyList;
-  if (list.RowCount() > 1000) {
-    d.shell.ShowMessage("每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！"_gbk, "提示"_gbk);
-    return StartOutcome::TooManyRows;
-  }
+  if (Running()) return {StartOutcome::AlreadyRunning, {}};
+  if (list.RowCount() == 0) return {StartOutcome::EmptyList, {}};
+  if (list.RowCount() > kMaxRunRows) return {StartOutcome::TooManyRows, {}};
   d.JoinFinisher();  // the previous run is Idle, so its finisher is through
   {
     std::lock_guard lock(d.stateMutex);
@@ -306,12 +312,19 @@ StartOutcome RunController::StartRun(collect::ItemList& list) {
     state->packageBaseName = d.chosenPath->packageBaseName;
   }
 
-  list.RemoveRowsWithoutId();
-  list.ClearMarks();
-  d.Log("  去除空ID宝贝【实际宝贝数量为"_gbk + std::to_string(list.RowCount()) + "  个宝贝】"_gbk);
-  state->rows = list.Rows();
-  state->rowKeys = list.Keys();
-  state->totalItems = list.RowCount();
+  // The run works on its own copy of the rows that have an item id; the others leave the list.
+  StartResult result{StartOutcome::Started, {}};
+  for (int index = 0; index < list.RowCount(); ++index) {
+    const collect::ItemRow& row = list.Rows()[static_cast<size_t>(index)];
+    if (row.id.empty()) {
+      result.rowsWithoutId.push_back(list.KeyAt(index));
+      continue;
+    }
+    state->rows.push_back(row);
+    state->rowKeys.push_back(list.KeyAt(index));
+  }
+  state->totalItems = static_cast<int>(state->rows.size());
+  d.Log("  去除空ID宝贝【实际宝贝数量为"_gbk + std::to_string(state->totalItems) + "  个宝贝】"_gbk);
 
   fs::create_directories(state->ImageFolder(), error);
   if (error) d.Log("  无法创建文件夹："_gbk + text::Utf8ToGbk(state->ImageFolder()));
@@ -320,6 +333,7 @@ StartOutcome RunController::StartRun(collect::ItemList& list) {
     std::lock_guard lock(d.stateMutex);
     d.run = state;
     d.ended = false;
+    d.stopQuestionOpen = false;
   }
   d.SetPhase(RunPhase::Running);
   d.shell.RunProgressChanged(RunProgress{state->totalItems, 0, 0});
@@ -328,7 +342,7 @@ StartOutcome RunController::StartRun(collect::ItemList& list) {
   for (int worker = 1; worker <= d.settings.workerCount; ++worker)
     d.current.workers.emplace_back(
         [&d, state, worker, exited = d.current.workersExited] { d.WorkerLoop(state, worker, exited); });
-  return StartOutcome::Started;
+  return result;
 }
 
 void RunController::TogglePause() {
@@ -343,28 +357,39 @@ void RunController::TogglePause() {
   d.SetPhase(next);
 }
 
-void RunController::StopRun() {
+bool RunController::RequestStop() {
   Impl& d = *impl_;
-  {
-    std::lock_guard lock(d.stateMutex);
-    if (d.phase != RunPhase::Running && d.phase != RunPhase::Paused) return;
-  }
-  const Answer answer = d.shell.AskYesNoCancel(
-      "点< 是 >---中止并将已完成的宝贝生成数据包！\r\n\r\n点< 否 >---直接中止！\r\n\r\n点<取消>---不中止返回继续处理！"_gbk,
-      "是否将已完成的宝贝生成数据包！"_gbk);
-  if (answer == Answer::Cancel) return;
-  if (!d.ClaimEnd()) return;  // the last worker finished the run while the question was open
+  std::lock_guard lock(d.stateMutex);
+  if (!d.run || d.ended || d.stopQuestionOpen) return false;
+  if (d.phase != RunPhase::Running && d.phase != RunPhase::Paused) return false;
+  d.stopQuestionOpen = true;
+  d.run->gate.SetHeld(true);
+  return true;
+}
 
+void RunController::ResolveStop(StopChoice choice) {
+  Impl& d = *impl_;
   std::shared_ptr<RunState> state;
   RunThreads threads;
   {
     std::lock_guard lock(d.stateMutex);
-    state = d.run;
-    threads = std::move(d.current);
-    d.current = RunThreads{};
+    if (!d.stopQuestionOpen) return;
+    d.stopQuestionOpen = false;
+    if (choice == StopChoice::Continue) {
+      d.run->gate.SetHeld(false);
+    } else {
+      // No worker can have claimed the end while the question was open.
+      d.ended = true;
+      state = d.run;
+      threads = std::move(d.current);
+      d.current = RunThreads{};
+    }
   }
+  d.questionClosed.notify_all();
+  if (choice == StopChoice::Continue) return;
+
   state->gate.Stop();
-  if (answer == Answer::No) {
+  if (choice == StopChoice::Discard) {
     Impl::CloseRows(*state);  // late successes may no longer mark rows
     {
       std::lock_guard lock(d.stateMutex);

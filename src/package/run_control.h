@@ -11,6 +11,7 @@
 
 #include "collect/item_list.h"
 #include "package/package_path.h"
+#include "package/package_settings.h"
 #include "package/run_shell.h"
 #include "package/step_gate.h"
 #include "text/local_time.h"
@@ -75,30 +76,60 @@ struct RunSettings {
   std::function<bool()> incompleteAsFailed;
 };
 
-// Result of StartRun for the caller (messages were shown through the shell already).
-enum class StartOutcome { Started, EmptyList, TooManyRows, AlreadyRunning };
+// How StartRun went. Nothing is worded here: the front end says each outcome in its own words.
+enum class StartOutcome {
+  Started,
+  EmptyList,       // nothing to do, nothing to say
+  TooManyRows,     // more rows than kMaxRunRows; the list is left as it was
+  AlreadyRunning,
+};
 
-// Controls generation runs: start, pause/resume, stop, and the end of a run. StartRun, TogglePause,
-// StopRun and ChoosePath belong to the UI thread and never block on the workers: a run ends on a
-// thread of its own (the last worker, or the finisher of a stop), which reports through the shell.
+// A run takes at most this many rows (before the rows without an id are dropped).
+inline constexpr int kMaxRunRows = 1000;
+
+struct StartResult {
+  StartOutcome outcome = StartOutcome::EmptyList;
+  // Started: the rows without an item id, which the run leaves out; the front end deletes them
+  // from its list.
+  std::vector<collect::RowKey> rowsWithoutId;
+};
+
+// Why "更改" refused a path; the path box then shows its hint.
+enum class PathRefusal { NoFileName };
+struct PathRefused {
+  PathRefusal reason;
+};
+
+// The answer to the stop question: 是 writes what is done, 否 drops it, 取消 goes on.
+enum class StopChoice { WriteFinished, Discard, Continue };
+
+// Controls generation runs: start, pause/resume, stop, and the end of a run. The calls below belong
+// to the UI thread and never block on the workers: a run ends on a thread of its own (the last
+// worker, or the finisher of a stop), which reports through the shell.
 class RunController {
  public:
   RunController(RunShell& shell, const text::LocalClock& clock, ItemProcessorFactory processors,
-                RowsCleaner cleaner, RunSettings settings, std::function<int()> packageVersion);
+                RowsCleaner cleaner, RunSettings settings, std::function<PackageLayout()> packageLayout);
   ~RunController();
   RunController(const RunController&) = delete;
   RunController& operator=(const RunController&) = delete;
 
-  // "更改": applies the path rules; shows "请检查文件名是否正确！" when the name has no base name.
-  void ChoosePath(const std::string& chosenPath);
+  // "更改": applies the path rules to the chosen path. Refused: the box shows its hint again.
+  std::optional<PathRefused> ChoosePath(const std::string& chosenPath);
   // The chosen package path ("" while none is chosen and the box shows its hint).
   std::string PathBoxText() const;
 
-  // Removes the id-less rows from `list` and starts the workers on a copy of the rest.
-  StartOutcome StartRun(collect::ItemList& list);
+  // Starts the workers on a snapshot of the list's rows that have an item id; `list` itself is not
+  // changed (the front end deletes the rows named in the result).
+  StartResult StartRun(const collect::ItemList& list);
   void TogglePause();
-  // Asks whether to write what is done; Yes and No end the run, Cancel changes nothing.
-  void StopRun();
+  // "停止": holds the workers at their next step boundary, as a pause does, while the front end asks
+  // whether to write what is done. Returns false when no run can be stopped (nothing to ask). Until
+  // ResolveStop, the run cannot end: a worker that runs out of rows waits too.
+  bool RequestStop();
+  // The answer to the question RequestStop opened: Continue lets the workers go on (a paused run
+  // stays paused); WriteFinished and Discard end the run. Without an open question it does nothing.
+  void ResolveStop(StopChoice choice);
 
   RunPhase Phase() const;
   bool Running() const { return Phase() != RunPhase::Idle; }

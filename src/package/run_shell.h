@@ -8,9 +8,6 @@
 
 namespace vendral::package {
 
-// Answers of a Yes/No/Cancel question.
-enum class Answer { Yes, No, Cancel };
-
 // Where a generation run stands; the front ends choose captions and enabled states from it.
 enum class RunPhase { Idle, Running, Paused, Finishing };
 
@@ -40,11 +37,12 @@ struct RunOutcome {
   std::optional<CompletionData> completion;  // none when the run was stopped without writing
 };
 
-// What a generation run needs from its front end. Texts are GBK, paths file-name bytes.
+// What a generation run reports to its front end. Texts are GBK, paths file-name bytes. The run
+// never words a message or asks a question itself: its calls return outcomes, and the front end
+// says them in its own words.
 //
-// The reporting calls may come from any thread (workers included); the front end hands them to its
-// UI thread, keeping the order in which each thread made them. The dialog calls come only from the
-// UI thread's own calls into the run (StartRun, ChoosePath, StopRun), never from a worker.
+// The calls may come from any thread (workers included); the front end hands them to its UI
+// thread, keeping the order in which each thread made them.
 class RunShell {
  public:
   virtual ~RunShell() = default;
@@ -59,10 +57,6 @@ class RunShell {
   virtual void PackagePathChanged(const std::string& path) = 0;
   // The run is over (reported before the phase turns Idle).
   virtual void RunEnded(const RunOutcome& outcome) = 0;
-
-  // UI thread only.
-  virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
-  virtual Answer AskYesNoCancel(const std::string& text, const std::string& caption) = 0;
 };
 
 }  // namespace vendral::package

@@ -9,21 +9,22 @@
 
 namespace vendral::package {
 
-// Where workers hold for "暂停" and leave for "停止": they call Pass() between steps (between
-// requests, pictures and items), never while holding a lock or writing a file.
+// Where workers hold for "暂停" and for an open stop question, and leave for "停止": they call Pass()
+// between steps (between requests, pictures and items), never while holding a lock or writing a
+// file. The pause and the hold are separate, so that answering the question leaves a pause as it was.
 class StepGate {
  public:
-  // Blocks while paused; returns false once the run is stopped (the worker abandons its item).
+  // Blocks while paused or held; returns false once the run is stopped (the worker abandons its item).
   bool Pass() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !paused_ || stopped_; });
+    changed_.wait(lock, [&] { return Open() || stopped_; });
     return !stopped_;
   }
   // Waits `pause` unless the run is stopped first, then holds while paused; false once stopped.
   bool Rest(std::chrono::milliseconds pause) {
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, pause, [&] { return stopped_; });
-    changed_.wait(lock, [&] { return !paused_ || stopped_; });
+    changed_.wait(lock, [&] { return Open() || stopped_; });
     return !stopped_;
   }
   bool Stopped() const {
@@ -33,6 +34,11 @@ class StepGate {
   void SetPaused(bool paused) {
     std::lock_guard lock(mutex_);
     paused_ = paused;
+    changed_.notify_all();
+  }
+  void SetHeld(bool held) {
+    std::lock_guard lock(mutex_);
+    held_ = held;
     changed_.notify_all();
   }
   void Stop() {
@@ -47,9 +53,12 @@ class StepGate {
   const std::shared_ptr<net::CancelToken>& CancelSignal() const { return cancel_; }
 
  private:
-  mutable std::mutex mutex_;  // guards paused_ and stopped_
+  bool Open() const { return !paused_ && !held_; }
+
+  mutable std::mutex mutex_;  // guards paused_, held_ and stopped_
   std::condition_variable changed_;
   bool paused_ = false;
+  bool held_ = false;
   bool stopped_ = false;
   const std::shared_ptr<net::CancelToken> cancel_ = std::make_shared<net::CancelToken>();
 };

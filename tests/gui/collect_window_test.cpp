@@ -80,7 +80,7 @@ class CollectWindowTest : public QObject {
   // One click, one request off the UI thread, one row with the address as typed; a page without an
   // item gives the failure line.
   void singleItemsAreAddedWithoutBlockingTheWindow() {
-    state_.collectMode = "单品"_gbk;
+    state_.collectMode = collect::CollectMode::SingleItem;
     const QString address = gui::FromGbk(sim_->ItemAddress(marketsim::fixture::kShirtWithSkus));
     int ticks = 0;
     QTimer ticker;
@@ -100,7 +100,7 @@ class CollectWindowTest : public QObject {
   // A shop of fewer than 36 pages is read whole, rows appearing page by page, and a second listing
   // while it runs is refused with a line of its own.
   void shopIsListedPageByPage() {
-    state_.collectMode = "店铺"_gbk;
+    state_.collectMode = collect::CollectMode::Shop;
     const QString shop = gui::FromGbk(sim_->ShopAddress(3));
     actions_->AddAddress(shop, target_);
     QVERIFY(actions_->ListingRunning());
@@ -119,7 +119,7 @@ class CollectWindowTest : public QObject {
   // More than 35 pages: the range window opens; a wrong range keeps it open with its error, a right
   // one reads just those pages.
   void longShopAsksForARange() {
-    state_.collectMode = "店铺"_gbk;
+    state_.collectMode = collect::CollectMode::Shop;
     actions_->AddAddress(gui::FromGbk(sim_->ShopAddress(0)), target_);
     QTRY_VERIFY_WITH_TIMEOUT(actions_->OpenRangeWindow() != nullptr, kListingMs);
     gui::PageRangeWindow* window = actions_->OpenRangeWindow();
@@ -151,7 +151,7 @@ class CollectWindowTest : public QObject {
   // shared profile the same shop lists its items.
   void loginLetsTheShopList() {
     sim_->SetSecurityCheck(true);
-    state_.collectMode = "店铺"_gbk;
+    state_.collectMode = collect::CollectMode::Shop;
     const QString shop = gui::FromGbk(sim_->ShopAddress(3));
     actions_->AddAddress(shop, target_);
     QTRY_VERIFY_WITH_TIMEOUT(!actions_->ListingRunning(), kListingMs);

@@ -25,10 +25,10 @@ class ScriptedDialogs final : public gui::Dialogs {
   void ShowMessage(QWidget*, const QString& text, const QString& caption) override {
     messages << caption + QStringLiteral(": ") + text;
   }
-  app::Answer AskYesNoCancel(QWidget*, const QString& text, const QString& caption) override {
+  gui::Answer AskYesNoCancel(QWidget*, const QString& text, const QString& caption) override {
     questions << caption + QStringLiteral(": ") + text;
-    if (answers.empty()) return app::Answer::Cancel;
-    const app::Answer answer = answers.front();
+    if (answers.empty()) return gui::Answer::Cancel;
+    const gui::Answer answer = answers.front();
     answers.pop_front();
     return answer;
   }
@@ -50,7 +50,7 @@ class ScriptedDialogs final : public gui::Dialogs {
   QStringList messages;
   QStringList questions;
   QStringList filters;
-  std::deque<app::Answer> answers;
+  std::deque<gui::Answer> answers;
   std::deque<QString> files;  // an empty entry (or none left) cancels the dialog
   bool confirmAnswer = false;
 
@@ -82,12 +82,12 @@ class GatedProcessor final : public package::ItemProcessor {
 
 class FakeRun final : public gui::RunWiring {
  public:
-  FakeRun(app::Shell& shell, const text::LocalClock& clock, const std::string& desktop,
+  FakeRun(package::RunShell& shell, const text::LocalClock& clock, const std::string& desktop,
           const std::atomic<bool>& release)
       : controller_(
             shell, clock, [&release](int) { return std::make_unique<GatedProcessor>(release); },
             [](std::vector<std::string>&, bool, const package::LogMessage&) {}, package::RunSettings{desktop, 5, {}},
-            [] { return 5; }) {}
+            [] { return package::PackageLayout::Version5; }) {}
   package::RunController& Controller() override { return controller_; }
 
  private:
@@ -99,14 +99,14 @@ struct WindowFixture {
   WindowFixture() {
     folder = std::make_unique<QTemporaryDir>();
     parts.trayAvailable = [this] { return trayAvailable; };
-    parts.showCompletion = [this](const app::CompletionData& data) { completions.push_back(data); };
+    parts.showCompletion = [this](const package::CompletionData& data) { completions.push_back(data); };
     parts.openUrl = [this](const QUrl& url) { opened << url.toString(); };
   }
   gui::MainWindow& Make() {
     const std::string desktop = folder->path().toStdString() + "/desktop";
     window = std::make_unique<gui::MainWindow>(gui::MainWindowDeps{
         state, dialogs, collect,
-        [this, desktop](app::Shell& shell) { return std::make_unique<FakeRun>(shell, clock, desktop, release); }, parts,
+        [this, desktop](package::RunShell& shell) { return std::make_unique<FakeRun>(shell, clock, desktop, release); }, parts,
         folder->path() + QStringLiteral("/options/options.ini"), clock});
     return *window;
   }
@@ -120,7 +120,7 @@ struct WindowFixture {
   text::SystemLocalClock clock;
   std::atomic<bool> release{false};
   bool trayAvailable = true;
-  std::vector<app::CompletionData> completions;
+  std::vector<package::CompletionData> completions;
   QStringList opened;
   std::unique_ptr<gui::MainWindow> window;
 };

@@ -23,7 +23,17 @@ using namespace vendral;
 class MainWindowTest : public QObject {
   Q_OBJECT
 
-  static QString Mode(const guitest::WindowFixture& fixture) { return gui::FromGbk(fixture.state.collectMode); }
+  static QString Mode(const guitest::WindowFixture& fixture) {
+    switch (fixture.state.collectMode) {
+      case collect::CollectMode::SingleItem:
+        return QStringLiteral("单品");
+      case collect::CollectMode::Category:
+        return QStringLiteral("列表");
+      case collect::CollectMode::Shop:
+        break;
+    }
+    return QStringLiteral("店铺");
+  }
 
  private slots:
   // Each row runs a sequence of actions, optionally typing into the address box before the last.
@@ -138,7 +148,7 @@ class MainWindowTest : public QObject {
     gui::MainWindow& window = [&]() -> gui::MainWindow& {
       fixture.window = std::make_unique<gui::MainWindow>(gui::MainWindowDeps{
           fixture.state, fixture.dialogs, actions,
-          [&](app::Shell& shell) {
+          [&](package::RunShell& shell) {
             return std::make_unique<guitest::FakeRun>(shell, fixture.clock, "/nonexistent", fixture.release);
           },
           fixture.parts, fixture.Path(QStringLiteral("options.ini")), fixture.clock});

@@ -1,5 +1,5 @@
 // QtShell hands every report to the UI thread without making the reporting thread wait, in the
-// order each thread made them; questions asked off the UI thread change nothing.
+// order each thread made them, and turns the core's bytes into text there.
 #include "gui/qt_shell.h"
 
 #include <QSignalSpy>
@@ -18,8 +18,7 @@ class QtShellTest : public QObject {
 
  private slots:
   void KeepsEachThreadsOrderWithoutBlocking() {
-    guitest::ScriptedDialogs dialogs;
-    gui::QtShell shell(dialogs);
+    gui::QtShell shell;
     QStringList lines;
     std::vector<collect::RowKey> rows;
     connect(&shell, &gui::QtShell::logAppended, this, [&](const QString& line) { lines << line; });
@@ -51,24 +50,20 @@ class QtShellTest : public QObject {
     }
   }
 
-  // A GBK line arrives as text without its CR LF; a question from a worker is not shown.
-  void ConvertsAndRefusesQuestionsOffTheUiThread() {
-    guitest::ScriptedDialogs dialogs;
-    dialogs.answers = {app::Answer::Yes};
-    gui::QtShell shell(dialogs);
+  // A GBK line arrives as text without its CR LF, a path as the file name it is.
+  void ConvertsTheCoresBytesOnTheUiThread() {
+    gui::QtShell shell;
     QSignalSpy logged(&shell, &gui::QtShell::logAppended);
-    app::Answer fromWorker = app::Answer::Yes;
+    QSignalSpy paths(&shell, &gui::QtShell::packagePathChanged);
     std::thread worker([&] {
       shell.AppendLog(gui::ToGbk(QStringLiteral("2014年12月16日  去除空ID宝贝\r\n")));
-      fromWorker = shell.AskYesNoCancel("q", "c");
+      shell.PackagePathChanged("/home/u/\xe6\x95\xb0/csv1.csv");  // file-name bytes: UTF-8 here
     });
     worker.join();
-    QCOMPARE(fromWorker, app::Answer::Cancel);
-    QVERIFY(dialogs.questions.isEmpty());
     QTRY_COMPARE(logged.count(), 1);
     QCOMPARE(logged[0][0].toString(), QStringLiteral("2014年12月16日  去除空ID宝贝"));
-    QCOMPARE(shell.AskYesNoCancel("q", "c"), app::Answer::Yes);
-    QCOMPARE(dialogs.questions, QStringList{QStringLiteral("c: q")});
+    QTRY_COMPARE(paths.count(), 1);
+    QCOMPARE(paths[0][0].toString(), QStringLiteral("/home/u/数/csv1.csv"));
   }
 };
 

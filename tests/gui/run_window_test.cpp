@@ -94,8 +94,8 @@ class RunWindowTest : public QObject {
     QTest::addColumn<int>("answer");
     QTest::addColumn<QStringList>("left");
     QTest::addColumn<int>("completions");
-    QTest::newRow("No") << static_cast<int>(app::Answer::No) << QStringList{"ok1", "w1", "w2"} << 0;
-    QTest::newRow("Yes") << static_cast<int>(app::Answer::Yes) << QStringList{"w1", "w2"} << 1;
+    QTest::newRow("No") << static_cast<int>(gui::Answer::No) << QStringList{"ok1", "w1", "w2"} << 0;
+    QTest::newRow("Yes") << static_cast<int>(gui::Answer::Yes) << QStringList{"w1", "w2"} << 1;
   }
   void StopQuestion() {
     QFETCH(int, answer);
@@ -108,14 +108,14 @@ class RunWindowTest : public QObject {
     page.pauseButton->click();
     QTRY_COMPARE(page.pauseButton->text(), QStringLiteral("继续"));
 
-    fixture.dialogs.answers = {app::Answer::Cancel};
+    fixture.dialogs.answers = {gui::Answer::Cancel};
     page.stopButton->click();
     QCOMPARE(fixture.dialogs.questions, QStringList{kStopQuestion});
     QTest::qWait(50);
     QCOMPARE(page.pauseButton->text(), QStringLiteral("继续"));
     QCOMPARE(Enabled(page), kRunning);
 
-    fixture.dialogs.answers = {static_cast<app::Answer>(answer)};
+    fixture.dialogs.answers = {static_cast<gui::Answer>(answer)};
     page.stopButton->click();
     QTRY_COMPARE(Enabled(page), kIdle);
     QCOMPARE(page.pauseButton->text(), QStringLiteral("暂停"));
@@ -153,7 +153,7 @@ class RunWindowTest : public QObject {
     Fill(window, {"w1"});
     page.startButton->click();
     QTRY_COMPARE(Enabled(page), kRunning);
-    fixture.dialogs.answers = {app::Answer::No};
+    fixture.dialogs.answers = {gui::Answer::No};
     page.stopButton->click();
     QTRY_COMPARE(Enabled(page), kIdle);
     fixture.release = true;

@@ -55,6 +55,13 @@ QString ReadGbkFile(const QString& path) {
       .replace(QStringLiteral(" = "), QStringLiteral("="));
 }
 
+// The mirrors as the options file's numbers: picture download 0 none, 1 all, 2 picture space only;
+// picture failure 1..3; layout 4 or 5.
+QList<int> MirrorNumbers(const package::SettingsMirrors& mirrors) {
+  return {static_cast<int>(mirrors.pictureDownload), static_cast<int>(mirrors.pictureFailure),
+          static_cast<int>(mirrors.layout)};
+}
+
 }  // namespace
 
 class SettingsPageTest : public QObject {
@@ -70,7 +77,7 @@ class SettingsPageTest : public QObject {
                                        "[DL_PIC]\r\ndownload=真\r\ntaobao_only=真\r\nfall=7\r\nqcl=9\r\n"
                                        "qcllr=http://a/b\r\nzly=0\r\nxsby=yes\r\nbmby=2\r\nqccx=\r\n"
                                        "[SAVE]\r\ntype=6\r\n")
-                                << "x x 0 - - - [http://a/b] x x - - - x" << QList<int>{2, 0, 5};
+                                << "x x 0 - - - [http://a/b] x x - - - x" << QList<int>{2, 1, 5};  // failure: as keep
     QTest::newRow("pictures off, space-only kept but disabled")
         << QStringLiteral("[DL_PIC]\r\ndownload=假\r\ntaobao_only=真\r\nfall=1\r\nqcl=3\r\n[SAVE]\r\ntype=4\r\n")
         << "- x(off) 1 - - x [] - - - - x -" << QList<int>{0, 1, 4};
@@ -84,24 +91,25 @@ class SettingsPageTest : public QObject {
     gui::MainWindow& window = fixture.Make();
     window.Settings().LoadSettings();
     QTEST(Shown(window.Settings()), "shown");
-    const app::SettingsMirrors loaded = fixture.state.settings.Get().mirrors;
-    QCOMPARE((QList<int>{loaded.pictureDownloadMode, loaded.pictureFailureMode, loaded.packageVersion}), mirrors);
+    QCOMPARE(MirrorNumbers(fixture.state.settings.Get().mirrors), mirrors);
     // The page is live: what the run reads is what the widgets show.
-    const app::SettingsPage live = fixture.state.settings.Get().page;
-    const app::SettingsPage shown = window.Settings().CurrentPage();
+    const package::GenerationSettings live = fixture.state.settings.Get().page;
+    const package::GenerationSettings shown = window.Settings().CurrentPage();
     QVERIFY(std::tie(live.downloadDescriptionPictures, live.taobaoSpaceOnly, live.taobaoSpaceOnlyEnabled,
-                     live.failureChoice, live.hyperlinkChoice, live.replacementLink, live.customSalesProperties,
+                     live.pictureFailure, live.linkHandling, live.replacementLink, live.customSalesProperties,
                      live.removeSalesProperties, live.removeSalesPropertyAliases, live.removePromotionTables,
-                     live.version4) ==
+                     live.layout, live.incompleteAsFailed) ==
             std::tie(shown.downloadDescriptionPictures, shown.taobaoSpaceOnly, shown.taobaoSpaceOnlyEnabled,
-                     shown.failureChoice, shown.hyperlinkChoice, shown.replacementLink, shown.customSalesProperties,
+                     shown.pictureFailure, shown.linkHandling, shown.replacementLink, shown.customSalesProperties,
                      shown.removeSalesProperties, shown.removeSalesPropertyAliases, shown.removePromotionTables,
-                     shown.version4));
+                     shown.layout, shown.incompleteAsFailed));
   }
 
   // Saving writes the widgets as the user left them, and a second window loads the same page.
   void SavesWhatTheWidgetsShow() {
     guitest::WindowFixture fixture;
+    // A setting without a control on the page keeps its stored value through a save.
+    WriteGbkFile(fixture.Path(QStringLiteral("options/options.ini")), QStringLiteral("[DL_PIC]\r\nstrict=1\r\n"));
     gui::MainWindow& window = fixture.Make();
     gui::SettingsPageWidget& page = window.Settings();
     page.LoadSettings();
@@ -112,16 +120,14 @@ class SettingsPageTest : public QObject {
     page.replacementLink->setText(QStringLiteral("http://我的店/"));
     page.removeAliases->setChecked(true);
     page.version4->setChecked(true);
-    QCOMPARE(fixture.state.settings.Get().page.version4, true);
+    QCOMPARE(fixture.state.settings.Get().page.layout, package::PackageLayout::Version4);
     page.saveButton->click();
     QCOMPARE(fixture.dialogs.messages, QStringList{QStringLiteral("提示: 已经保存！")});
     const QString written = ReadGbkFile(fixture.Path(QStringLiteral("options/options.ini")));
     for (const char* line : {"download=真", "taobao_only=真", "fall=2", "qcl=3", "qcllr=http://我的店/", "zly=2",
-                             "xsby=2", "bmby=1", "qccx=2", "type=4"})
+                             "xsby=2", "bmby=1", "qccx=2", "strict=1", "type=4"})
       QVERIFY2(written.contains(QString::fromUtf8(line)), line);
-    const app::SettingsMirrors saved = fixture.state.settings.Get().mirrors;
-    QCOMPARE((QList<int>{saved.pictureDownloadMode, saved.pictureFailureMode, saved.packageVersion}),
-             (QList<int>{2, 2, 4}));
+    QCOMPARE(MirrorNumbers(fixture.state.settings.Get().mirrors), (QList<int>{2, 2, 4}));
 
     guitest::WindowFixture again;
     again.folder.swap(fixture.folder);

@@ -41,9 +41,9 @@ class SimulatorRunTest : public QObject {
     }
     guitest::ScriptedDialogs dialogs;
     gui::CollectActions collect;
-    std::vector<app::CompletionData> completions;
+    std::vector<package::CompletionData> completions;
     gui::StartupParts parts{.dialogs = dialogs, .collect = collect, .exit = [](int) {}, .splashHoldMs = 0};
-    parts.windowParts.showCompletion = [&](const app::CompletionData& done) { completions.push_back(done); };
+    parts.windowParts.showCompletion = [&](const package::CompletionData& done) { completions.push_back(done); };
     gui::Startup startup(
         gui::ParseCommandLine({"--data-dir", folder.path(), "--endpoints", QString::fromStdString(sim.EndpointsFile()),
                                "--credentials", QString::fromStdString(sim.CredentialsFile()), "--list",

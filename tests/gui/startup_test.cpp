@@ -50,7 +50,7 @@ class StartupTest : public QObject {
       parts.restrictProcessors = [this] { return ++restricted > 0; };
       parts.exit = [this](int status) { exitStatus = status; };
       parts.windowParts.trayAvailable = [] { return false; };
-      parts.makeRun = [this](app::Shell& shell) {
+      parts.makeRun = [this](package::RunShell& shell) {
         static text::SystemLocalClock clock;
         return std::make_unique<guitest::FakeRun>(shell, clock, "/nonexistent", release);
       };
@@ -101,7 +101,7 @@ class StartupTest : public QObject {
     QCOMPARE(window.height(), 700);
     QCOMPARE(window.Collect().countLabel->text(), QStringLiteral("2"));
     QCOMPARE(run.startup->State().credentials.size(), size_t{3});
-    QCOMPARE(run.startup->State().settings.Get().mirrors.packageVersion, 4);
+    QCOMPARE(run.startup->State().settings.Get().mirrors.layout, package::PackageLayout::Version4);
   }
 
   void TwoPairsShowNoNotice() {

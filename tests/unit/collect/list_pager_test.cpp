@@ -138,7 +138,7 @@ TEST(ListPager, MoreThan35PagesWaitsForAValidRange) {
 
   const PageRangeCheck refused = f.pager.AnswerPageRange("1", "37");
   EXPECT_FALSE(refused.accepted);
-  EXPECT_EQ(text::GbkToUtf8(refused.errorText), "超始页大于结束页或间隔大于35页！请修改！");
+  EXPECT_EQ(refused.error, PageRangeError::TooWideOrReversed);
   EXPECT_TRUE(f.pager.Running());
   EXPECT_TRUE(f.browser.pending.empty());
 
@@ -150,8 +150,10 @@ TEST(ListPager, MoreThan35PagesWaitsForAValidRange) {
   EXPECT_EQ(f.frontEnd.logs[2], "  线程：1  正在读取宝贝列表 第：  5 /40 页");
   EXPECT_EQ(f.frontEnd.logs.back(), "  宝贝下载完成 【共提取了：  0  个宝贝】");
   EXPECT_EQ(f.frontEnd.ends, std::vector<ListingEnd>{ListingEnd::Finished});
-  // Outside of a question the answer is refused without an error text.
-  EXPECT_TRUE(f.pager.AnswerPageRange("1", "2").errorText.empty());
+  // Outside of a question the answer is refused without an error.
+  const PageRangeCheck unasked = f.pager.AnswerPageRange("1", "2");
+  EXPECT_FALSE(unasked.accepted);
+  EXPECT_EQ(unasked.error, PageRangeError::None);
 }
 
 TEST(ListPager, Exactly35PagesAreReadWithoutAskingForARange) {

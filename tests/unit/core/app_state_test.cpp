@@ -13,20 +13,20 @@ TEST(LiveSettings, MirrorsFollowLoadAndSaveOnly) {
   const auto& folder = scratch.Path();
   LiveSettings settings;
   settings.Load((folder / "options" / "options.ini").string());
-  EXPECT_EQ(settings.Get().mirrors.packageVersion, 5);
+  EXPECT_EQ(settings.Get().mirrors.layout, package::PackageLayout::Version5);
 
-  SettingsPage page = settings.Get().page;
-  page.version4 = true;
+  GenerationSettings page = settings.Get().page;
+  page.layout = package::PackageLayout::Version4;
   page.removeSalesProperties = true;
   settings.SetPage(page);
   EXPECT_TRUE(settings.Get().page.removeSalesProperties);
-  EXPECT_EQ(settings.Get().mirrors.packageVersion, 5);
+  EXPECT_EQ(settings.Get().mirrors.layout, package::PackageLayout::Version5);
 
-  EXPECT_TRUE(settings.Save(IniFileWriter((folder / "options" / "options.ini").string())).saved);
-  EXPECT_EQ(settings.Get().mirrors.packageVersion, 4);
+  EXPECT_EQ(settings.Save(IniFileWriter((folder / "options" / "options.ini").string())), SaveOutcome::Saved);
+  EXPECT_EQ(settings.Get().mirrors.layout, package::PackageLayout::Version4);
   LiveSettings reloaded;
   reloaded.Load((folder / "options" / "options.ini").string());
-  EXPECT_TRUE(reloaded.Get().page.version4);
+  EXPECT_EQ(reloaded.Get().page.layout, package::PackageLayout::Version4);
 }
 
 }  // namespace

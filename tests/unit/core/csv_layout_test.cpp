@@ -52,15 +52,15 @@ std::vector<std::string> LastRowFields(const std::string& file) {
   return Fields(dataLine.substr(0, dataLine.size() - 2));
 }
 
-std::string Written(const std::string& rows, int version) {
+std::string Written(const std::string& rows, PackageLayout version) {
   std::ostringstream out;
   WritePackage(out, rows, version);
   return out.str();
 }
 
 TEST(CsvLayout, Version5RowHas49FieldsInOrder) {
-  const std::string row = BuildPackageRow(SampleItem(), 5, "detail.tmall.com");
-  const std::string file = Written(row, 5);
+  const std::string row = BuildPackageRow(SampleItem(), PackageLayout::Version5, "detail.tmall.com");
+  const std::string file = Written(row, PackageLayout::Version5);
   const std::string version = "version 1.00" + std::string(47, ',') + "\r\n";
   ASSERT_EQ(file.rfind(version, 0), 0u);
   const auto fields = LastRowFields(file);
@@ -77,8 +77,8 @@ TEST(CsvLayout, Version5RowHas49FieldsInOrder) {
 }
 
 TEST(CsvLayout, Version4RowHas46FieldsAndLink) {
-  const std::string row = BuildPackageRow(SampleItem(), 4, "detail.tmall.com");
-  const std::string file = Written(row, 4);
+  const std::string row = BuildPackageRow(SampleItem(), PackageLayout::Version4, "detail.tmall.com");
+  const std::string file = Written(row, PackageLayout::Version4);
   const std::string header = text::GbkToUtf8(file.substr(0, file.find("\r\n") + 2));
   EXPECT_TRUE(header.ends_with(",宝贝链接 \r\n"));
   EXPECT_EQ(Fields(header).size(), 46u);
@@ -95,7 +95,7 @@ TEST(CsvLayout, Version4RowHas46FieldsAndLink) {
 TEST(CsvLayout, QuotesInOtherQuotedFieldsAreDoubledOnce) {
   ItemRecord item = SampleItem();
   item.subtitle = "buy \"one\"";
-  const std::string file = Written(BuildPackageRow(item, 5, "h"), 5);
+  const std::string file = Written(BuildPackageRow(item, PackageLayout::Version5, "h"), PackageLayout::Version5);
   const auto fields = LastRowFields(file);
   ASSERT_EQ(fields.size(), 49u);
   EXPECT_EQ(fields[48], "\"buy \"\"one\"\"\"");
@@ -103,8 +103,8 @@ TEST(CsvLayout, QuotesInOtherQuotedFieldsAreDoubledOnce) {
 }
 
 TEST(CsvLayout, PlaceholdersBecomeQuotesAndEmptyRunWritesHeaderOnly) {
-  EXPECT_EQ(Written("", 4), PackageHeader(4));
-  EXPECT_EQ(Written("|*|a|*|,b\r\n", 5), PackageHeader(5) + "\"a\",b\r\n");
+  EXPECT_EQ(Written("", PackageLayout::Version4), PackageHeader(PackageLayout::Version4));
+  EXPECT_EQ(Written("|*|a|*|,b\r\n", PackageLayout::Version5), PackageHeader(PackageLayout::Version5) + "\"a\",b\r\n");
 }
 
 // Whatever the marketplace puts into a field, the row stays one record of the header's width: found
@@ -121,13 +121,13 @@ TEST(CsvLayout, HostileValuesKeepTheRowsShape) {
       {"lone quote in the description", [](ItemRecord& item) { item.description = "<p class=\"x>\"\"y"; }},
       {"comma in food parameters", [](ItemRecord& item) { item.foodParams = "mix:a,b;"; }},
   };
-  for (const int version : {4, 5}) {
+  for (const PackageLayout version : {PackageLayout::Version4, PackageLayout::Version5}) {
     for (const auto& c : cases) {
       ItemRecord item = SampleItem();
       c.spoil(item);
       const std::string file = Written(BuildPackageRow(item, version, "mall.host"), version);
-      EXPECT_EQ(LastRowFields(file).size(), version == 4 ? 46u : 49u) << c.name << " " << version;
-      EXPECT_EQ(std::count(file.begin(), file.end(), '"') % 2, 0) << c.name << " " << version;
+      EXPECT_EQ(LastRowFields(file).size(), version == PackageLayout::Version4 ? 46u : 49u) << c.name << " " << static_cast<int>(version);
+      EXPECT_EQ(std::count(file.begin(), file.end(), '"') % 2, 0) << c.name << " " << static_cast<int>(version);
     }
   }
 }

@@ -85,7 +85,7 @@ class ItemWorkerTest : public ::testing::Test {
     endpoints_.itemPageHost = endpoints_.mallItemPageHost = endpoints_.mobileDetailHost = endpoints_.toolsHost =
         router_.Hosts().main;
     endpoints_.stockHost = router_.Hosts().tls;
-    settings_.mirrors = {1, 3, 5};
+    settings_.mirrors = {PictureDownload::All, PictureFailureHandling::RetryThenDelete, PackageLayout::Version5};
     run_.outputFolder = scratch_.Path().string() + "/";
     run_.packageBaseName = "pkg";
   }

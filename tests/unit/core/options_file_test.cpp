@@ -15,45 +15,45 @@ namespace {
 
 using namespace text::literals;
 
-SettingsPage Load(const std::string& ini, SettingsMirrors& mirrors) {
+GenerationSettings Load(const std::string& ini, SettingsMirrors& mirrors) {
   std::istringstream in(ini);
   return LoadSettings(in, mirrors);
 }
 
 TEST(OptionsFile, FreshInstallDefaults) {
   SettingsMirrors mirrors;
-  const SettingsPage page = Load("", mirrors);
+  const GenerationSettings page = Load("", mirrors);
   EXPECT_TRUE(page.downloadDescriptionPictures);
   EXPECT_FALSE(page.taobaoSpaceOnly);
   EXPECT_TRUE(page.taobaoSpaceOnlyEnabled);
-  EXPECT_EQ(page.failureChoice, 3);
-  EXPECT_EQ(page.hyperlinkChoice, 2);
+  EXPECT_EQ(page.pictureFailure, package::PictureFailureHandling::RetryThenDelete);
+  EXPECT_EQ(page.linkHandling, package::LinkHandling::Remove);
   EXPECT_FALSE(page.removePromotionTables);
-  EXPECT_FALSE(page.version4);
-  EXPECT_EQ(mirrors.pictureDownloadMode, 1);
-  EXPECT_EQ(mirrors.pictureFailureMode, 3);
-  EXPECT_EQ(mirrors.packageVersion, 5);
+  EXPECT_EQ(page.layout, package::PackageLayout::Version5);
+  EXPECT_EQ(mirrors.pictureDownload, package::PictureDownload::All);
+  EXPECT_EQ(mirrors.pictureFailure, package::PictureFailureHandling::RetryThenDelete);
+  EXPECT_EQ(mirrors.layout, package::PackageLayout::Version5);
 }
 
 TEST(OptionsFile, OddValues) {
   SettingsMirrors mirrors;
-  const SettingsPage page =
+  const GenerationSettings page =
       Load("[DL_PIC]\ndownload="_gbk + "假"_gbk + "\ntaobao_only=" + "真"_gbk +
                "\nfall=9\nqcl=x\nzly=0\nxsby=yes\nbmby=2\nqccx=\n[SAVE]\ntype=6\n",
            mirrors);
   EXPECT_FALSE(page.downloadDescriptionPictures);
   EXPECT_TRUE(page.taobaoSpaceOnly);
   EXPECT_FALSE(page.taobaoSpaceOnlyEnabled);
-  EXPECT_FALSE(page.failureChoice.has_value());
-  EXPECT_FALSE(page.hyperlinkChoice.has_value());
+  EXPECT_FALSE(page.pictureFailure.has_value());
+  EXPECT_FALSE(page.linkHandling.has_value());
   EXPECT_TRUE(page.customSalesProperties);
   EXPECT_TRUE(page.removeSalesProperties);
   EXPECT_FALSE(page.removeSalesPropertyAliases);
   EXPECT_FALSE(page.removePromotionTables);
-  EXPECT_EQ(mirrors.pictureDownloadMode, 0);
-  EXPECT_EQ(mirrors.pictureFailureMode, 0);  // nothing chosen: unchanged
-  EXPECT_EQ(mirrors.packageVersion, 5);
-  EXPECT_EQ(Load("[SAVE]\ntype=4\n", mirrors).version4, true);
+  EXPECT_EQ(mirrors.pictureDownload, package::PictureDownload::None);
+  EXPECT_EQ(mirrors.pictureFailure, package::PictureFailureHandling::Keep);  // nothing chosen: unchanged
+  EXPECT_EQ(mirrors.layout, package::PackageLayout::Version5);
+  EXPECT_EQ(Load("[SAVE]\ntype=4\n", mirrors).layout, package::PackageLayout::Version4);
   // The strict choice is unchecked unless stored as "1"; files from before it load unchanged.
   EXPECT_FALSE(page.incompleteAsFailed);
   EXPECT_TRUE(Load("[DL_PIC]\nstrict=1\n", mirrors).incompleteAsFailed);
@@ -67,40 +67,48 @@ TEST(OptionsFile, SaveOrderAndEarlyStops) {
     return true;
   };
   SettingsMirrors mirrors;
-  SettingsPage page;
-  page.failureChoice.reset();
+  GenerationSettings page;
+  page.pictureFailure.reset();
   SaveOutcome outcome = SaveSettings(page, mirrors, recorder);
-  EXPECT_EQ(text::GbkToUtf8(outcome.message), "请设置图片下载失败处理方式");
+  EXPECT_EQ(outcome, SaveOutcome::NoPictureFailureChoice);
   EXPECT_EQ(written, (std::vector<std::string>{"DL_PIC/download=真", "DL_PIC/taobao_only=假"}));
 
   written.clear();
-  page.failureChoice = 2;
-  page.hyperlinkChoice = 3;
+  page.pictureFailure = package::PictureFailureHandling::Delete;
+  page.linkHandling = package::LinkHandling::Replace;
   outcome = SaveSettings(page, mirrors, recorder);
-  EXPECT_EQ(text::GbkToUtf8(outcome.message), "请填写待替换链接！");
+  EXPECT_EQ(outcome, SaveOutcome::NoReplacementLink);
   EXPECT_EQ(written.back(), "DL_PIC/qcl=3");
-  EXPECT_EQ(mirrors.pictureFailureMode, 2);
+  EXPECT_EQ(mirrors.pictureFailure, package::PictureFailureHandling::Delete);
 
   written.clear();
   page.replacementLink = "http://shop.example/$1";
-  page.version4 = true;
+  page.layout = package::PackageLayout::Version4;
   outcome = SaveSettings(page, mirrors, recorder);
-  EXPECT_TRUE(outcome.saved);
-  EXPECT_EQ(text::GbkToUtf8(outcome.message), "已经保存！");
+  EXPECT_EQ(outcome, SaveOutcome::Saved);
   EXPECT_EQ(written, (std::vector<std::string>{"DL_PIC/download=真", "DL_PIC/taobao_only=假", "DL_PIC/fall=2",
                                                "DL_PIC/qcl=3", "DL_PIC/qcllr=http://shop.example/$1", "DL_PIC/zly=2",
                                                "DL_PIC/xsby=2", "DL_PIC/bmby=2", "DL_PIC/qccx=2",
                                                "DL_PIC/strict=2", "SAVE/type=4"}));
-  EXPECT_EQ(mirrors.packageVersion, 4);
+  EXPECT_EQ(mirrors.layout, package::PackageLayout::Version4);
+
+  // A key that cannot be stored: every key is still tried, and the save says it failed.
+  written.clear();
+  auto failing = [&](const std::string& section, const std::string& key, const std::string& value) {
+    recorder(section, key, value);
+    return key != "zly";
+  };
+  EXPECT_EQ(SaveSettings(page, mirrors, failing), SaveOutcome::WriteFailed);
+  EXPECT_EQ(written.back(), "SAVE/type=4");
 }
 
 TEST(OptionsFile, FileWriterCreatesMissingFolderAndRoundTrips) {
   const vendral::testing::ScratchFolder scratch;
   const std::string path = (scratch.Path() / "options" / "options.ini").string();
   SettingsMirrors mirrors;
-  SettingsPage page;
+  GenerationSettings page;
   page.removePromotionTables = true;
-  EXPECT_TRUE(SaveSettings(page, mirrors, IniFileWriter(path)).saved);
+  EXPECT_EQ(SaveSettings(page, mirrors, IniFileWriter(path)), SaveOutcome::Saved);
   SettingsMirrors reloadedMirrors;
   EXPECT_TRUE(LoadSettingsFile(path, reloadedMirrors).removePromotionTables);
 }
@@ -111,18 +119,20 @@ TEST(PackagePath, ChosenPathRules) {
     const char* box;
     const char* folder;
     const char* base;
-    bool message;
+    bool refused;
   } cases[] = {
       {"/data/shop.v2.csv", "/data/shop.v2.csv", "/data/", "shop.v2", false},
       {"/data/shop", "/data/shop.csv", "/data/", "shop", false},
-      {"/my.folder/shop", "", "/my.folder/", "", true},
+      {"/my.folder/shop", "", "", "", true},
+      {"/data/.csv", "", "", "", true},
   };
   for (const auto& c : cases) {
-    const package::PackagePath path = package::ChoosePackagePath(c.chosen);
-    EXPECT_EQ(path.boxText, c.box) << c.chosen;
-    EXPECT_EQ(path.outputFolder, c.folder) << c.chosen;
-    EXPECT_EQ(path.packageBaseName, c.base) << c.chosen;
-    EXPECT_EQ(!path.message.empty(), c.message) << c.chosen;
+    const std::optional<package::PackagePath> path = package::ChoosePackagePath(c.chosen);
+    ASSERT_EQ(!path, c.refused) << c.chosen;
+    if (!path) continue;
+    EXPECT_EQ(path->boxText, c.box) << c.chosen;
+    EXPECT_EQ(path->outputFolder, c.folder) << c.chosen;
+    EXPECT_EQ(path->packageBaseName, c.base) << c.chosen;
   }
   const package::PackagePath defaults = package::DefaultPackagePath("/home/u/Desktop", "1418000000");
   EXPECT_EQ(defaults.boxText, "/home/u/Desktop/Tavrin生成数据包/csv1418000000.csv");

@@ -96,9 +96,20 @@ class FixedClock : public text::LocalClock {
 
 class PicturesTest : public ::testing::Test {
  protected:
-  PictureContext Context(int downloadMode, int failureMode, int version = 5) {
-    return PictureContext{fetcher_, clock_, [this](const std::string& line) { logs_.push_back(text::GbkToUtf8(line)); },
-                          folder_.string(), 1, 1, 1, downloadMode, failureMode, version, [] { return true; },
+  // The modes as the options file stores them: download 1 all, 2 picture space only; failure 1 keep,
+  // 2 delete, 3 retry then delete; the layout 4 or 5.
+  PictureContext Context(int downloadMode, int failureMode, int layout = 5) {
+    return PictureContext{fetcher_,
+                          clock_,
+                          [this](const std::string& line) { logs_.push_back(text::GbkToUtf8(line)); },
+                          folder_.string(),
+                          1,
+                          1,
+                          1,
+                          static_cast<PictureDownload>(downloadMode),
+                          static_cast<PictureFailureHandling>(failureMode),
+                          static_cast<PackageLayout>(layout),
+                          [] { return true; },
                           [] { return true; }};
   }
 

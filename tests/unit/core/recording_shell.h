@@ -1,20 +1,19 @@
 #pragma once
 
-#include <deque>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "app/shell.h"
+#include "package/run_shell.h"
 #include "collect/item_list.h"
 #include "text/gbk_codec.h"
 
 namespace vendral::testing {
 
-// A Shell that records what the core asked of the front end (log and message texts kept as UTF-8)
-// and applies a run's marks and end to an ItemList, as the window would on its UI thread.
-class RecordingShell : public app::Shell {
+// A RunShell that records what a run reported (log lines kept as UTF-8) and applies the run's marks
+// and end to an ItemList, as the window would on its UI thread.
+class RecordingShell : public package::RunShell {
  public:
   explicit RecordingShell(collect::ItemList& list) : list_(list) {}
 
@@ -22,23 +21,11 @@ class RecordingShell : public app::Shell {
     std::lock_guard lock(mutex_);
     logs.push_back(text::GbkToUtf8(line));
   }
-  void ShowMessage(const std::string& messageText, const std::string& caption) override {
-    std::lock_guard lock(mutex_);
-    messages.push_back(text::GbkToUtf8(caption) + ": " + text::GbkToUtf8(messageText));
-  }
-  app::Answer AskYesNoCancel(const std::string&, const std::string&) override {
-    std::lock_guard lock(mutex_);
-    ++questions;
-    if (answers.empty()) return app::Answer::Cancel;
-    const app::Answer answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  void RunPhaseChanged(app::RunPhase next) override {
+  void RunPhaseChanged(package::RunPhase next) override {
     std::lock_guard lock(mutex_);
     phases.push_back(next);
   }
-  void RunProgressChanged(const app::RunProgress& next) override {
+  void RunProgressChanged(const package::RunProgress& next) override {
     std::lock_guard lock(mutex_);
     progress = next;
   }
@@ -50,7 +37,7 @@ class RecordingShell : public app::Shell {
     std::lock_guard lock(mutex_);
     pathBox = path;
   }
-  void RunEnded(const app::RunOutcome& outcome) override {
+  void RunEnded(const package::RunOutcome& outcome) override {
     std::lock_guard lock(mutex_);
     list_.DeleteRows(std::set<collect::RowKey>(outcome.writtenRows.begin(), outcome.writtenRows.end()));
     list_.ClearMarks();
@@ -58,9 +45,20 @@ class RecordingShell : public app::Shell {
     if (outcome.completion) completions.push_back(*outcome.completion);
   }
 
-  app::RunPhase Phase() const {
+  // What the front end does with StartResult::rowsWithoutId, while workers may report.
+  void DeleteRows(const std::vector<collect::RowKey>& keys) {
     std::lock_guard lock(mutex_);
-    return phases.empty() ? app::RunPhase::Idle : phases.back();
+    list_.DeleteRows(std::set<collect::RowKey>(keys.begin(), keys.end()));
+  }
+
+  size_t OutcomeCount() const {
+    std::lock_guard lock(mutex_);
+    return outcomes.size();
+  }
+
+  package::RunPhase Phase() const {
+    std::lock_guard lock(mutex_);
+    return phases.empty() ? package::RunPhase::Idle : phases.back();
   }
   // Copies under the lock, for assertions while workers may still log.
   std::vector<std::string> Logs() const {
@@ -75,14 +73,11 @@ class RecordingShell : public app::Shell {
   }
 
   std::vector<std::string> logs;
-  std::vector<std::string> messages;
-  std::deque<app::Answer> answers;
-  int questions = 0;
-  std::vector<app::RunPhase> phases;
-  app::RunProgress progress;
+  std::vector<package::RunPhase> phases;
+  package::RunProgress progress;
   std::string pathBox;  // empty: the box shows its hint
-  std::vector<app::RunOutcome> outcomes;
-  std::vector<app::CompletionData> completions;
+  std::vector<package::RunOutcome> outcomes;
+  std::vector<package::CompletionData> completions;
 
  private:
   collect::ItemList& list_;

@@ -11,7 +11,7 @@ struct CleanupCase {
   const char* name;
   bool normalEnd;
   bool removeTables;
-  int hyperlinkChoice;
+  int hyperlinkChoice;  // as stored: 1 leave, 2 remove, 3 replace
   const char* link;
   std::vector<std::string> before;
   std::vector<std::string> after;
@@ -42,9 +42,9 @@ TEST(CleanPackageRows, Cases) {
        {"|*|<a href=\"\"u\"\">x</a>|*|\r\n"}, {"|*|<a href=\"\"u\"\">x</a>|*|\r\n"}, 0},
   };
   for (const auto& c : cases) {
-    package::SettingsPage page;
+    package::GenerationSettings page;
     page.removePromotionTables = c.removeTables;
-    page.hyperlinkChoice = c.hyperlinkChoice;
+    page.linkHandling = static_cast<package::LinkHandling>(c.hyperlinkChoice);
     page.replacementLink = c.link;
     std::vector<std::string> rows = c.before;
     int logLines = 0;

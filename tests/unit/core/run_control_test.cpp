@@ -11,6 +11,7 @@
 #include "package/csv_layout.h"
 #include "recording_shell.h"
 #include "support/scratch_folder.h"
+#include "support/wait_until.h"
 #include "text/gbk_literal.h"
 
 namespace vendral::package {
@@ -25,11 +26,37 @@ class FixedClock : public text::LocalClock {
   text::LocalDateTime now{2014, 12, 16, 9, 30, 5, 0};
 };
 
-// Succeeds for ids that do not start with "f"; ids starting with "w" wait at step boundaries until
-// the run is stopped (they never finish on their own); ids starting with "i" succeed incomplete.
+// Lets the items that wait for it go on once opened.
+class Latch {
+ public:
+  void Open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    opened_.notify_all();
+  }
+  void Close() {
+    std::lock_guard lock(mutex_);
+    open_ = false;
+  }
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    opened_.wait(lock, [&] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
+
+// Succeeds for ids that do not start with "f"; ids starting with "w" wait until the run is stopped
+// (they never finish on their own); ids starting with "b" wait in their last step until the latch
+// opens and then succeed (a request that ends while the workers are held); ids starting with "i"
+// succeed incomplete.
 class FakeProcessor : public ItemProcessor {
  public:
-  explicit FakeProcessor(std::map<std::string, int>& processed, std::mutex& mutex) : processed_(processed), mutex_(mutex) {}
+  FakeProcessor(std::map<std::string, int>& processed, std::mutex& mutex, Latch& latch)
+      : processed_(processed), mutex_(mutex), latch_(latch) {}
   ItemOutcome ProcessItem(int rowIndex, RunState& run) override {
     const std::string& id = run.rows[static_cast<size_t>(rowIndex)].id;
     {
@@ -37,10 +64,12 @@ class FakeProcessor : public ItemProcessor {
       ++processed_[id];
     }
     if (id[0] == 'w') {
-      while (run.gate.Pass()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      while (run.gate.Rest(std::chrono::hours(1))) {
+      }
       return {};
     }
-    if (!run.gate.Pass()) return {};
+    if (id[0] != 'b' && !run.gate.Pass()) return {};
+    if (id[0] == 'b') latch_.Wait();
     if (id[0] == 'f') return {};
     ItemOutcome outcome{"|*|" + id + "|*|,1\r\n", {}};
     if (id[0] == 'i') outcome.failedParts = {"描述"_gbk, "主图"_gbk};
@@ -50,6 +79,7 @@ class FakeProcessor : public ItemProcessor {
  private:
   std::map<std::string, int>& processed_;
   std::mutex& mutex_;
+  Latch& latch_;
 };
 
 class RunControlTest : public ::testing::Test {
@@ -60,12 +90,31 @@ class RunControlTest : public ::testing::Test {
     settings.incompleteAsFailed = [this] { return strict_.load(); };
     return std::make_unique<RunController>(
         shell_, clock_,
-        [this](int) { return std::make_unique<FakeProcessor>(processed_, processedMutex_); },
+        [this](int) { return std::make_unique<FakeProcessor>(processed_, processedMutex_, latch_); },
         [this](std::vector<std::string>& rows, bool normalEnd, const LogMessage& log) {
           cleanerCalls_.push_back(normalEnd);
           log("  cleaned " + std::to_string(rows.size()));
         },
-        settings, [] { return 5; });
+        settings, [] { return PackageLayout::Version5; });
+  }
+
+  // Presses "生成数据包" as a front end does: the rows without an id leave the list.
+  StartOutcome Start(RunController& controller) {
+    const StartResult result = controller.StartRun(list_);
+    shell_.DeleteRows(result.rowsWithoutId);
+    return result.outcome;
+  }
+
+  // Presses "停止" and answers the question.
+  static void Stop(RunController& controller, StopChoice choice) {
+    ASSERT_TRUE(controller.RequestStop());
+    controller.ResolveStop(choice);
+  }
+
+  int ItemsDone(RunController& controller) {
+    const auto run = controller.CurrentRun();
+    std::lock_guard lock(run->rowsMutex);
+    return run->itemsDone;
   }
 
   void Fill(std::initializer_list<std::string> ids) {
@@ -88,12 +137,13 @@ class RunControlTest : public ::testing::Test {
   std::mutex processedMutex_;
   std::vector<bool> cleanerCalls_;
   std::atomic<bool> strict_{false};
+  Latch latch_;
 };
 
 TEST_F(RunControlTest, ThreeRowsFiveWorkersFinishOnce) {
   Fill({"1", "f2", "3"});
   auto controller = MakeController();
-  ASSERT_EQ(controller->StartRun(list_), StartOutcome::Started);
+  ASSERT_EQ(Start(*controller), StartOutcome::Started);
   controller->WaitUntilIdle();
 
   EXPECT_EQ(processed_, (std::map<std::string, int>{{"1", 1}, {"f2", 1}, {"3", 1}}));
@@ -104,7 +154,7 @@ TEST_F(RunControlTest, ThreeRowsFiveWorkersFinishOnce) {
   EXPECT_EQ(shell_.completions[0].failureCount, 1);
   EXPECT_EQ(cleanerCalls_, std::vector<bool>{true});
   const std::string file = ReadFile(run->packagePath);
-  EXPECT_EQ(file.substr(0, PackageHeader(5).size()), PackageHeader(5));
+  EXPECT_EQ(file.substr(0, PackageHeader(PackageLayout::Version5).size()), PackageHeader(PackageLayout::Version5));
   EXPECT_NE(file.find("\"1\",1\r\n"), std::string::npos);
   EXPECT_NE(file.find("\"3\",1\r\n"), std::string::npos);
   EXPECT_EQ(run->packagePath, (folder_ / "Tavrin生成数据包" / "csv1418693405.csv").string());
@@ -116,43 +166,49 @@ TEST_F(RunControlTest, ThreeRowsFiveWorkersFinishOnce) {
   EXPECT_EQ(shell_.CountLogsContaining(" 文件写成功！"), 1u);
   EXPECT_EQ(shell_.CountLogsContaining(" 个宝贝 下载完成！成功： 2 失败：1 正在写文件..."), 1u);
   EXPECT_EQ(shell_.CountLogsContaining("/3 个宝贝 下载完成！"), 4u);  // three items and the finish line
-  EXPECT_EQ(shell_.phases, (std::vector<app::RunPhase>{app::RunPhase::Running, app::RunPhase::Finishing,
-                                                       app::RunPhase::Idle}));
+  EXPECT_EQ(shell_.phases, (std::vector<package::RunPhase>{package::RunPhase::Running, package::RunPhase::Finishing,
+                                                       package::RunPhase::Idle}));
   EXPECT_EQ(shell_.progress.itemsDone, 3);
   EXPECT_EQ(shell_.progress.successCount, 2);
 }
 
 TEST_F(RunControlTest, RowLimitAndEmptyIds) {
   auto controller = MakeController();
-  EXPECT_EQ(controller->StartRun(list_), StartOutcome::EmptyList);
+  EXPECT_EQ(Start(*controller), StartOutcome::EmptyList);
   for (int i = 0; i < 1001; ++i) list_.Append({"n", "", "", i % 2 ? "f" + std::to_string(i) : ""});
-  EXPECT_EQ(controller->StartRun(list_), StartOutcome::TooManyRows);
+  EXPECT_EQ(Start(*controller), StartOutcome::TooManyRows);
   EXPECT_EQ(list_.RowCount(), 1001);
-  EXPECT_EQ(shell_.messages.back(), "提示: 每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！");
+  EXPECT_TRUE(shell_.Logs().empty());
 
   list_.ReplaceRows({list_.Rows().begin(), list_.Rows().begin() + 1000});
-  ASSERT_EQ(controller->StartRun(list_), StartOutcome::Started);
+  const collect::RowKey firstWithoutId = list_.KeyAt(0);
+  const StartResult started = controller->StartRun(list_);
+  ASSERT_EQ(started.outcome, StartOutcome::Started);
+  // The run names the id-less rows and leaves its owner to delete them.
+  EXPECT_EQ(list_.RowCount(), 1000);
+  ASSERT_EQ(started.rowsWithoutId.size(), 500u);
+  EXPECT_EQ(started.rowsWithoutId.front(), firstWithoutId);
+  shell_.DeleteRows(started.rowsWithoutId);
   controller->WaitUntilIdle();
   EXPECT_EQ(shell_.CountLogsContaining("  去除空ID宝贝【实际宝贝数量为500  个宝贝】"), 1u);
   EXPECT_EQ(controller->CurrentRun()->failureCount, 500);
   EXPECT_EQ(list_.RowCount(), 500);
   // All items failed: the file holds the header lines only.
-  EXPECT_EQ(ReadFile(controller->CurrentRun()->packagePath), PackageHeader(5));
+  EXPECT_EQ(ReadFile(controller->CurrentRun()->packagePath), PackageHeader(PackageLayout::Version5));
 }
 
 TEST_F(RunControlTest, StopYesWritesFinishedRowsWithoutTablePass) {
   Fill({"1", "2", "w3", "w4", "w5", "w6", "w7", "w8", "w9", "w10"});
   auto controller = MakeController();
-  ASSERT_EQ(controller->StartRun(list_), StartOutcome::Started);
+  ASSERT_EQ(Start(*controller), StartOutcome::Started);
   // Wait until both quick items are appended and five workers sit in waiting items.
   auto ready = [&] {
     auto run = controller->CurrentRun();
     std::scoped_lock lock(run->rowsMutex, processedMutex_);
     return run->successCount == 2 && processed_.size() == 7;
   };
-  while (!ready()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  shell_.answers = {app::Answer::Yes};
-  controller->StopRun();
+  ASSERT_TRUE(testing::WaitUntil(ready));
+  Stop(*controller, StopChoice::WriteFinished);
   controller->WaitUntilIdle();
   auto run = controller->CurrentRun();
   EXPECT_EQ(run->failureCount, 8);
@@ -167,34 +223,66 @@ TEST_F(RunControlTest, StopYesWritesFinishedRowsWithoutTablePass) {
 TEST_F(RunControlTest, StopNoAndCancelWhilePaused) {
   Fill({"w1", "w2"});
   auto controller = MakeController();
-  ASSERT_EQ(controller->StartRun(list_), StartOutcome::Started);
+  ASSERT_EQ(Start(*controller), StartOutcome::Started);
   controller->TogglePause();
-  EXPECT_EQ(shell_.Phase(), app::RunPhase::Paused);
-  shell_.answers = {app::Answer::Cancel};
-  controller->StopRun();
+  EXPECT_EQ(shell_.Phase(), package::RunPhase::Paused);
+  Stop(*controller, StopChoice::Continue);
   EXPECT_TRUE(controller->Running());
-  EXPECT_EQ(shell_.Phase(), app::RunPhase::Paused);
+  EXPECT_EQ(shell_.Phase(), package::RunPhase::Paused);
+  controller->ResolveStop(StopChoice::Discard);  // no question is open: nothing happens
+  EXPECT_TRUE(controller->Running());
 
-  shell_.answers = {app::Answer::No};
-  controller->StopRun();
+  Stop(*controller, StopChoice::Discard);
   controller->WaitUntilIdle();
   auto run = controller->CurrentRun();
   EXPECT_FALSE(fs::exists(run->packagePath));
   EXPECT_TRUE(fs::is_directory(run->ImageFolder()));
   EXPECT_EQ(list_.RowCount(), 2);
   EXPECT_TRUE(shell_.completions.empty());
-  EXPECT_EQ(shell_.Phase(), app::RunPhase::Idle);
+  EXPECT_EQ(shell_.Phase(), package::RunPhase::Idle);
+}
+
+// While the stop question is open the workers hold at their next step boundary: items in progress
+// end, no new row is claimed, and the run does not end; 取消 lets them go on.
+TEST_F(RunControlTest, OpenStopQuestionHoldsTheWorkers) {
+  for (const StopChoice answer : {StopChoice::Continue, StopChoice::WriteFinished}) {
+    list_.Clear();
+    shell_.outcomes.clear();
+    shell_.logs.clear();
+    latch_.Close();
+    Fill({"b1", "b2", "b3", "b4", "b5", "6", "7"});
+    auto controller = MakeController();
+    ASSERT_EQ(Start(*controller), StartOutcome::Started);
+    ASSERT_TRUE(testing::WaitUntil([&] { return controller->CurrentRun()->rowsClaimed.load() == 5; }));
+    ASSERT_TRUE(controller->RequestStop());
+    EXPECT_FALSE(controller->RequestStop());  // one question at a time
+    latch_.Open();
+    ASSERT_TRUE(testing::WaitUntil([&] { return ItemsDone(*controller) == 5; }));
+    // Give a faulty controller time to let a worker claim a row while the question is open.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(controller->CurrentRun()->rowsClaimed.load(), 5);
+    EXPECT_EQ(shell_.OutcomeCount(), 0u);
+    EXPECT_EQ(controller->Phase(), package::RunPhase::Running);
+
+    controller->ResolveStop(answer);
+    controller->WaitUntilIdle();
+    ASSERT_EQ(shell_.outcomes.size(), 1u);
+    ASSERT_TRUE(shell_.outcomes[0].completion);
+    EXPECT_EQ(shell_.outcomes[0].completion->successCount, answer == StopChoice::Continue ? 7 : 5);
+    // A normal end logs its finish line; a stop with 是 does not.
+    EXPECT_EQ(shell_.CountLogsContaining("正在写文件..."), answer == StopChoice::Continue ? 1u : 0u);
+  }
 }
 
 TEST_F(RunControlTest, SecondRunMakesNewDefaultPathAndChosenPathIsUsed) {
   Fill({"1"});
   auto controller = MakeController();
-  controller->StartRun(list_);
+  Start(*controller);
   controller->WaitUntilIdle();
   const std::string first = controller->CurrentRun()->packagePath;
   clock_.now.second = 9;
   Fill({"2"});
-  controller->StartRun(list_);
+  Start(*controller);
   controller->WaitUntilIdle();
   EXPECT_NE(controller->CurrentRun()->packagePath, first);
   EXPECT_TRUE(fs::exists(first));
@@ -202,7 +290,7 @@ TEST_F(RunControlTest, SecondRunMakesNewDefaultPathAndChosenPathIsUsed) {
   controller->ChoosePath((folder_ / "mine").string());
   EXPECT_EQ(shell_.pathBox, (folder_ / "mine.csv").string());
   Fill({"3"});
-  controller->StartRun(list_);
+  Start(*controller);
   controller->WaitUntilIdle();
   EXPECT_EQ(controller->CurrentRun()->packagePath, (folder_ / "mine.csv").string());
   EXPECT_TRUE(fs::is_directory(folder_ / "mine"));
@@ -212,7 +300,7 @@ TEST_F(RunControlTest, UnwritableFolderIsReportedNotSucceeded) {
   Fill({"1"});
   auto controller = MakeController();
   controller->ChoosePath("/proc/vendral-no-such/dir/out.csv");
-  controller->StartRun(list_);
+  Start(*controller);
   controller->WaitUntilIdle();
   EXPECT_EQ(shell_.CountLogsContaining(" 文件写成功！"), 0u);
   EXPECT_EQ(shell_.CountLogsContaining("文件写入失败"), 1u);
@@ -230,10 +318,10 @@ TEST_F(RunControlTest, IncompleteItemsAreCountedApartAndFailInStrictMode) {
     shell_.completions.clear();
     Fill({"1", "i2", "f3"});
     auto controller = MakeController();
-    ASSERT_EQ(controller->StartRun(list_), StartOutcome::Started);
+    ASSERT_EQ(Start(*controller), StartOutcome::Started);
     controller->WaitUntilIdle();
     ASSERT_EQ(shell_.completions.size(), 1u);
-    const app::CompletionData& done = shell_.completions[0];
+    const package::CompletionData& done = shell_.completions[0];
     EXPECT_EQ(done.successCount, strict ? 1 : 2) << strict;
     EXPECT_EQ(done.incompleteCount, strict ? 0 : 1) << strict;
     EXPECT_EQ(done.failureCount, strict ? 2 : 1) << strict;
@@ -245,21 +333,25 @@ TEST_F(RunControlTest, IncompleteItemsAreCountedApartAndFailInStrictMode) {
 }
 
 TEST_F(RunControlTest, PausedWorkersClaimNoRows) {
-  Fill({"w1", "2", "3", "4", "5", "6", "7", "8"});
+  Fill({"w1", "b2", "b3", "b4", "b5", "6", "7", "8"});
   auto controller = MakeController();
-  ASSERT_EQ(controller->StartRun(list_), StartOutcome::Started);
+  ASSERT_EQ(Start(*controller), StartOutcome::Started);
+  // The five workers sit in their first items, so exactly five rows are claimed when the pause comes.
+  ASSERT_TRUE(testing::WaitUntil([&] {
+    std::lock_guard lock(processedMutex_);
+    return processed_.size() == 5;
+  }));
   controller->TogglePause();
-  // Whatever was claimed before the pause took effect, nothing more is claimed while paused.
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const int claimedWhilePaused = controller->CurrentRun()->rowsClaimed.load();
+  latch_.Open();
+  ASSERT_TRUE(testing::WaitUntil([&] { return ItemsDone(*controller) == 4; }));
+  // Four workers are through their items and at the gate; give a faulty gate time to let one pass.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(controller->CurrentRun()->rowsClaimed.load(), claimedWhilePaused);
-  EXPECT_EQ(shell_.Phase(), app::RunPhase::Paused);
+  EXPECT_EQ(controller->CurrentRun()->rowsClaimed.load(), 5);
+  EXPECT_EQ(shell_.Phase(), package::RunPhase::Paused);
 
   controller->TogglePause();
-  while (controller->CurrentRun()->rowsClaimed.load() < 8) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  shell_.answers = {app::Answer::Yes};
-  controller->StopRun();  // "w1" waits for the stop
+  ASSERT_TRUE(testing::WaitUntil([&] { return ItemsDone(*controller) == 7; }));
+  Stop(*controller, StopChoice::WriteFinished);  // "w1" waits for the stop
   controller->WaitUntilIdle();
   EXPECT_EQ(controller->CurrentRun()->successCount, 7);
   ASSERT_EQ(list_.RowCount(), 1);
@@ -275,14 +367,19 @@ TEST_F(RunControlTest, StopRacingTheLastFinishEndsOnce) {
     shell_.completions.clear();
     for (int i = 0; i < 12; ++i) list_.Append({"same", "1", "", (i % 3 ? "" : "f") + std::to_string(i)});
     auto controller = MakeController();
-    shell_.answers = {round % 2 ? app::Answer::Yes : app::Answer::No};
-    ASSERT_EQ(controller->StartRun(list_), StartOutcome::Started);
+    ASSERT_EQ(Start(*controller), StartOutcome::Started);
     if (round % 4 < 2) std::this_thread::yield();
-    controller->StopRun();
+    // The question cannot be asked once the last worker has claimed the run's end, and once asked,
+    // the last worker cannot end the run before the answer.
+    if (controller->RequestStop()) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      EXPECT_EQ(shell_.OutcomeCount(), 0u) << "round " << round;
+      controller->ResolveStop(round % 2 ? StopChoice::WriteFinished : StopChoice::Discard);
+    }
     controller->WaitUntilIdle();
 
     ASSERT_EQ(shell_.outcomes.size(), 1u) << "round " << round;
-    const app::RunOutcome& outcome = shell_.outcomes[0];
+    const package::RunOutcome& outcome = shell_.outcomes[0];
     const auto run = controller->CurrentRun();
     if (outcome.packageWritten) {
       const std::string file = ReadFile(run->packagePath);
@@ -306,11 +403,10 @@ TEST_F(RunControlTest, RandomPauseResumeStopSequencesEndOnceWithCountsThatAddUp)
   for (int sequence = 0; sequence < sequences; ++sequence) {
     list_.Clear();
     shell_.outcomes.clear();
-    shell_.answers.clear();
     const int rows = std::uniform_int_distribution<int>(1, 40)(random);
     for (int i = 0; i < rows; ++i) Fill({(random() % 4 == 0 ? "f" : "") + std::to_string(i)});
     auto controller = MakeController();
-    ASSERT_EQ(controller->StartRun(list_), StartOutcome::Started);
+    ASSERT_EQ(Start(*controller), StartOutcome::Started);
     bool ended = false;
     for (int step = 0; step < 6 && !ended; ++step) {
       std::this_thread::sleep_for(std::chrono::microseconds(random() % 400));
@@ -319,29 +415,32 @@ TEST_F(RunControlTest, RandomPauseResumeStopSequencesEndOnceWithCountsThatAddUp)
           controller->TogglePause();
           break;
         case 1: {
-          const app::Answer answers[] = {app::Answer::Yes, app::Answer::No, app::Answer::Cancel};
-          const app::Answer answer = answers[random() % 3];
-          shell_.answers = {answer};
-          controller->StopRun();
-          ended = answer != app::Answer::Cancel;
+          const StopChoice choices[] = {StopChoice::WriteFinished, StopChoice::Discard, StopChoice::Continue};
+          const StopChoice choice = choices[random() % 3];
+          if (!controller->RequestStop()) break;
+          // Nothing ends the run while the question is open, not even its last worker leaving.
+          std::this_thread::sleep_for(std::chrono::microseconds(random() % 400));
+          EXPECT_EQ(shell_.OutcomeCount(), 0u) << "sequence " << sequence;
+          controller->ResolveStop(choice);
+          ended = choice != StopChoice::Continue;
           break;
         }
         default:
           break;
       }
     }
-    if (controller->Phase() == app::RunPhase::Paused) controller->TogglePause();
+    if (controller->Phase() == package::RunPhase::Paused) controller->TogglePause();
     controller->WaitUntilIdle();
 
     ASSERT_EQ(shell_.outcomes.size(), 1u) << "sequence " << sequence;
-    const app::RunOutcome& outcome = shell_.outcomes[0];
+    const package::RunOutcome& outcome = shell_.outcomes[0];
     const auto run = controller->CurrentRun();
     EXPECT_EQ(list_.RowCount(), rows - static_cast<int>(outcome.writtenRows.size())) << "sequence " << sequence;
     if (outcome.completion) {
       EXPECT_EQ(outcome.completion->successCount + outcome.completion->failureCount, rows);
       EXPECT_EQ(static_cast<int>(outcome.writtenRows.size()), outcome.completion->successCount);
     }
-    EXPECT_EQ(controller->Phase(), app::RunPhase::Idle);
+    EXPECT_EQ(controller->Phase(), package::RunPhase::Idle);
   }
 }
 

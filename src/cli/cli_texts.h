@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "collect/item_list.h"
+#include "collect/page_range.h"
+#include "package/run_control.h"
+
+namespace vendral::cli {
+
+// The command line's words for what the core reports without words (UTF-8, as the terminal shows
+// them). The Chinese texts are the program's messages, the same the window shows in its boxes.
+
+std::string_view CredentialFailureText();
+std::string_view TooManyRowsText();
+std::string_view PathRefusedText(package::PathRefusal reason);
+// The page-range request of a listing with too many pages, CR LF ended.
+std::string_view PageRangeText();
+std::string_view PageRangeErrorText(collect::PageRangeError error);
+// Why a list file could not be used: "no list file at PATH" or "cannot read list file PATH".
+std::string ListFileProblem(collect::ListFileStatus status, const std::string& path);
+
+}  // namespace vendral::cli
