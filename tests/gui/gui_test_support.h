@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,6 +28,7 @@ class ScriptedDialogs final : public gui::Dialogs {
   }
   gui::Answer AskYesNoCancel(QWidget*, const QString& text, const QString& caption) override {
     questions << caption + QStringLiteral(": ") + text;
+    if (whileAsking) whileAsking();
     if (answers.empty()) return gui::Answer::Cancel;
     const gui::Answer answer = answers.front();
     answers.pop_front();
@@ -51,6 +53,7 @@ class ScriptedDialogs final : public gui::Dialogs {
   QStringList questions;
   QStringList filters;
   std::deque<gui::Answer> answers;
+  std::function<void()> whileAsking;  // runs while a Yes/No/Cancel question is open
   std::deque<QString> files;  // an empty entry (or none left) cancels the dialog
   bool confirmAnswer = false;
 

@@ -111,7 +111,7 @@ class RunWindowTest : public QObject {
     fixture.dialogs.answers = {gui::Answer::Cancel};
     page.stopButton->click();
     QCOMPARE(fixture.dialogs.questions, QStringList{kStopQuestion});
-    QTest::qWait(50);
+    QCoreApplication::processEvents();  // whatever the run reported is shown
     QCOMPARE(page.pauseButton->text(), QStringLiteral("继续"));
     QCOMPARE(Enabled(page), kRunning);
 
@@ -126,6 +126,29 @@ class RunWindowTest : public QObject {
       QCOMPARE(fixture.completions[0].failureCount, 2);
     }
     QVERIFY(window.Model().List().Marks().empty());
+  }
+
+  // While the stop question is open the workers hold: items that could finish meanwhile do not end
+  // the run behind the question; 取消 lets it go on to its normal end.
+  void StopQuestionHoldsTheRun() {
+    guitest::WindowFixture fixture;
+    gui::MainWindow& window = fixture.Make();
+    gui::CollectPage& page = window.Collect();
+    Fill(window, {"ok1", "w1", "w2"});
+    page.startButton->click();
+    QTRY_COMPARE(page.listView->selectionModel()->selectedRows().size(), 1);
+    bool endedWhileAsking = true;
+    fixture.dialogs.whileAsking = [&] {
+      fixture.release = true;  // the waiting items could finish now
+      QTest::qWait(200);       // the question stays open this long, the window's events flowing
+      endedWhileAsking = !fixture.completions.empty() || Enabled(page) != kRunning;
+    };
+    fixture.dialogs.answers = {gui::Answer::Cancel};
+    page.stopButton->click();
+    QVERIFY(!endedWhileAsking);
+    QTRY_COMPARE(fixture.completions.size(), size_t{1});
+    QCOMPARE(fixture.completions[0].successCount, 3);
+    QTRY_COMPARE(Enabled(page), kIdle);
   }
 
   // "确 定" closes the window for good even while a run is going; the program then ends without

@@ -7,6 +7,7 @@
 #include "loopback_server/loopback_server.h"
 #include "package/net_item_fetcher.h"
 #include "package/step_gate.h"
+#include "support/wait_until.h"
 
 namespace vendral::package {
 namespace {
@@ -105,9 +106,9 @@ TEST(RetryingFetcher, StopDuringThePauseEndsAtOnce) {
   auto fetcher = MakeNetItemFetcher(context, endpoints, RetryPolicy{3, 10s, 0.0});
   StepGate gate;
   fetcher->FollowRun(gate);
+  // Once the first answer is out the fetcher is in, or about to enter, its 10 s pause.
   std::thread stopper([&] {
-    while (server.Served() < 1) std::this_thread::sleep_for(1ms);
-    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(testing::WaitUntil([&] { return server.Served() >= 1; }));
     gate.Stop();
   });
   const auto started = std::chrono::steady_clock::now();
@@ -128,7 +129,9 @@ TEST(RetryingFetcher, PauseHoldsTheNextTry) {
   fetcher->FollowRun(gate);
   std::string answer;
   std::thread worker([&] { answer = fetcher->Get(server.Address()); });
-  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(testing::WaitUntil([&] { return server.Served() >= 1; }));
+  // The retry pause is 1 ms: give a faulty gate time to let the second try through.
+  std::this_thread::sleep_for(50ms);
   EXPECT_EQ(server.Served(), 1);
   gate.SetPaused(false);
   worker.join();
