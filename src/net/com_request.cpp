@@ -64,8 +64,8 @@ TransferRequest DescribeComRequest(const std::string& address, const ComRequestA
 
 std::string ComRequest(const NetContext& context, const std::string& address, ComRequestArguments& arguments) {
   FillInMethodAndReferer(address, arguments);
-  if (HasControlCharacter(address) || HasControlCharacter(arguments.referer) || HasControlCharacter(arguments.cookies) ||
-      HasControlCharacter(arguments.proxy))
+  if (HasControlCharacter(address) || HasControlCharacter(arguments.referer) ||
+      HasControlCharacter(arguments.cookies) || HasControlCharacter(arguments.proxy))
     return {};
 
   TransferOutcome outcome = PerformInContext(DescribeComRequest(address, arguments, context), context);

@@ -36,8 +36,12 @@ std::chrono::milliseconds GuardedFetchLimit(const GuardedFetchArguments& order, 
 
 // The caller's cookie text goes out as its own line ahead of the header text; the store's cookies go
 // out as well when the caller gave none or asked for the store.
-bool HasCallerCookies(const GuardedFetchArguments& order) { return !text::TrimBlanks(order.cookies).empty(); }
-bool SendsStoredCookies(const GuardedFetchArguments& order) { return !HasCallerCookies(order) || order.useCookieStore; }
+bool HasCallerCookies(const GuardedFetchArguments& order) {
+  return !text::TrimBlanks(order.cookies).empty();
+}
+bool SendsStoredCookies(const GuardedFetchArguments& order) {
+  return !HasCallerCookies(order) || order.useCookieStore;
+}
 
 // The caller's header text followed by the defaults it does not mention (each looked for with its
 // colon and blank) and the form lines of a POST with data, where a caller's Content-Length gets a
@@ -96,7 +100,8 @@ std::string GuardedFetch(const NetContext& context, const std::string& address, 
       AppendReplyCookies(headerText, "Set-Cookie:", *arguments.returnedCookies);
     }
     if (arguments.useCookieStore && context.cookies)
-      for (const auto& cookie : GuardedCookiesToStore(headerText)) context.cookies->Store(where.host, cookie.name, cookie.data);
+      for (const auto& cookie : GuardedCookiesToStore(headerText))
+        context.cookies->Store(where.host, cookie.name, cookie.data);
     if (arguments.returnedHeaders) *arguments.returnedHeaders = std::move(headerText);
   }
   return std::move(outcome.body);

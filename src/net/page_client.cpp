@@ -12,8 +12,12 @@ namespace vendral::net {
 namespace {
 
 // Only GET and POST are sent; a POST carries a body (and the form lines) only when it has data.
-bool SendsVerb(const std::string& verb) { return verb == "GET" || verb == "POST"; }
-bool SendsForm(const PageExchange& request) { return request.verb == "POST" && !request.postData.empty(); }
+bool SendsVerb(const std::string& verb) {
+  return verb == "GET" || verb == "POST";
+}
+bool SendsForm(const PageExchange& request) {
+  return request.verb == "POST" && !request.postData.empty();
+}
 
 // The header text's own User-Agent (up to its CR LF) replaces the default agent.
 std::string PageUserAgent(const std::string& headers) {
@@ -42,7 +46,8 @@ std::string PageHeaderText(const PageExchange& request) {
   AddUnlessMentioned(headers, "Accept-Language", kAcceptLanguageLine);
   if (SendsForm(request)) {
     AddUnlessMentioned(headers, "Content-Type", kFormContentTypeLine);
-    AddUnlessMentioned(headers, "Content-Length", "Content-Length: " + std::to_string(request.postData.size()) + "\r\n");
+    AddUnlessMentioned(headers, "Content-Length",
+                       "Content-Length: " + std::to_string(request.postData.size()) + "\r\n");
   }
   AddPageCookieLine(headers, request);
   return headers;

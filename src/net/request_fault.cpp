@@ -37,7 +37,7 @@ RequestFault ClassifyTransfer(const TransferOutcome& outcome) {
   // A body that does not decode, a refused certificate, an unknown host: trying again the same way
   // gives the same answer.
   return outcome.responded && StatusCodeOf(outcome.headerBlock) >= 500 ? RequestFault::kServerError
-                                                                     : RequestFault::kNone;
+                                                                       : RequestFault::kNone;
 }
 
 }  // namespace vendral::net

@@ -16,7 +16,9 @@ const std::string& TimedRequestTimeoutMessage() {
 namespace {
 
 // Method 1 is POST, anything else GET.
-const char* TimedRequestVerb(int method) { return method == 1 ? "POST" : "GET"; }
+const char* TimedRequestVerb(int method) {
+  return method == 1 ? "POST" : "GET";
+}
 
 // The limit: 60 seconds when none is given.
 std::chrono::milliseconds TimedRequestLimit(const TimedRequestArguments& arguments, const NetContext& context) {

@@ -32,20 +32,21 @@ struct TransferControl {
 // facilities each fill one from their own arguments; PerformTransfer carries it out. Nothing here is
 // particular to the library underneath.
 struct TransferRequest {
-  std::string method = "GET";             // request-line verb, sent as written
-  std::string url;                        // scheme, host, port and a target already fit for a request line
-  std::vector<std::string> headerLines;   // extra header lines in order, without line ends; a caller's Cookie line too
-  std::optional<std::string> body;        // request body; none: the request carries no body at all
-  const CookieStore* storedCookies = nullptr;  // set: the store's cookies that match go out as well
-  std::string userAgent;                  // empty: no User-Agent line of our own
-  std::string proxy;                      // "host:port"; empty: direct, whatever the environment says
-  std::string proxyUser;
+  std::string method = "GET";            // request-line verb, sent as written
+  std::string url;                       // scheme, host, port and a target already fit for a request line
+  std::vector<std::string> headerLines;  // extra header lines in order, without line ends; a caller's Cookie line too
+  std::optional<std::string> body;       // request body; none: the request carries no body at all
+  // Set: the store's cookies that match the address go out as well, ahead of the header lines.
+  const CookieStore* storedCookies = nullptr;
+  std::string userAgent;  // empty: no User-Agent line of our own
+  std::string proxy;      // "host:port"; empty: direct, whatever the environment says
+  std::string proxyUser;  // proxy credentials, used when the proxy asks for them
   std::string proxyPassword;
-  std::string serverUser;                 // server credentials, used when the server asks for them
+  std::string serverUser;  // server credentials, used when the server asks for them
   std::string serverPassword;
   bool followRedirects = false;
-  std::string caFile;                     // extra trust anchor (PEM); certificates are always verified
-  size_t maxBodyBytes = 0;                // 0: no limit
+  std::string caFile;       // extra trust anchor (PEM); certificates are always verified
+  size_t maxBodyBytes = 0;  // 0: no limit
   TransferLimits limits;
   TransferControl control;
 };
@@ -63,12 +64,12 @@ enum class TransferEnd {
 // What came back. The body and header block hold what arrived even when the transfer failed.
 struct TransferOutcome {
   TransferEnd end = TransferEnd::kComplete;
-  bool responded = false;      // a status line arrived
-  bool bodyTooLarge = false;   // the body passed maxBodyBytes and was cut off
-  bool abandoned = false;      // stopped through the cancel token
-  bool timedOut = false;       // stopped by the deadline or the overall limit
-  bool stalled = false;        // stopped by the stall or connect limit
-  std::string headerBlock;     // raw header block of the last response: status line to the empty line
+  bool responded = false;     // a status line arrived
+  bool bodyTooLarge = false;  // the body passed maxBodyBytes and was cut off
+  bool abandoned = false;     // stopped through the cancel token
+  bool timedOut = false;      // stopped by the deadline or the overall limit
+  bool stalled = false;       // stopped by the stall or connect limit
+  std::string headerBlock;    // raw header block of the last response: status line to the empty line
   std::string body;
 };
 
