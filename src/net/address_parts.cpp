@@ -24,8 +24,8 @@ std::string RemoveAll(std::string text, std::string_view word) {
   return text;
 }
 
-// The number that starts the text, as the original's text-to-number conversion reads it; 0 when it
-// is no port.
+// The port a text starts with: its leading decimal digits, whatever follows them ("8080/x" and
+// "8080abc" are both 8080); 0 when the text starts with no digit or the number is above 65535.
 uint16_t LeadingPort(std::string_view text) {
   unsigned long value = 0;
   size_t digits = 0;

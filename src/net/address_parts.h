@@ -6,8 +6,10 @@
 
 namespace vendral::net {
 
-// Where the page client (TimedRequest's worker) sends an address. The rules are textual on purpose:
-// they decide the host, the port and the request target exactly as the program always has.
+// Where the page client (TimedRequest's worker) sends an address. The rules read the text rather
+// than parse a URL: "https://" anywhere in it makes the request secure; the host is what comes before
+// the first '/' or ':' once every "http://" and "https://" is taken out; the target starts at the
+// first '/' after the host's first appearance.
 struct PageAddress {
   bool https = false;   // "https://" anywhere in the address, letter case ignored
   std::string host;     // lower case

@@ -1,16 +1,13 @@
-#include "net/request_fault.h"
 #include "net/com_request.h"
 
-#include <curl/curl.h>
-
 #include "net/address_parts.h"
+#include "net/context_transfer.h"
 #include "net/reply_cookies.h"
-#include "net/transfer.h"
 
 namespace vendral::net {
 namespace {
 
-// libcurl needs the target fit for a request line; the rest of the address is kept as given.
+// The target is made fit for a request line; the rest of the address is kept as given.
 std::string UrlForTransfer(const std::string& address) {
   const auto schemeEnd = address.find("://");
   const auto pathStart = address.find('/', schemeEnd == std::string::npos ? 0 : schemeEnd + 3);
@@ -18,44 +15,61 @@ std::string UrlForTransfer(const std::string& address) {
   return address.substr(0, pathStart) + EncodeRequestTarget(std::string_view(address).substr(pathStart));
 }
 
-}  // namespace
+// Each of the four stages (name resolution, connection, sending, receiving) has the limit, 15 seconds
+// when 0 is given; the whole request gets their sum, so a server that trickles a byte now and then
+// cannot hold it for ever.
+TransferLimits ComRequestLimits(int seconds, const NetContext& context) {
+  const auto stage = (seconds != 0 ? seconds : kComRequestStageSeconds) * context.secondLength;
+  TransferLimits limits;
+  limits.connect = stage;
+  limits.stall = stage;
+  limits.overall = kComRequestStages * stage;
+  return limits;
+}
 
-std::string ComRequest(const NetContext& context, const std::string& address, ComRequestArguments& arguments) {
+// The fixed header lines in their order; the caller's cookie text, when there is one, goes last.
+std::vector<std::string> ComHeaderLines(const ComRequestArguments& arguments) {
+  std::vector<std::string> lines = {"Referer: " + arguments.referer, std::string("Accept: ") + kComAccept,
+                                    "Accept-Language: zh-cn", "Content-Type: application/x-www-form-urlencoded"};
+  if (!arguments.cookies.empty()) lines.push_back("Cookie: " + arguments.cookies);
+  return lines;
+}
+
+// An empty method is GET and an empty referer the address; the caller sees both filled in.
+void FillInMethodAndReferer(const std::string& address, ComRequestArguments& arguments) {
   if (arguments.method.empty()) arguments.method = "GET";
   if (arguments.referer.empty()) arguments.referer = address;
-  if (HasControlCharacter(address) || HasControlCharacter(arguments.referer) || HasControlCharacter(arguments.cookies) ||
-      HasControlCharacter(arguments.proxy))
-    return {};
+}
 
-  TransferRequest transfer;
-  transfer.url = UrlForTransfer(address);
+// The request object's description: the method as given, a body whenever there is data, redirects
+// followed, the proxy for every scheme (with its credentials when both are given), no stored cookies.
+TransferRequest DescribeComRequest(const std::string& address, const ComRequestArguments& arguments,
+                                   const NetContext& context) {
+  TransferRequest transfer = ContextTransfer(context);
   transfer.method = arguments.method;
-  transfer.caFile = context.caFile;
-  transfer.maxBodyBytes = context.maxBodyBytes;
-  transfer.followRedirects = true;
+  transfer.url = UrlForTransfer(address);
+  transfer.headerLines = ComHeaderLines(arguments);
+  if (!arguments.postData.empty()) transfer.body = arguments.postData;
   transfer.proxy = arguments.proxy;
   if (!arguments.proxy.empty() && !arguments.proxyUser.empty()) {
     transfer.proxyUser = arguments.proxyUser;
     transfer.proxyPassword = arguments.proxyPassword;
   }
-  const int seconds = arguments.timeoutSeconds != 0 ? arguments.timeoutSeconds : kComRequestStageSeconds;
-  const auto stage = seconds * context.secondLength;
-  transfer.connectLimit = stage;
-  transfer.stallLimit = stage;
-  // The four stages (name resolution, connection, sending, receiving) each have the limit; the whole
-  // request gets their sum, so a server that trickles a byte now and then cannot hold it for ever.
-  TransferControl control;
-  control.deadline = std::chrono::steady_clock::now() + kComRequestStages * stage;
-  control.cancel = context.cancel.get();
+  transfer.followRedirects = true;
+  transfer.limits = ComRequestLimits(arguments.timeoutSeconds, context);
+  return transfer;
+}
 
-  transfer.headerLines = {"Referer: " + arguments.referer, std::string("Accept: ") + kComAccept, "Accept-Language: zh-cn",
-                          "Content-Type: application/x-www-form-urlencoded"};
-  if (!arguments.cookies.empty()) transfer.headerLines.push_back("Cookie: " + arguments.cookies);
-  if (!arguments.postData.empty()) transfer.body = arguments.postData;
+}  // namespace
 
-  TransferOutcome outcome = PerformTransfer(transfer, control, context.connections.get());
-  if (context.lastRequest) context.lastRequest->lastFault = ClassifyTransfer(outcome);
-  if (outcome.curlCode != CURLE_OK || outcome.bodyTooLarge || outcome.timedOut || outcome.abandoned) return {};
+std::string ComRequest(const NetContext& context, const std::string& address, ComRequestArguments& arguments) {
+  FillInMethodAndReferer(address, arguments);
+  if (HasControlCharacter(address) || HasControlCharacter(arguments.referer) ||
+      HasControlCharacter(arguments.cookies) || HasControlCharacter(arguments.proxy))
+    return {};
+
+  TransferOutcome outcome = PerformInContext(DescribeComRequest(address, arguments, context), context);
+  if (outcome.end != TransferEnd::kComplete || outcome.bodyTooLarge || outcome.timedOut || outcome.abandoned) return {};
   if (arguments.returnedCookies) {
     // The object's header text leaves out the status line.
     const auto firstLineEnd = outcome.headerBlock.find("\r\n");

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "net/net_context.h"
-#include "net/transfer.h"
 
 namespace vendral::net {
 
@@ -29,20 +28,6 @@ struct GuardedFetchArguments {
   std::optional<std::string> returnedHeaders;  // supplied: receives the raw reply header block
   bool useCookieStore = false;                 // true: store cookies go out and the reply's are kept
 };
-
-// What a guarded fetch hands back. `finished` tells a complete answer from one never completed (it
-// stopped after preparing the request, or was stopped).
-struct GuardedAnswer {
-  bool finished = false;
-  std::string headerText;
-  std::string cookieText;
-  std::string body;
-};
-
-// Performs the plain-HTTP request and returns its answer; an unfinished answer when the address, the
-// method or the reply size makes the request fail, or when the deadline or the cancel token stopped it.
-GuardedAnswer RunGuardedFetch(const std::string& address, const GuardedFetchArguments& order, const NetContext& context,
-                              const TransferControl& control);
 
 // One plain-HTTP request on the calling thread, abandoned when the time-out passes (the whole request,
 // however the bytes trickle in). Returns the body, or empty bytes on failure, time-out, cancel or an

@@ -7,8 +7,8 @@
 
 namespace vendral::net {
 
-// The field list asked of the open platform's item method (names repeated and a final blank as the
-// gateway has always been sent them).
+// The field list asked of the open platform's item method, sent exactly as written: the repeated
+// names and the final blank go out too, and the request's signature covers them.
 inline constexpr const char* kItemGetFields =
     "prop_img.url,prop_img.properties,item_img.url,desc,title,cid,price,num,post_fee,input_str,input_pids,"
     "seller_cids,props,input_pids,input_str,property_alias,sku,outer_id,approve_status,has_discount,has_invoice,"

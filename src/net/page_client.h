@@ -39,9 +39,10 @@ struct PageAnswer {
 
 // Performs one request with the browser-like default headers, sends the caller's cookies (and the
 // store's, unless the caller gave cookies over plain HTTP), and keeps the reply's cookies in the
-// store, on the calling thread. Returns no answer when the deadline passed or the context's cancel
-// token stopped it (`stopped` then tells which: true for the token); an unusable address, a refused
-// request or a body over the cap gives an answer with all three texts empty.
+// store, on the calling thread. Returns no answer when the control's deadline passed or its cancel
+// token stopped it (`timedOut` then tells which); an unusable address or a body over the cap gives an
+// answer with all three texts empty; a verb other than GET and POST sends nothing and, like a failed
+// transfer, gives an empty body with kHeaderBufferChars blanks.
 struct PageOutcome {
   std::optional<PageAnswer> answer;
   bool timedOut = false;

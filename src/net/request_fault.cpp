@@ -1,7 +1,5 @@
 #include "net/request_fault.h"
 
-#include <curl/curl.h>
-
 #include "net/transfer.h"
 
 namespace vendral::net {
@@ -22,28 +20,24 @@ RequestFault ClassifyTransfer(const TransferOutcome& outcome) {
   if (outcome.abandoned) return RequestFault::kCancelled;
   if (outcome.bodyTooLarge) return RequestFault::kNotSent;
   if (outcome.timedOut || outcome.stalled) return RequestFault::kTimedOut;
-  switch (outcome.curlCode) {
-    case CURLE_OK:
+  switch (outcome.end) {
+    case TransferEnd::kComplete:
       return StatusCodeOf(outcome.headerBlock) >= 500 ? RequestFault::kServerError : RequestFault::kNone;
-    case CURLE_PARTIAL_FILE:
+    case TransferEnd::kShortBody:
       return RequestFault::kShortBody;
-    case CURLE_OPERATION_TIMEDOUT:
+    case TransferEnd::kTimedOut:
       return RequestFault::kTimedOut;
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING:
-    case CURLE_SSL_CONNECT_ERROR:
+    case TransferEnd::kConnectionLost:
       return RequestFault::kConnection;
-    case CURLE_FAILED_INIT:
-    case CURLE_URL_MALFORMAT:
+    case TransferEnd::kNotStarted:
       return RequestFault::kNotSent;
-    default:
-      // A body that does not decode, a refused certificate, an unknown host: trying again the same
-      // way gives the same answer.
-      return outcome.responded && StatusCodeOf(outcome.headerBlock) >= 500 ? RequestFault::kServerError
-                                                                         : RequestFault::kNone;
+    case TransferEnd::kFailed:
+      break;
   }
+  // A body that does not decode, a refused certificate, an unknown host: trying again the same way
+  // gives the same answer.
+  return outcome.responded && StatusCodeOf(outcome.headerBlock) >= 500 ? RequestFault::kServerError
+                                                                       : RequestFault::kNone;
 }
 
 }  // namespace vendral::net

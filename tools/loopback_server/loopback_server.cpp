@@ -17,6 +17,7 @@
 #include <cstring>
 #include <list>
 #include <mutex>
+#include <set>
 #include <string_view>
 #include <thread>
 
@@ -204,6 +205,7 @@ struct LoopbackServer::Impl {
 
   mutable std::mutex mutex;  // guards every member below
   std::condition_variable stopSignal;
+  mutable std::condition_variable changed;  // a request was recorded or a connection closed
   bool started = false;
   bool stopping = false;
   std::string error;
@@ -213,6 +215,7 @@ struct LoopbackServer::Impl {
   uint16_t httpsPort = 0;
   std::vector<RecordedRequest> requests;
   uint64_t connectionsAccepted = 0;
+  std::set<uint64_t> connectionsClosed;
   std::list<Connection> connections;
   std::vector<std::thread> acceptThreads;
 
@@ -354,6 +357,7 @@ void LoopbackServer::Impl::Serve(Connection& connection) {
       std::lock_guard lock(mutex);
       requests.push_back(request);
     }
+    changed.notify_all();
 
     Reply reply;
     try {
@@ -409,6 +413,8 @@ void LoopbackServer::Impl::Serve(Connection& connection) {
   ::close(fd);
   connection.fd = -1;
   connection.finished = true;
+  connectionsClosed.insert(connection.serial);
+  changed.notify_all();
 }
 
 LoopbackServer::LoopbackServer(Handler handler, ServerOptions options) : impl_(std::make_unique<Impl>()) {
@@ -501,6 +507,16 @@ void LoopbackServer::ClearRequests() {
 uint64_t LoopbackServer::ConnectionCount() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->connectionsAccepted;
+}
+
+bool LoopbackServer::WaitForRequests(size_t count, std::chrono::milliseconds limit) const {
+  std::unique_lock lock(impl_->mutex);
+  return impl_->changed.wait_for(lock, limit, [&] { return impl_->requests.size() >= count; });
+}
+
+bool LoopbackServer::WaitForClosedConnection(uint64_t connection, std::chrono::milliseconds limit) const {
+  std::unique_lock lock(impl_->mutex);
+  return impl_->changed.wait_for(lock, limit, [&] { return impl_->connectionsClosed.contains(connection); });
 }
 
 }  // namespace vendral::loopback

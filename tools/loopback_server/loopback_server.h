@@ -91,6 +91,13 @@ class LoopbackServer {
   // How many connections were accepted since Start() (ClearRequests() leaves this alone).
   uint64_t ConnectionCount() const;
 
+  // For tests that must not guess how long the other side takes: each waits until its condition
+  // holds and returns true, or returns false once `limit` has passed.
+  // At least `count` requests recorded since Start() or the last ClearRequests().
+  bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const;
+  // The server has closed connection number `connection` (RecordedRequest::connection).
+  bool WaitForClosedConnection(uint64_t connection, std::chrono::milliseconds limit) const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -95,7 +95,8 @@ TEST_F(ConnectionReuseTest, AKeptConnectionTheServerClosedCostsNoRequest) {
   for (const auto& call : EveryFacility()) {
     server_->ClearRequests();
     EXPECT_EQ(call.run(net_, HttpUrl("/first")), "first") << call.name;
-    std::this_thread::sleep_for(20ms);  // the server's close arrives while the connection is idle
+    // The server's close arrives while the connection is idle.
+    ASSERT_TRUE(server_->WaitForClosedConnection(Requests().at(0).connection, 5s)) << call.name;
     EXPECT_EQ(call.run(net_, HttpUrl("/next")), "again") << call.name;
     const auto requests = Requests();
     ASSERT_EQ(requests.size(), 2u) << call.name << ": the second request was sent exactly once";
@@ -223,8 +224,9 @@ TEST_F(TrickleTest, CancellingStopsTransfersInFlightAtOnceAndLaterOnesSendNothin
   for (const auto& call : SlowCalls()) {
     NetContext context = net_;
     context.cancel = std::make_shared<CancelToken>();
-    std::thread stopper([token = context.cancel] {
-      std::this_thread::sleep_for(300ms);
+    // The stop comes while the answer trickles in: once the server has the request.
+    std::thread stopper([this, token = context.cancel] {
+      server_->WaitForRequests(1, 5s);
       token->Cancel();
     });
     const auto start = Clock::now();

@@ -223,7 +223,7 @@ TEST(LoopbackServer, StopInterruptsDelaysAndIdleConnections) {
   ASSERT_TRUE(server.Start()) << server.Error();
   const uint16_t port = server.HttpPort();
   auto waiting = std::async(std::launch::async, [port] { return CurlGet("http://127.0.0.1:" + std::to_string(port) + "/"); });
-  while (server.Requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(server.WaitForRequests(1, std::chrono::seconds(5)));
 
   const auto started = std::chrono::steady_clock::now();
   server.Stop();

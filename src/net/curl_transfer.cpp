@@ -13,6 +13,8 @@
 namespace vendral::net {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct Collector {
   std::string headerBlock;
   std::string body;
@@ -103,8 +105,8 @@ bool SetUp(CURL* handle, const TransferRequest& request, Collector& collector, c
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 20L);
   }
-  if (request.connectLimit.count() > 0)
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectLimit.count()));
+  if (request.limits.connect.count() > 0)
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.limits.connect.count()));
 
   if (request.storedCookies) {
     // The transfer gets its own cookie engine filled from the store: it sends what matches, and what
@@ -128,9 +130,10 @@ bool SetUp(CURL* handle, const TransferRequest& request, Collector& collector, c
 
 // Drives one easy handle on the session's multi handle until it ends, the deadline passes, it
 // stalls or it is cancelled. Returns the transfer's CURLcode; `outcome` gets the stop reasons.
-CURLcode Drive(CURLM* multi, CURL* handle, const TransferRequest& request, const TransferControl& control,
+CURLcode Drive(CURLM* multi, CURL* handle, const TransferRequest& request, std::optional<Clock::time_point> deadline,
                TransferOutcome& outcome) {
-  using Clock = std::chrono::steady_clock;
+  const TransferControl& control = request.control;
+  const std::chrono::milliseconds stallLimit = request.limits.stall;
   curl_multi_add_handle(multi, handle);
   CancelWaiter waiter(control.cancel, multi);
   auto lastActivity = Clock::now();
@@ -156,20 +159,20 @@ CURLcode Drive(CURLM* multi, CURL* handle, const TransferRequest& request, const
     long suggested = -1;
     curl_multi_timeout(multi, &suggested);
     if (suggested >= 0) waitMs = std::min(waitMs, suggested);
-    if (request.stallLimit.count() > 0) {
+    if (stallLimit.count() > 0) {
       const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastActivity);
-      if (idle >= request.stallLimit) {
+      if (idle >= stallLimit) {
         outcome.stalled = true;
         break;
       }
-      waitMs = std::min<long>(waitMs, static_cast<long>((request.stallLimit - idle).count()) + 1);
+      waitMs = std::min<long>(waitMs, static_cast<long>((stallLimit - idle).count()) + 1);
     }
-    if (control.deadline) {
-      if (now >= *control.deadline) {
+    if (deadline) {
+      if (now >= *deadline) {
         outcome.timedOut = true;
         break;
       }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*control.deadline - now);
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - now);
       waitMs = std::min<long>(waitMs, static_cast<long>(left.count()) + 1);
     }
     curl_multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
@@ -185,6 +188,37 @@ CURLcode Drive(CURLM* multi, CURL* handle, const TransferRequest& request, const
   return code;
 }
 
+// The transport-neutral name of how a transfer ended.
+TransferEnd EndOf(CURLcode code) {
+  switch (code) {
+    case CURLE_OK:
+      return TransferEnd::kComplete;
+    case CURLE_PARTIAL_FILE:
+      return TransferEnd::kShortBody;
+    case CURLE_OPERATION_TIMEDOUT:
+      return TransferEnd::kTimedOut;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SSL_CONNECT_ERROR:
+      return TransferEnd::kConnectionLost;
+    case CURLE_FAILED_INIT:
+    case CURLE_URL_MALFORMAT:
+      return TransferEnd::kNotStarted;
+    default:
+      return TransferEnd::kFailed;
+  }
+}
+
+// The fixed end and the overall limit counted from now, whichever comes first.
+std::optional<Clock::time_point> EarlierEnd(std::optional<Clock::time_point> deadline,
+                                            std::optional<std::chrono::milliseconds> overall) {
+  if (!overall) return deadline;
+  const Clock::time_point limitEnd = Clock::now() + *overall;
+  return deadline ? std::min(*deadline, limitEnd) : limitEnd;
+}
+
 // A kept connection the server had closed shows as a send or receive failure (or an empty reply)
 // before any answer byte; the request then deserves one more try on a new connection.
 bool DiedOnKeptConnection(CURLcode code, CURL* handle, const Collector& collector) {
@@ -196,12 +230,13 @@ bool DiedOnKeptConnection(CURLcode code, CURL* handle, const Collector& collecto
 
 }  // namespace
 
-TransferOutcome PerformTransfer(const TransferRequest& request, const TransferControl& control, ConnectionPool* pool) {
+TransferOutcome PerformTransfer(const TransferRequest& request, ConnectionPool* pool) {
   EnsureCurlGlobal();
+  const std::optional<Clock::time_point> deadline = EarlierEnd(request.control.deadline, request.limits.overall);
   TransferOutcome outcome;
-  if (control.cancel && control.cancel->Cancelled()) {
+  if (request.control.cancel && request.control.cancel->Cancelled()) {
     outcome.abandoned = true;
-    outcome.curlCode = CURLE_ABORTED_BY_CALLBACK;
+    outcome.end = TransferEnd::kFailed;
     return outcome;
   }
   std::optional<ConnectionPool> ownPool;
@@ -209,7 +244,7 @@ TransferOutcome PerformTransfer(const TransferRequest& request, const TransferCo
   const ConnectionPool::Lease session = pool->Borrow();
   CURLM* multi = static_cast<CURLM*>(session.Multi());
   if (!multi) {
-    outcome.curlCode = CURLE_FAILED_INIT;
+    outcome.end = TransferEnd::kNotStarted;
     return outcome;
   }
 
@@ -240,14 +275,14 @@ TransferOutcome PerformTransfer(const TransferRequest& request, const TransferCo
     }
     if (attempt > 0) curl_easy_setopt(easy.get(), CURLOPT_FRESH_CONNECT, 1L);
     outcome.abandoned = outcome.timedOut = outcome.stalled = false;
-    code = Drive(multi, easy.get(), request, control, outcome);
+    code = Drive(multi, easy.get(), request, deadline, outcome);
     if (outcome.abandoned || outcome.timedOut || outcome.stalled || !DiedOnKeptConnection(code, easy.get(), collector))
       break;
   }
 
   if (code == CURLE_OPERATION_TIMEDOUT) outcome.stalled = true;
   if (code == CURLE_FILESIZE_EXCEEDED) collector.tooLarge = true;
-  outcome.curlCode = code;
+  outcome.end = EndOf(code);
   outcome.responded = collector.responded;
   outcome.bodyTooLarge = collector.tooLarge;
   outcome.headerBlock = std::move(collector.headerBlock);
