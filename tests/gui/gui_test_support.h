@@ -76,7 +76,9 @@ class GatedProcessor final : public package::ItemProcessor {
     if (id[0] == 'w')
       while (!release_ && run.gate.Pass()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (!run.gate.Pass() || id[0] == 'f') return {};
-    return {"|*|" + id + "|*|\r\n", {}};
+    package::ItemOutcome outcome;
+    outcome.row = "|*|" + id + "|*|\r\n";
+    return outcome;
   }
 
  private:
@@ -89,11 +91,13 @@ class FakeRun final : public gui::RunWiring {
           const std::atomic<bool>& release)
       : controller_(
             shell, clock, [&release](int) { return std::make_unique<GatedProcessor>(release); },
-            [](std::vector<std::string>&, bool, const package::LogMessage&) {}, package::RunSettings{desktop, 5, {}},
-            [] { return package::PackageLayout::Version5; }) {}
+            [](std::vector<std::string>&, bool, const package::LogMessage&) {},
+            package::RunSettings{desktop, desktop + "-runs", 5, {}, {}},
+            [] { return package::PackageLayout::Version5; }, files_) {}
   package::RunController& Controller() override { return controller_; }
 
  private:
+  text::DiskFileStore files_;
   package::RunController controller_;
 };
 
