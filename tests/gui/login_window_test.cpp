@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "gui/web_profile.h"
-#include "gui/windows_test_suites.h"
+#include "gui_test_registry.h"
 #include "marketsim/marketsim.h"
 
 namespace vendral::gui::testing {
@@ -163,7 +163,7 @@ class LoginWindowTest : public QObject {
 
 }  // namespace
 
-std::unique_ptr<QObject> MakeLoginWindowTest() { return std::make_unique<LoginWindowTest>(); }
+VENDRAL_GUI_TEST(LoginWindowTest);
 
 }  // namespace vendral::gui::testing
 

@@ -14,7 +14,7 @@
 #include "gui/exit_confirm_window.h"
 #include "gui/splash_window.h"
 #include "gui/url_opener.h"
-#include "gui/windows_test_suites.h"
+#include "gui_test_registry.h"
 
 namespace vendral::gui::testing {
 namespace {
@@ -174,7 +174,7 @@ class SecondaryWindowsTest : public QObject {
 
 }  // namespace
 
-std::unique_ptr<QObject> MakeSecondaryWindowsTest() { return std::make_unique<SecondaryWindowsTest>(); }
+VENDRAL_GUI_TEST(SecondaryWindowsTest);
 
 }  // namespace vendral::gui::testing
 
