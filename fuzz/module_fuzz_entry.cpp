@@ -1,4 +1,4 @@
-#include "skin/module_fuzz_entry.h"
+#include "module_fuzz_entry.h"
 
 #include "skin/module_loader.h"
 #include "skin/posix_module_memory.h"
