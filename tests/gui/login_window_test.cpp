@@ -1,4 +1,4 @@
-#include "gui/login_window.h"
+#include "gui/windows/login_window.h"
 
 #include <QDir>
 #include <QNetworkCookie>
@@ -11,7 +11,7 @@
 #include <QWebEngineView>
 #include <memory>
 
-#include "gui/web_profile.h"
+#include "gui/windows/web_profile.h"
 #include "gui_test_registry.h"
 #include "marketsim/marketsim.h"
 

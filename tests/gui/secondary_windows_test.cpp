@@ -10,10 +10,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "gui/completion_window.h"
-#include "gui/exit_confirm_window.h"
-#include "gui/splash_window.h"
-#include "gui/url_opener.h"
+#include "gui/windows/completion_window.h"
+#include "gui/windows/exit_confirm_window.h"
+#include "gui/windows/splash_window.h"
+#include "gui/windows/url_opener.h"
 #include "gui_test_registry.h"
 
 namespace vendral::gui::testing {

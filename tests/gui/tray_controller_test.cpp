@@ -1,4 +1,4 @@
-#include "gui/tray_controller.h"
+#include "gui/windows/tray_controller.h"
 
 #include <QAction>
 #include <QCloseEvent>
