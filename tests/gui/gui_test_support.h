@@ -11,10 +11,10 @@
 #include <thread>
 
 #include "app/app_state.h"
-#include "gui/collect_actions.h"
-#include "gui/dialogs.h"
-#include "gui/main_window.h"
-#include "gui/run_wiring.h"
+#include "gui/collect/collect_actions.h"
+#include "gui/common/dialogs.h"
+#include "gui/main_window/main_window.h"
+#include "gui/run/run_wiring.h"
 #include "package/run_control.h"
 #include "text/local_time.h"
 
