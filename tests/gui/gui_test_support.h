@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cerrno>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -66,8 +67,8 @@ class ScriptedDialogs final : public gui::Dialogs {
   }
 };
 
-// Items whose id starts with "f" fail, "w" wait at a step boundary until `release` is set or the
-// run stops; every other item succeeds at once.
+// Items whose id starts with "f" fail, "s" meet a full disk, "w" wait at a step boundary until
+// `release` is set or the run stops; every other item succeeds at once.
 class GatedProcessor final : public package::ItemProcessor {
  public:
   explicit GatedProcessor(const std::atomic<bool>& release) : release_(release) {}
@@ -77,6 +78,10 @@ class GatedProcessor final : public package::ItemProcessor {
       while (!release_ && run.gate.Pass()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (!run.gate.Pass() || id[0] == 'f') return {};
     package::ItemOutcome outcome;
+    if (id[0] == 's') {
+      outcome.storageFailure = text::FileError{"/full/" + id + ".tbi", ENOSPC};
+      return outcome;
+    }
     outcome.row = "|*|" + id + "|*|\r\n";
     return outcome;
   }
@@ -89,14 +94,17 @@ class FakeRun final : public gui::RunWiring {
  public:
   FakeRun(package::RunShell& shell, const text::LocalClock& clock, const std::string& desktop,
           const std::atomic<bool>& release)
-      : controller_(
+      : journalFolder_(desktop + "-runs"),
+        controller_(
             shell, clock, [&release](int) { return std::make_unique<GatedProcessor>(release); },
             [](std::vector<std::string>&, bool, const package::LogMessage&) {},
-            package::RunSettings{desktop, desktop + "-runs", 5, {}, {}},
+            package::RunSettings{desktop, journalFolder_, 5, {}, {}},
             [] { return package::PackageLayout::Version5; }, files_) {}
   package::RunController& Controller() override { return controller_; }
+  std::string JournalFolder() const override { return journalFolder_; }
 
  private:
+  std::string journalFolder_;
   text::DiskFileStore files_;
   package::RunController controller_;
 };

@@ -16,9 +16,13 @@
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "app/version.h"
+#include "package/run_journal.h"
+#include "text/file_store.h"
 #include "gui/collect/address_box.h"
 #include "gui/collect/collect_actions.h"
 #include "gui/collect/collect_page.h"
@@ -238,10 +242,18 @@ void MainWindow::WireRun() {
   });
 }
 
-void MainWindow::StartRun() {
-  const package::StartResult started = Controller().StartRun(list_);
+void MainWindow::StartRun() { ShowStarted(Controller().StartRun(list_)); }
+
+void MainWindow::ShowStarted(const package::StartResult& started) {
   if (started.outcome == package::StartOutcome::TooManyRows) {
     dialogs_.ShowMessage(this, QStringLiteral("每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！"),
+                         QStringLiteral("提示"));
+    return;
+  }
+  if (started.outcome == package::StartOutcome::StorageRefused) {
+    dialogs_.ShowMessage(this,
+                         QStringLiteral("无法在这个文件夹里写入文件，生成没有开始：\n") +
+                             FromFileName(started.storageError->Describe()),
                          QStringLiteral("提示"));
     return;
   }
@@ -291,10 +303,62 @@ void MainWindow::OnRunEnded(const package::RunOutcome& outcome) {
     list.ClearMarks();
   });
   collectPage_->listView->clearSelection();
+  if (outcome.storageFailure) {
+    dialogs_.ShowMessage(this,
+                         QStringLiteral("磁盘空间不足或文件夹不可写，生成已停止：\n") +
+                             FromFileName(outcome.storageFailure->Describe()) +
+                             QStringLiteral("\n\n已完成的宝贝保存在生成记录中。释放空间后，下次启动程序时可以继续生成。"),
+                         QStringLiteral("提示"));
+    return;
+  }
   if (outcome.completion) {
     lastCompletion_ = outcome.completion;
     ShowCompletion(*outcome.completion);
   }
+}
+
+void MainWindow::OfferInterruptedRuns() {
+  if (!run_ || RunActive()) return;
+  const std::string folder = run_->JournalFolder();
+  if (folder.empty()) return;
+  for (const std::string& path : package::FindJournals(folder)) {
+    const std::optional<package::JournalContents> journal = package::ReadJournalFile(path);
+    if (!journal) continue;  // another program's file, or one beyond repair: left as it is
+    const int done = static_cast<int>(journal->items.size());
+    const int left = std::max(0, static_cast<int>(journal->header.runRows.size()) - done);
+    const bool resume = dialogs_.Confirm(
+        this,
+        QStringLiteral("上次有一个数据包没有生成完：\n%1\n已完成 %2 个宝贝，还有 %3 个宝贝没有处理。\n\n是否继续生成这个数据包？")
+            .arg(FromFileName(journal->header.packagePath))
+            .arg(done)
+            .arg(left),
+        QStringLiteral("提示"), QStringLiteral("是"), QStringLiteral("否"));
+    if (resume) {
+      ResumeRun(*journal);
+      return;  // one run at a time; any others are offered at the next start
+    }
+    // 否 lets the journal go; the list and the pictures stay as they are.
+    text::DiskFileStore().RemoveFile(path);
+  }
+}
+
+void MainWindow::ResumeRun(const package::JournalContents& journal) {
+  // The rows the run still has to do join the list (unless already there); the path box shows
+  // the package again, and the run goes on with those rows.
+  std::map<std::string, int> pending;
+  const auto identity = [](const collect::ItemRow& row) {
+    return row.name + '\x1F' + row.id + '\x1F' + row.price + '\x1F' + row.address;
+  };
+  for (const auto& row : journal.header.runRows) ++pending[identity(row)];
+  for (const auto& item : journal.items) --pending[identity(item.listRow)];
+  for (const auto& row : list_.Rows()) --pending[identity(row)];
+  for (const auto& row : journal.header.runRows) {
+    if (pending[identity(row)] <= 0) continue;
+    --pending[identity(row)];
+    model_->Append(row);
+  }
+  Controller().ChoosePath(journal.header.packagePath);
+  ShowStarted(run_->Resume(list_, journal));
 }
 
 void MainWindow::ShowCompletion(const package::CompletionData& completion) {

@@ -56,6 +56,9 @@ class MainWindow final : public QMainWindow {
   // After a confirmed exit (also from the tray): the window closes for good and exitConfirmed is
   // emitted, whether or not a run is going.
   void ExitNow();
+  // Asks, for each interrupted run whose journal is found, whether to continue it (是: it goes on
+  // with the rows it had left; 否: its journal goes).
+  void OfferInterruptedRuns();
   // Appends a log line: LogTime, the message (GBK), CR LF.
   void AppendLog(const std::string& messageGbk);
 
@@ -80,6 +83,8 @@ class MainWindow final : public QMainWindow {
   void BuildMenu(QMenuBar& bar);
   void WireRun();
   void StartRun();
+  void ShowStarted(const package::StartResult& started);
+  void ResumeRun(const package::JournalContents& journal);
   void StopRun();
   void ChoosePackagePath();
   void OnRowSucceeded(collect::RowKey row);

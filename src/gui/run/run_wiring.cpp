@@ -9,6 +9,10 @@ class PackageGeneratorWiring final : public RunWiring {
                          package::RunShell& shell, const text::LocalClock& clock)
       : generator_(state, endpoints, std::move(setup), shell, clock) {}
   package::RunController& Controller() override { return generator_.Controller(); }
+  std::string JournalFolder() const override { return generator_.JournalFolder(); }
+  package::StartResult Resume(const collect::ItemList& list, const package::JournalContents& journal) override {
+    return generator_.Resume(list, journal);
+  }
 
  private:
   app::PackageGenerator generator_;

@@ -16,6 +16,12 @@ class RunWiring {
  public:
   virtual ~RunWiring() = default;
   virtual package::RunController& Controller() = 0;
+  // Where the interrupted runs' journals are; empty: the window offers none.
+  virtual std::string JournalFolder() const { return {}; }
+  // Continues an interrupted run on `list`, with the settings its journal kept.
+  virtual package::StartResult Resume(const collect::ItemList& list, const package::JournalContents& journal) {
+    return Controller().StartRun(list, &journal);
+  }
 };
 
 using RunWiringFactory = std::function<std::unique_ptr<RunWiring>(package::RunShell& shell)>;

@@ -102,13 +102,13 @@ void Startup::ShowWindow() {
   window_->activateWindow();
   if (parts_.restrictProcessors) parts_.restrictProcessors();
   emit windowShown();
-  if (state_.credentials.size() == 3) {
-    // After the window has painted, so the notice stands in front of it.
-    QTimer::singleShot(0, this, [this] {
+  // After the window has painted, so the boxes stand in front of it.
+  QTimer::singleShot(0, this, [this] {
+    if (state_.credentials.size() == 3)
       parts_.dialogs.ShowMessage(window_.get(), QStringLiteral("版本已升级，工具开始页右侧有下载链接！"),
                                  QStringLiteral("提示"));
-    });
-  }
+    window_->OfferInterruptedRuns();
+  });
 }
 
 }  // namespace vendral::gui
