@@ -111,7 +111,7 @@ class RunWindowTest : public QObject {
     fixture.dialogs.answers = {app::Answer::Cancel};
     page.stopButton->click();
     QCOMPARE(fixture.dialogs.questions, QStringList{kStopQuestion});
-    QTest::qWait(50);
+    guitest::RunQueuedCalls();  // a stop would have reported its phase by now
     QCOMPARE(page.pauseButton->text(), QStringLiteral("继续"));
     QCOMPARE(Enabled(page), kRunning);
 
