@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <cerrno>
 #include <deque>
@@ -20,6 +22,14 @@
 #include "text/local_time.h"
 
 namespace vendral::guitest {
+
+// Returns once every call already queued on the UI thread has run: a call queued now runs after
+// them. For checks that something queued did not happen, in place of waiting a fixed time.
+inline void RunQueuedCalls() {
+  bool ran = false;
+  QTimer::singleShot(0, [&ran] { ran = true; });
+  QTRY_VERIFY(ran);
+}
 
 // Answers the window's dialogs from queues and records what they showed ("caption: text").
 class ScriptedDialogs final : public gui::Dialogs {

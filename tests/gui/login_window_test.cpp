@@ -1,6 +1,8 @@
 #include "gui/windows/login_window.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QNetworkCookie>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,6 +24,17 @@ constexpr int kLoadMs = 30000;
 
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Whether the cookie database in `storageFolder` holds a committed cookie named `name` (the name is
+// stored as plain text; while a write is going, its rollback journal is not empty). A profile writes
+// its cookies late, at the latest while the browser tears it down after the profile object is gone,
+// and a new profile reads only what is on disk.
+bool CookieStored(const QString& storageFolder, const QByteArray& name) {
+  const QDir folder(storageFolder);
+  if (QFileInfo(folder.filePath(QStringLiteral("Cookies-journal"))).size() > 0) return false;
+  QFile database(folder.filePath(QStringLiteral("Cookies")));
+  return database.open(QIODevice::ReadOnly) && database.readAll().contains(name);
 }
 
 // Loads `address` in `page`; true when the load ended well.
@@ -56,8 +69,8 @@ class LoginWindowTest : public QObject {
 
   void cleanupTestCase() {
     sim_.reset();
-    // A profile's browser writes its last files a moment after the profile object is gone.
-    QTest::qWait(200);
+    // A profile's browser writes its last files a moment after the profile object is gone; a removal
+    // that meets a file being written fails and is tried again.
     for (const QString& folder : folders_) QTRY_VERIFY(QDir(folder).removeRecursively());
   }
 
@@ -118,7 +131,7 @@ class LoginWindowTest : public QObject {
     // The next start: a new profile over the same data folder still holds the login.
     listing.reset();
     profile.reset();
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(CookieStored(WebProfile::StorageFolder(data), "login_token"), kLoadMs);
     WebProfile restarted(data, certificate_);
     QWebEngineView next;
     next.setPage(restarted.NewPage(&next));

@@ -113,7 +113,7 @@ class RunWindowTest : public QObject {
     fixture.dialogs.answers = {gui::Answer::Cancel};
     page.stopButton->click();
     QCOMPARE(fixture.dialogs.questions, QStringList{kStopQuestion});
-    QCoreApplication::processEvents();  // whatever the run reported is shown
+    guitest::RunQueuedCalls();  // a stop would have reported its phase by now
     QCOMPARE(page.pauseButton->text(), QStringLiteral("继续"));
     QCOMPARE(Enabled(page), kRunning);
 

@@ -112,7 +112,7 @@ class StartupTest : public QObject {
     Run run;
     run.Start({"--data-dir", folder.path()});
     QTRY_VERIFY(run.startup->Window() != nullptr && run.startup->Window()->isVisible());
-    QTest::qWait(50);
+    guitest::RunQueuedCalls();  // the notice is queued as the window is shown
     qunsetenv("VENDRAL_CREDENTIALS");
     QVERIFY(run.dialogs.messages.isEmpty());
   }

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "gui/main_window/close_box.h"
 #include "gui_test_registry.h"
 #include "text/gbk_codec.h"
 
@@ -111,21 +112,34 @@ class TrayControllerTest : public QObject {
     QCOMPARE(tray.exits, 1);
   }
 
-  void closeBoxHidesOnlyWithATray() {
-    for (const bool available : {true, false}) {
-      FakeTray tray;
-      tray.available = available;
-      QWidget window;
-      TrayController controller(&window, tray.Hooks());
-      window.show();
-      QCloseEvent close;
-      controller.HandleClose(&close);
-      QVERIFY(!close.isAccepted());
-      QCOMPARE(controller.HidesOnClose(), available);
-      // Without a tray nothing could bring a hidden window back, so it is minimised instead.
-      QCOMPARE(window.isHidden(), available);
-      QCOMPARE(window.isMinimized(), !available);
-    }
+  // The close box's one rule, which the main window's closeEvent calls, asked with this tray's
+  // availability.
+  void closeBoxFollowsTheTray_data() {
+    QTest::addColumn<bool>("trayAvailable");
+    QTest::addColumn<bool>("exitConfirmed");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("minimised");
+    QTest::newRow("tray: hidden") << true << false << false << true << false;
+    // Without a tray nothing could bring a hidden window back, so it is minimised instead.
+    QTest::newRow("no tray: minimised") << false << false << false << false << true;
+    QTest::newRow("confirmed exit, tray: closes") << true << true << true << false << false;
+    QTest::newRow("confirmed exit, no tray: closes") << false << true << true << false << false;
+  }
+
+  void closeBoxFollowsTheTray() {
+    QFETCH(bool, trayAvailable);
+    QFETCH(bool, exitConfirmed);
+    FakeTray tray;
+    tray.available = trayAvailable;
+    QWidget window;
+    TrayController controller(&window, tray.Hooks());
+    window.show();
+    QCloseEvent close;
+    HandleCloseBox(window, close, exitConfirmed, [&controller] { return controller.Available(); });
+    QTEST(close.isAccepted(), "accepted");
+    QTEST(window.isHidden(), "hidden");
+    QTEST(window.isMinimized(), "minimised");
   }
 };
 

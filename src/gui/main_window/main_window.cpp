@@ -31,6 +31,7 @@
 #include "gui/common/dialogs.h"
 #include "gui/common/qt_shell.h"
 #include "gui/common/qt_text.h"
+#include "gui/main_window/close_box.h"
 #include "gui/main_window/header_bar.h"
 #include "gui/main_window/mode_banner.h"
 #include "gui/main_window/mode_table.h"
@@ -197,16 +198,7 @@ void MainWindow::ExitNow() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (exitConfirmed_) {
-    event->accept();
-    return;
-  }
-  // The close box only puts the window away; the program ends through the exit confirmation.
-  event->ignore();
-  if (parts_.trayAvailable && parts_.trayAvailable())
-    hide();
-  else
-    showMinimized();
+  HandleCloseBox(*this, *event, exitConfirmed_, parts_.trayAvailable);
 }
 
 void MainWindow::AppendLog(const std::string& messageGbk) {

@@ -1,7 +1,6 @@
 #include "gui/windows/tray_controller.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QWidget>
@@ -39,15 +38,6 @@ TrayController::TrayController(QWidget* window, TrayHooks hooks)
 TrayController::~TrayController() = default;
 
 bool TrayController::Available() const { return hooks_.available(); }
-
-void TrayController::HandleClose(QCloseEvent* event) {
-  event->ignore();
-  if (HidesOnClose()) {
-    window_->hide();
-  } else {
-    window_->showMinimized();
-  }
-}
 
 void TrayController::Install() {
   if (icon_) return;

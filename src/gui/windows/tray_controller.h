@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 
-class QCloseEvent;
 class QMenu;
 class QWidget;
 
@@ -34,13 +33,9 @@ class TrayController : public QObject {
   explicit TrayController(QWidget* window, TrayHooks hooks = {});
   ~TrayController() override;
 
-  // Whether there is a notification area now.
+  // Whether there is a notification area now; the main window's close box hides the window only
+  // then (HandleCloseBox).
   bool Available() const;
-  // The close box hides the window only when the tray can bring it back; otherwise it would be lost,
-  // so the window is minimised instead.
-  bool HidesOnClose() const { return Available(); }
-  // Called by the main window's closeEvent: refuses the close and hides or minimises the window.
-  void HandleClose(QCloseEvent* event);
 
   // Adds the icon with the window's icon (ours when it has none) and its current title as tip.
   void Install();
