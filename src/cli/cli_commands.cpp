@@ -34,7 +34,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return 2;
   }
   if (args[0] == "--version") {
-    out << "vendral-cli " << app::VersionText() << "\n";
+    out << "vendral-cli " << app::ReleaseVersionText() << "\n";
     return 0;
   }
   if (args[0] == "generate") {
