@@ -13,6 +13,7 @@ set(VENDRAL_MAINTAINER "The Vendral developers <packages@vendral.org>"
     CACHE STRING "The package's maintainer (package, changelog)")
 
 set(_packaging ${PROJECT_SOURCE_DIR}/packaging)
+set(_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/vendral)  # named for the package, not the project
 set(_generated ${PROJECT_BINARY_DIR}/packaging)
 
 install(TARGETS vendral-cli vendral-marketsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -29,7 +30,7 @@ if(VENDRAL_BUILD_GUI)
   install(FILES ${_generated}/${VENDRAL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endif()
 install(FILES ${_packaging}/completion/vendral-cli DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
-install(FILES ${_packaging}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${_packaging}/debian/copyright DESTINATION ${_docdir})
 
 # Man pages and the changelog carry the version and date; Debian wants them compressed with gzip -9n
 # (no name or time stamp, so the same input gives the same bytes).
@@ -54,5 +55,5 @@ foreach(page ${_man_pages})
   install(FILES ${_generated}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 vendral_compressed_file(${_packaging}/debian/changelog.in changelog)
-install(FILES ${_generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${_generated}/changelog.gz DESTINATION ${_docdir})
 add_custom_target(vendral_install_files ALL DEPENDS ${_compressed})

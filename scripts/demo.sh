@@ -11,15 +11,14 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh" build
-# A build folder made here leaves the tests out; one that scripts/test.sh made keeps them configured,
-# and only the three programs are brought up to date either way.
-first_configure=()
-[[ -f "$root/build/CMakeCache.txt" ]] || first_configure=(-DVENDRAL_BUILD_TESTS=OFF)
-VENDRAL_BUILD_DIR="$root/build" VENDRAL_TARGETS="vendral vendral-cli vendral-marketsim" \
-  "$root/scripts/build.sh" "${first_configure[@]}"
+# Its own build folder, optimised as the tests' build but without debug information and without
+# the tests, so that the first run compiles only what it runs.
+build="$root/build-demo"
+VENDRAL_BUILD_DIR="$build" VENDRAL_BUILD_TYPE=Release VENDRAL_TARGETS="vendral vendral-cli vendral-marketsim" \
+  "$root/scripts/build.sh" -DVENDRAL_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
 
-cli="$root/build/src/cli/vendral-cli"
-sim="$root/build/tools/marketsim/vendral-marketsim"
+cli="$build/src/cli/vendral-cli"
+sim="$build/tools/marketsim/vendral-marketsim"
 out="${VENDRAL_DEMO_DIR:-$root/out/demo}"
 rm -rf "$out"
 mkdir -p "$out"
@@ -43,7 +42,7 @@ if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" && -z "${VENDRAL_HEADLESS:-}" ]]; th
   echo "Opening the desktop program; press 生成数据包 to copy the listed items (packages go to the desktop"
   echo "folder unless you choose a path with 更改)."
   [[ $(id -u) -eq 0 ]] && export QTWEBENGINE_DISABLE_SANDBOX=1  # Chromium refuses to run as root otherwise
-  "$root/build/src/gui/vendral" --data-dir "$out/data" --endpoints "$endpoints" --credentials "$credentials" \
+  "$build/src/gui/vendral" --data-dir "$out/data" --endpoints "$endpoints" --credentials "$credentials" \
     --list "$list"
   exit $?
 fi

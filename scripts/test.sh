@@ -8,7 +8,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh" build test
 
-extra=(-DVENDRAL_BUILD_TESTS=ON -DVENDRAL_WARNINGS_AS_ERRORS=ON)
+extra=(-DVENDRAL_WARNINGS_AS_ERRORS=ON)
 build_dir="$root/build"
 if [[ -n "${VENDRAL_SANITIZE:-}" ]]; then
   extra+=("-DVENDRAL_SANITIZE=${VENDRAL_SANITIZE}")
