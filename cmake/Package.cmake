@@ -7,8 +7,14 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Vendral developers")
 set(CPACK_PACKAGE_CONTACT ${VENDRAL_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "copy Taobao and Tmall listings into an import package")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Vendral copies item listings from Taobao and Tmall into an import package for 淘宝助理 4.x and 5.x: one GBK CSV file and a folder of pictures beside it.\n\nThe package holds three programs: vendral, the desktop program; vendral-cli, the same jobs without a window for scripts; and vendral-marketsim, a simulated marketplace on 127.0.0.1 for trying the programs out and for tests.")
+# The extended description, in lines of Debian's length (at most 80 characters).
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Vendral copies item listings from Taobao and Tmall into an import package for"
+  "淘宝助理 4.x and 5.x: one GBK CSV file and a folder of pictures beside it."
+  ""
+  "The package holds three programs: vendral, the desktop program; vendral-cli,"
+  "the same jobs without a window, for scripts; and vendral-marketsim, a simulated"
+  "marketplace on 127.0.0.1 for trying the programs out and for tests.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
