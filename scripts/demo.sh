@@ -12,10 +12,13 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh" build
 # Its own build folder, optimised as the tests' build but without debug information and without
-# the tests, so that the first run compiles only what it runs.
+# the tests, so that the first run compiles only what it runs; the desktop program's shared headers
+# are parsed once. The compiler cache is left out: this folder's flags are its own, so a first
+# build would only fill the cache, and later builds here are incremental.
 build="$root/build-demo"
-VENDRAL_BUILD_DIR="$build" VENDRAL_BUILD_TYPE=Release VENDRAL_TARGETS="vendral vendral-cli vendral-marketsim" \
-  "$root/scripts/build.sh" -DVENDRAL_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
+CCACHE_DISABLE=1 VENDRAL_BUILD_DIR="$build" VENDRAL_BUILD_TYPE=Release \
+  VENDRAL_TARGETS="vendral vendral-cli vendral-marketsim" "$root/scripts/build.sh" -DVENDRAL_BUILD_TESTS=OFF \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DVENDRAL_PRECOMPILE_HEADERS=ON
 
 cli="$build/src/cli/vendral-cli"
 sim="$build/tools/marketsim/vendral-marketsim"
