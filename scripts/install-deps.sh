@@ -14,7 +14,7 @@ set -euo pipefail
 declare -A lists
 lists[build]="
   build-essential cmake ninja-build ccache pkg-config
-  libboost-regex-dev libcurl4-openssl-dev libssl-dev libopencc-dev libsimpleini-dev libxlsxwriter-dev
+  libboost-regex-dev libcurl4-openssl-dev libssl-dev zlib1g-dev libopencc-dev libsimpleini-dev libxlsxwriter-dev
   qt6-base-dev qt6-webengine-dev libgl-dev
   fonts-wqy-microhei qt6-translations-l10n"
 lists[package]="dpkg-dev lintian desktop-file-utils appstream"

@@ -107,6 +107,18 @@ SaveOutcome SaveSettings(const GenerationSettings& page, SettingsMirrors& mirror
   return allWritten ? SaveOutcome::Saved : SaveOutcome::WriteFailed;
 }
 
+std::string SettingsText(const GenerationSettings& page) {
+  CSimpleIniA ini(false, false, false);
+  SettingsMirrors ignored;
+  SaveSettings(page, ignored, [&](const std::string& section, const std::string& key, const std::string& value) {
+    ini.SetValue(section.c_str(), key.c_str(), value.c_str());
+    return true;
+  });
+  std::string text;
+  ini.Save(text);
+  return text;
+}
+
 OptionsWriter IniFileWriter(const std::string& path) {
   return [path](const std::string& section, const std::string& key, const std::string& value) {
     namespace fs = std::filesystem;
