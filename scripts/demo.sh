@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds, and opens the desktop program with a list of items
-# ready to copy; on a machine without a display (or with VENDRAL_HEADLESS=1) it generates the
-# import package headless instead.
+# The main job: installs what building and running need (not the test tools), builds the three
+# programs (not the tests), and opens the desktop program with a list of items ready to copy; on a
+# machine without a display (or with VENDRAL_HEADLESS=1) it generates the import package headless
+# instead.
 #
 # Without configuration it starts the bundled simulated marketplace (vendral-marketsim) on
 # 127.0.0.1 and lists (or packages) its fixture items. To use a real marketplace instead, set
@@ -9,33 +10,32 @@
 # Output goes to out/demo (or $VENDRAL_DEMO_DIR).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/install-deps.sh" build
+# Its own build folder, optimised as the tests' build but without debug information and without
+# the tests, so that the first run compiles only what it runs; the desktop program's shared headers
+# are parsed once. The compiler cache is left out: this folder's flags are its own, so a first
+# build would only fill the cache, and later builds here are incremental.
+build="$root/build-demo"
+CCACHE_DISABLE=1 VENDRAL_BUILD_DIR="$build" VENDRAL_BUILD_TYPE=Release \
+  VENDRAL_TARGETS="vendral vendral-cli vendral-marketsim" "$root/scripts/build.sh" -DVENDRAL_BUILD_TESTS=OFF \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DVENDRAL_PRECOMPILE_HEADERS=ON
 
-cli="$root/build/src/cli/vendral-cli"
-sim="$root/build/tools/marketsim/vendral-marketsim"
+cli="$build/src/cli/vendral-cli"
+sim="$build/tools/marketsim/vendral-marketsim"
 out="${VENDRAL_DEMO_DIR:-$root/out/demo}"
 rm -rf "$out"
 mkdir -p "$out"
 
-sim_pid=""
-cleanup() { [[ -n "$sim_pid" ]] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null || true; }
-trap cleanup EXIT
+source "$root/scripts/marketsim-start.sh"
+trap stop_marketsim EXIT
 
 if [[ -n "${VENDRAL_ENDPOINTS:-}" ]]; then
   endpoints="$VENDRAL_ENDPOINTS"
   credentials="${VENDRAL_CREDENTIALS:?set VENDRAL_CREDENTIALS with VENDRAL_ENDPOINTS}"
   list="${VENDRAL_LIST:?set VENDRAL_LIST with VENDRAL_ENDPOINTS}"
 else
-  "$sim" --out-dir "$out/sim" > "$out/marketsim.log" 2>&1 &
-  sim_pid=$!
-  for _ in $(seq 1 300); do
-    grep -q '^ready' "$out/marketsim.log" 2>/dev/null && break
-    kill -0 "$sim_pid" 2>/dev/null || { cat "$out/marketsim.log"; exit 1; }
-    sleep 0.1
-  done
-  grep -q '^ready' "$out/marketsim.log" || { echo "vendral-marketsim did not start" >&2; exit 1; }
-  echo "simulated marketplace: $(grep 'http port' "$out/marketsim.log" | awk '{print "http://127.0.0.1:" $3}')"
+  start_marketsim "$sim" "$out/sim"
+  echo "simulated marketplace: $(grep 'http port' "$out/sim.log" | awk '{print "http://127.0.0.1:" $3}')"
   endpoints="$out/sim/endpoints.ini"
   credentials="$out/sim/credentials.txt"
   list="${VENDRAL_LIST:-$out/sim/fixtures.txt}"
@@ -45,7 +45,7 @@ if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" && -z "${VENDRAL_HEADLESS:-}" ]]; th
   echo "Opening the desktop program; press 生成数据包 to copy the listed items (packages go to the desktop"
   echo "folder unless you choose a path with 更改)."
   [[ $(id -u) -eq 0 ]] && export QTWEBENGINE_DISABLE_SANDBOX=1  # Chromium refuses to run as root otherwise
-  "$root/build/src/gui/vendral" --data-dir "$out/data" --endpoints "$endpoints" --credentials "$credentials" \
+  "$build/src/gui/vendral" --data-dir "$out/data" --endpoints "$endpoints" --credentials "$credentials" \
     --list "$list"
   exit $?
 fi

@@ -6,15 +6,7 @@
 # Findings land in out/fuzz/findings/<target>/; a summary of executions and crashes is printed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/install-deps.sh"
-missing=()
-for p in clang libclang-rt-14-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo_cmd=(); [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$root/scripts/install-deps.sh" build fuzz
 
 build="$root/build-fuzz"
 CC=clang CXX=clang++ VENDRAL_BUILD_DIR="$build" VENDRAL_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" \

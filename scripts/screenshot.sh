@@ -5,14 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VENDRAL_BUILD_DIR:-$root/build}"
-missing=()
-for p in xvfb xauth imagemagick xdotool fonts-wqy-microhei; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo_cmd=(); [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$root/scripts/install-deps.sh" build screenshot
 
 work="$(mktemp -d)"
 display=":$((90 + RANDOM % 9))"

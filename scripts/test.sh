@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite with ctest.
+# Installs what is missing (the build and test package lists), builds, runs the whole test suite
+# with ctest, then builds the Debian package and tries it installed.
 #   VENDRAL_SANITIZE=thread|address;undefined   build and run the suite under a sanitizer (slow)
 #   VENDRAL_SLOW_TESTS=1                         also run the slow checks (long differential runs, a
 #                                                short fuzzing smoke run of every target)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" build test
 
 extra=(-DVENDRAL_WARNINGS_AS_ERRORS=ON)
 build_dir="$root/build"
@@ -21,6 +22,13 @@ export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
 export TSAN_OPTIONS="${TSAN_OPTIONS:-} suppressions=$root/tests/tsan.supp halt_on_error=1"
 cd "$build_dir"
 ctest --output-on-failure -j "${VENDRAL_JOBS:-$(nproc)}" --timeout 600
+
+# The Debian package, as a user gets it: built and validated (scripts/package.sh), then installed
+# into this machine, run from /usr/bin and removed (scripts/install-test.sh; root only).
+if [[ -z "${VENDRAL_SANITIZE:-}" ]]; then
+  "$root/scripts/package.sh"
+  "$root/scripts/install-test.sh"
+fi
 
 if [[ -n "${VENDRAL_SLOW_TESTS:-}" && -z "${VENDRAL_SANITIZE:-}" ]]; then
   VENDRAL_FUZZ_SECONDS="${VENDRAL_FUZZ_SECONDS:-15}" "$root/scripts/fuzz.sh"

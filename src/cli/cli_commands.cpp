@@ -15,7 +15,7 @@ constexpr const char* kUsage =
     "usage:\n"
     "  vendral-cli generate --list LIST.txt --out OUT.csv [--format 4|5] [--options OPTIONS.ini]\n"
     "                       [--endpoints ENDPOINTS.ini] [--credentials FILE|URL] [--data-dir DIR]\n"
-    "                       [--remaining LEFT.txt] [--strict]\n"
+    "                       [--remaining LEFT.txt] [--strict] [--resume]\n"
     "  vendral-cli add --mode item|category|shop --list LIST.txt [--pages FIRST-LAST] [--page-wait-ms N]\n"
     "                  [--endpoints ENDPOINTS.ini] [--data-dir DIR] ADDRESS\n"
     "  vendral-cli sheet --list LIST.txt --out FILE.xlsx\n"
@@ -34,7 +34,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return 2;
   }
   if (args[0] == "--version") {
-    out << "vendral-cli " << app::VersionText() << "\n";
+    out << "vendral-cli " << app::ReleaseVersionText() << "\n";
     return 0;
   }
   if (args[0] == "generate") {

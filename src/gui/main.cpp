@@ -1,7 +1,10 @@
 // vendral: the desktop program. Builds the start-up sequence with the program's windows from the
 // command line and runs it.
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
+#include <cstdio>
 #include <cstdlib>
 
 #include "gui/common/dialogs.h"
@@ -12,10 +15,22 @@
 
 int main(int argc, char* argv[]) {
   using namespace vendral::gui;
+  // --version and --help answer before Qt starts, so they work without a display.
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  if (const QString info = ProgramInfoText(arguments); !info.isEmpty()) {
+    std::fputs(info.toLocal8Bit().constData(), stdout);
+    return 0;
+  }
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // the web views need it before the app
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vendral"));
   QApplication::setQuitOnLastWindowClosed(false);  // a hidden window keeps the program in the tray
+  // The program speaks Chinese whatever the locale, so Qt's own texts (是/否/取消 in message boxes, the
+  // file dialog) do too. Without the system's Qt translations (qt6-translations-l10n) they stay English.
+  QTranslator qtTexts;
+  if (qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTexts);
 
   const CommandLine commandLine = ParseCommandLine(app.arguments().mid(1));
   QtDialogs dialogs;

@@ -9,6 +9,10 @@
 int main(int argc, char** argv) {
   using namespace vendral::marketsim;
   const FlagsResult flags = ParseSimFlags(std::vector<std::string>(argv + 1, argv + argc));
+  if (flags.version) {
+    std::cout << "vendral-marketsim " << VENDRAL_VERSION << "\n";  // the project version, set by CMake
+    return 0;
+  }
   if (flags.help) {
     std::cout << SimUsage();
     return 0;

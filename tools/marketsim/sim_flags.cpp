@@ -71,6 +71,7 @@ std::string SimUsage() {
          "                        (default gateway,gateway,proxy,prefix)\n"
          "  --timestamp-skew-s N  gateway time-stamp window in seconds, -1: unchecked (default 600)\n"
          "  --request-log FILE    one tab-separated line per request\n"
+         "  --version             print the version and exit\n"
          "  --help                this text\n";
 }
 
@@ -123,6 +124,10 @@ FlagsResult ParseSimFlags(const std::vector<std::string>& args) {
     std::string flag = args[i];
     if (flag == "--help" || flag == "-h") {
       result.help = true;
+      return result;
+    }
+    if (flag == "--version") {
+      result.version = true;
       return result;
     }
     std::string value;

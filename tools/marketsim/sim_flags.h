@@ -9,8 +9,9 @@
 namespace vendral::marketsim {
 
 struct FlagsResult {
-  std::optional<SimOptions> options;  // set when the flags were valid and --help was not given
+  std::optional<SimOptions> options;  // set when the flags were valid and neither --help nor --version was given
   bool help = false;
+  bool version = false;  // --version was given
   std::string error;  // why the flags were refused
 };
 

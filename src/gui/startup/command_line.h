@@ -22,4 +22,9 @@ CommandLine ParseCommandLine(const QStringList& arguments);
 // The usage text shown when the arguments are refused.
 QString CommandLineUsage();
 
+// What the program prints instead of starting: the version line for "--version", the usage with
+// every option for "--help" or "-h"; empty when the arguments ask for neither. Needs no
+// QApplication, so both work without a display.
+QString ProgramInfoText(const QStringList& arguments);
+
 }  // namespace vendral::gui
