@@ -74,11 +74,12 @@ struct RunController::Impl {
 
   // Claims the end of the run for its last worker, once: the last worker's finish and a stop cannot
   // both end it. While the stop question is open the worker waits for the answer, so that no run
-  // finishes behind the question.
-  bool ClaimEnd() {
+  // finishes behind the question. A worker of an earlier run that is still leaving (its run ended
+  // on a storage failure) can never claim the end of the run started after it.
+  bool ClaimEnd(const RunState& state) {
     std::unique_lock lock(stateMutex);
-    questionClosed.wait(lock, [&] { return !stopQuestionOpen; });
-    if (ended) return false;
+    questionClosed.wait(lock, [&] { return !stopQuestionOpen || run.get() != &state; });
+    if (ended || run.get() != &state) return false;
     ended = true;
     return true;
   }
@@ -184,7 +185,7 @@ struct RunController::Impl {
   }
 
   void FinishRun(RunState& state, int workerIndex, int lastRowNumber) {
-    if (!ClaimEnd()) return;
+    if (!ClaimEnd(state)) return;
     SetPhase(RunPhase::Finishing);
     CloseRows(state);
     WritePackageFromJournal(state, true, [&] {
@@ -198,7 +199,7 @@ struct RunController::Impl {
   // The disk or a folder refused a write: the run stops at once, keeping its journal for a resume.
   // Nothing is written and no row leaves the list.
   void EndOnStorageFailure(RunState& state, const text::FileError& error) {
-    if (!ClaimEnd()) return;
+    if (!ClaimEnd(state)) return;
     state.gate.Stop();
     CloseRows(state);
     state.storageFailure = error;
