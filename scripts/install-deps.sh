@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libboost-regex-dev libcurl4-openssl-dev libssl-dev libopencc-dev opencc libsimpleini-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-webengine-dev libgl-dev fonts-wqy-microhei libxlsxwriter-dev
+  qt6-base-dev qt6-webengine-dev qt6-translations-l10n libgl-dev fonts-wqy-microhei libxlsxwriter-dev
   xvfb xauth imagemagick unzip xdotool
   nodejs perl openssl coreutils
   clang libclang-rt-14-dev gcc-mingw-w64-x86-64

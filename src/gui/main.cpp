@@ -9,6 +9,7 @@
 #include "gui/startup/command_line.h"
 #include "gui/startup/program_parts.h"
 #include "gui/startup/startup.h"
+#include "gui/startup/translations.h"
 
 int main(int argc, char* argv[]) {
   using namespace vendral::gui;
@@ -16,6 +17,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vendral"));
   QApplication::setQuitOnLastWindowClosed(false);  // a hidden window keeps the program in the tray
+  InstallChineseTranslations(app);
 
   const CommandLine commandLine = ParseCommandLine(app.arguments().mid(1));
   QtDialogs dialogs;
@@ -28,7 +30,8 @@ int main(int argc, char* argv[]) {
   QTimer::singleShot(0, &startup, &Startup::Begin);
   const int status = QApplication::exec();
   // "确 定" ends the program at once: a run still going is abandoned rather than waited for; what
-  // it wrote is whole, since every file is replaced in one step.
+  // it wrote is whole, since every file is replaced in one step, and the items it finished are in
+  // its journal, which the next start offers to continue.
   if (startup.Window() != nullptr && startup.Window()->RunActive()) std::_Exit(status);
   return status;
 }

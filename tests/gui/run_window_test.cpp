@@ -209,7 +209,7 @@ class RunWindowTest : public QObject {
   }
 
   // "确 定" closes the window for good even while a run is going; the program then ends without
-  // waiting for the workers.
+  // waiting for the workers, keeping the run's journal for the next start.
   void ExitDuringARun() {
     guitest::WindowFixture fixture;
     gui::MainWindow& window = fixture.Make();
@@ -220,6 +220,10 @@ class RunWindowTest : public QObject {
     QSignalSpy exits(&window, &gui::MainWindow::exitConfirmed);
     fixture.dialogs.confirmAnswer = true;
     window.SetMode(6);
+    // The question says a run is going and what becomes of it.
+    QCOMPARE(fixture.dialogs.questions.size(), 1);
+    QVERIFY(fixture.dialogs.questions.first().contains(QStringLiteral("正在生成数据包！")));
+    QVERIFY(fixture.dialogs.questions.first().contains(QStringLiteral("下次启动程序时可以继续生成")));
     QCOMPARE(exits.count(), 1);
     QVERIFY(!window.isVisible());
     QVERIFY(window.RunActive());
