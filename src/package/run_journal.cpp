@@ -28,17 +28,19 @@ void PutRow(std::string& out, const collect::ItemRow& row) {
   for (const std::string* field : {&row.name, &row.id, &row.price, &row.address}) PutText(out, *field);
 }
 
-uint32_t Checksum(std::string_view bytes) {
-  return static_cast<uint32_t>(
-      crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+// The CRC-32 of a record's kind byte followed by its payload.
+uint32_t Checksum(char kind, std::string_view payload) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  crc = crc32(crc, reinterpret_cast<const Bytef*>(&kind), 1);
+  crc = crc32(crc, reinterpret_cast<const Bytef*>(payload.data()), static_cast<uInt>(payload.size()));
+  return static_cast<uint32_t>(crc);
 }
 
 std::string Record(RecordKind kind, const std::string& payload) {
   std::string record(1, static_cast<char>(kind));
   PutNumber(record, static_cast<uint32_t>(payload.size()));
   record += payload;
-  const uint32_t check = Checksum(std::string(1, static_cast<char>(kind)) + payload);
-  PutNumber(record, check);
+  PutNumber(record, Checksum(static_cast<char>(kind), payload));
   return record;
 }
 
@@ -107,15 +109,12 @@ std::optional<std::pair<RecordKind, std::string_view>> NextRecord(std::string_vi
   uint32_t size = 0;
   sizeReader.Number(size);
   if (bytes.size() - at - 9 < size) return std::nullopt;
-  const std::string_view kindAndPayload(bytes.data() + at, 1);
-  std::string checked(kindAndPayload);
-  checked.append(bytes.substr(at + 5, size));
+  const std::string_view payload = bytes.substr(at + 5, size);
   uint32_t stored = 0;
   PayloadReader checkReader(bytes.substr(at + 5 + size, 4));
   checkReader.Number(stored);
-  if (Checksum(checked) != stored) return std::nullopt;
+  if (Checksum(bytes[at], payload) != stored) return std::nullopt;
   const auto kind = static_cast<RecordKind>(bytes[at]);
-  const std::string_view payload = bytes.substr(at + 5, size);
   at += 9 + size;
   return std::make_pair(kind, payload);
 }

@@ -1,14 +1,20 @@
 // Interrupted runs against the simulator: a run stopped by a refused write keeps its journal, and
 // `vendral-cli generate --resume` requests only the items the journal does not hold.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
+#include <regex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "app/app_state.h"
 #include "app/credentials.h"
@@ -22,6 +28,7 @@
 #include "support/csv_records.h"
 #include "support/faulty_file_store.h"
 #include "support/scratch_folder.h"
+#include "text/gbk_codec.h"
 #include "text/whole_file.h"
 
 namespace vendral {
@@ -175,6 +182,100 @@ TEST_F(RunJournalTest, RealFullDiskStopsWithItsOwnStatusAndResumeCompletes) {
     EXPECT_EQ(PackageIds(package).size(), ids_.size());
   }
   ::umount(small.c_str());
+}
+
+// The package's rows by item id, with what differs between two runs of the same items made alike:
+// main-picture names (they carry a time stamp) and the package's own folder in local addresses.
+std::map<std::string, std::vector<std::string>> ComparableRows(const fs::path& package) {
+  std::string bytes;
+  text::ReadWholeFile(package.string(), bytes);
+  const std::string folder = text::Utf8ToGbk((package.parent_path() / package.stem()).string());
+  const std::regex pictureName("[0-9a-f]{32}");
+  std::map<std::string, std::vector<std::string>> rows;
+  const auto records = testing::ParseCsv(bytes);
+  for (size_t r = 3; r < records.size(); ++r) {
+    std::vector<std::string> fields = records[r];
+    for (std::string& field : fields) {
+      for (size_t at; (at = field.find(folder)) != std::string::npos;) field.replace(at, folder.size(), "PKG");
+    }
+    fields.at(28) = std::regex_replace(fields.at(28), pictureName, "#");
+    EXPECT_TRUE(rows.emplace(fields.at(36), fields).second) << "item " << fields.at(36) << " twice";
+  }
+  return rows;
+}
+
+// A real `vendral-cli` killed with SIGKILL at random moments, at least 50 times over a 200-item run,
+// each time continued with --resume: the package ends with the rows an uninterrupted run writes,
+// every item once.
+TEST(RunJournalKills, KilledAtRandomAndResumedGivesTheUninterruptedPackage) {
+  if (!std::getenv("VENDRAL_SLOW_TESTS")) GTEST_SKIP() << "slow: set VENDRAL_SLOW_TESTS=1";
+  const testing::ScratchFolder scratchFolder;
+  const fs::path& scratch = scratchFolder.Path();
+  marketsim::SimOptions options;
+  options.outDir = (scratch / "sim").string();
+  options.items = 200;
+  options.roundTrip = std::chrono::milliseconds(2);
+  fs::create_directories(options.outDir);
+  marketsim::MarketSim sim(options);
+  ASSERT_TRUE(sim.Start()) << sim.Error();
+  {
+    std::ofstream list(scratch / "list.txt", std::ios::binary);
+    for (const auto& item : sim.GetCatalogue().Items())
+      list << "item" << item.id << "||" << item.id << "||1||" << sim.ItemAddress(item.id) << "\r\n";
+  }
+  const auto args = [&](const fs::path& package) {
+    return std::vector<std::string>{"generate",  "--list",        (scratch / "list.txt").string(),
+                                    "--out",     package.string(), "--endpoints",
+                                    sim.EndpointsFile(),           "--credentials",
+                                    sim.CredentialsFile(),         "--data-dir",
+                                    (scratch / "data").string(),   "--resume"};
+  };
+  std::ostringstream out, err;
+  ASSERT_EQ(cli::RunCli(args(scratch / "reference" / "shop.csv"), out, err), 0) << err.str();
+
+  const std::string program = std::string(VENDRAL_BINARY_DIR) + "/src/cli/vendral-cli";
+  const fs::path package = scratch / "killed" / "shop.csv";
+  std::vector<std::string> childArgs = args(package);
+  childArgs.insert(childArgs.begin(), program);
+  std::vector<char*> argv;
+  for (auto& arg : childArgs) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::mt19937 random(20261216);
+  int kills = 0;
+  for (int round = 0; round < 1000; ++round) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int devNull = ::open("/dev/null", O_WRONLY);
+      ::dup2(devNull, 1);
+      ::dup2(devNull, 2);
+      ::execv(program.c_str(), argv.data());
+      ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    const bool kill = kills < 50;
+    if (kill) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(30, 400)(random)));
+      ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) {
+      ++kills;
+      continue;
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    break;
+  }
+  EXPECT_GE(kills, 50);
+  const auto expected = ComparableRows(scratch / "reference" / "shop.csv");
+  const auto resumed = ComparableRows(package);
+  ASSERT_EQ(expected.size(), 200u);
+  ASSERT_EQ(resumed.size(), expected.size());
+  for (const auto& [id, fields] : expected) {
+    ASSERT_TRUE(resumed.contains(id)) << id;
+    EXPECT_EQ(resumed.at(id), fields) << id;
+  }
 }
 
 }  // namespace
