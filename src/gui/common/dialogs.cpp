@@ -7,7 +7,10 @@
 namespace vendral::gui {
 
 void QtDialogs::ShowMessage(QWidget* parent, const QString& text, const QString& caption) {
-  QMessageBox::information(parent, caption, text);
+  QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, parent);
+  // A box may name a file or an address to open by hand; the seller can select and copy it.
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  box.exec();
 }
 
 Answer QtDialogs::AskYesNoCancel(QWidget* parent, const QString& text, const QString& caption) {
