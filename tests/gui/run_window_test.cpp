@@ -60,6 +60,8 @@ class RunWindowTest : public QObject {
     gui::MainWindow& window = fixture.Make();
     gui::CollectPage& page = window.Collect();
     QCOMPARE(Enabled(page), kIdle);
+    // The button that opens the completion window again shows only once there is one to open.
+    QVERIFY(page.completionButton->isHidden());
     Fill(window, {"ok1", "", "w1", "f1", "ok2"});
     page.startButton->click();
     QTRY_COMPARE(Enabled(page), kRunning);
@@ -86,6 +88,10 @@ class RunWindowTest : public QObject {
     QCOMPARE(fixture.completions[0].totalItems, 4);
     QCOMPARE(fixture.completions[0].successCount, 3);
     QCOMPARE(fixture.completions[0].failureCount, 1);
+    QVERIFY(!page.completionButton->isHidden());
+    QCOMPARE(page.completionButton->text(), page.completionButton->accessibleName());
+    page.completionButton->click();
+    QCOMPARE(fixture.completions.size(), size_t{2});
     QVERIFY(window.Log().toPlainText().contains(QStringLiteral("文件写成功！")));
     QVERIFY(window.Model().List().Marks().empty());
   }
