@@ -25,8 +25,9 @@ app=$!
 sleep 8
 mkdir -p "$root/docs"
 DISPLAY="$display" import -window root -crop 904x700+0+0 "$root/docs/vendral-main-window.png"
-# Drag the hue slider ("滑块条1", 125 pixels wide at 760,88) to about a quarter of its range.
-DISPLAY="$display" xdotool mousemove 822 97 mousedown 1 mousemove 810 97 mousemove 797 97 mouseup 1
+# Drag the hue slider ("滑块条1", 125 pixels wide in the strip above the side panel, its handle in
+# the middle at 836,135) to about a quarter of its range.
+DISPLAY="$display" xdotool mousemove 836 135 mousedown 1 mousemove 821 135 mousemove 806 135 mouseup 1
 sleep 1
 DISPLAY="$display" import -window root -crop 904x700+0+0 "$root/docs/vendral-main-window-tinted.png"
 echo "docs/vendral-main-window.png and docs/vendral-main-window-tinted.png written"

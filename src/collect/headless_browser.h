@@ -21,12 +21,13 @@ inline constexpr std::chrono::milliseconds kDefaultMinimumPageTime{3000};
 // Redirects followed per page before the page is taken as it stands.
 inline constexpr int kMaxRedirects = 10;
 
-// The longest one page request may take, as the window's browser gives a page at most 16 s.
+// The longest one page request may take: a page is given at most 16 s.
 inline constexpr std::chrono::seconds kPageRequestLimit{16};
 
-// The browser of the CLI and the tests: a GET through the page client with the context's cookie
+// The listing engine of both front ends: a GET through the page client with the context's cookie
 // store, redirects followed one by one so the final address is known, each page taking at least
-// `minimumPageTime`. Runs its loads on one thread of its own.
+// `minimumPageTime`, a page ending on the security-check host counted as one sighting. Runs its
+// loads on one thread of its own.
 class HeadlessBrowser final : public BrowserFetch {
  public:
   HeadlessBrowser(net::NetContext context, net::EndpointSettings endpoints,

@@ -1,9 +1,7 @@
 // vendral: the desktop program. Builds the start-up sequence with the program's windows from the
 // command line and runs it.
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QTimer>
-#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,6 +10,7 @@
 #include "gui/startup/command_line.h"
 #include "gui/startup/program_parts.h"
 #include "gui/startup/startup.h"
+#include "gui/startup/translations.h"
 
 int main(int argc, char* argv[]) {
   using namespace vendral::gui;
@@ -26,11 +25,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vendral"));
   QApplication::setQuitOnLastWindowClosed(false);  // a hidden window keeps the program in the tray
-  // The program speaks Chinese whatever the locale, so Qt's own texts (是/否/取消 in message boxes, the
-  // file dialog) do too. Without the system's Qt translations (qt6-translations-l10n) they stay English.
-  QTranslator qtTexts;
-  if (qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QApplication::installTranslator(&qtTexts);
+  InstallChineseTranslations(app);
 
   const CommandLine commandLine = ParseCommandLine(app.arguments().mid(1));
   QtDialogs dialogs;
@@ -43,7 +38,8 @@ int main(int argc, char* argv[]) {
   QTimer::singleShot(0, &startup, &Startup::Begin);
   const int status = QApplication::exec();
   // "确 定" ends the program at once: a run still going is abandoned rather than waited for; what
-  // it wrote is whole, since every file is replaced in one step.
+  // it wrote is whole, since every file is replaced in one step, and the items it finished are in
+  // its journal, which the next start offers to continue.
   if (startup.Window() != nullptr && startup.Window()->RunActive()) std::_Exit(status);
   return status;
 }

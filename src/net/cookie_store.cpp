@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 
@@ -34,13 +35,56 @@ bool IsIpAddress(std::string_view host) {
   return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); });
 }
 
+constexpr std::string_view kHttpOnlyPrefix = "#HttpOnly_";
+
 }  // namespace
+
+std::optional<StoredCookie> ParseCookieLine(std::string_view line) {
+  StoredCookie cookie;
+  if (line.starts_with(kHttpOnlyPrefix)) {
+    cookie.httpOnly = true;
+    line.remove_prefix(kHttpOnlyPrefix.size());
+  } else if (line.starts_with("#")) {
+    return std::nullopt;
+  }
+  std::vector<std::string_view> fields;
+  while (fields.size() < 6) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) return std::nullopt;
+    fields.push_back(line.substr(0, tab));
+    line.remove_prefix(tab + 1);
+  }
+  fields.push_back(line);  // the value may itself hold a tab
+  std::string_view domain = fields[0];
+  if (domain.starts_with('.')) domain.remove_prefix(1);
+  cookie.domain = std::string(domain);
+  cookie.tailMatch = fields[1] == "TRUE";
+  cookie.path = std::string(fields[2]);
+  cookie.secure = fields[3] == "TRUE";
+  const std::string expires(fields[4]);
+  char* digitsEnd = nullptr;
+  cookie.expires = std::strtoll(expires.c_str(), &digitsEnd, 10);
+  if (digitsEnd == expires.c_str() || *digitsEnd != '\0') return std::nullopt;
+  cookie.name = std::string(fields[5]);
+  cookie.value = std::string(fields[6]);
+  if (cookie.domain.empty() || cookie.name.empty()) return std::nullopt;
+  return cookie;
+}
+
+std::string CookieLine(const StoredCookie& cookie) {
+  // A domain cookie is written with its leading dot, the way libcurl writes it.
+  return std::string(cookie.httpOnly ? kHttpOnlyPrefix : "") + (cookie.tailMatch ? "." : "") + cookie.domain + "\t" +
+         (cookie.tailMatch ? "TRUE" : "FALSE") + "\t" + cookie.path + "\t" + (cookie.secure ? "TRUE" : "FALSE") + "\t" +
+         std::to_string(cookie.expires) + "\t" + cookie.name + "\t" + cookie.value;
+}
 
 struct CookieStore::Impl {
   CURLSH* share = nullptr;
   std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;  // one per kind of data the share holds
   std::mutex accessMutex;                             // guards `access`
   CURL* access = nullptr;                             // easy handle through which the store is read and written
+  std::mutex listenerMutex;                           // guards `listener` and is held while it runs
+  std::function<void()> listener;
 
   static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
     static_cast<Impl*>(self)->locks[static_cast<size_t>(data)].lock();
@@ -122,8 +166,24 @@ void CookieStore::Store(std::string_view host, std::string_view name, std::strin
   const std::string line = domain + "\t" + (tailMatch ? "TRUE" : "FALSE") + "\t" + path + "\t" +
                            (secure ? "TRUE" : "FALSE") + "\t" + std::to_string(expires) + "\t" + std::string(name) +
                            "\t" + std::string(value);
-  std::lock_guard lock(impl_->accessMutex);
-  curl_easy_setopt(impl_->access, CURLOPT_COOKIELIST, line.c_str());
+  {
+    std::lock_guard lock(impl_->accessMutex);
+    curl_easy_setopt(impl_->access, CURLOPT_COOKIELIST, line.c_str());
+  }
+  Changed();
+}
+
+void CookieStore::Put(const StoredCookie& cookie) {
+  // Tabs separate the line's fields and controls end it; '#' would make the line a comment.
+  if (cookie.domain.empty() || cookie.name.empty() || cookie.name.front() == '#' || !Storable(cookie.domain) ||
+      !Storable(cookie.path) || !Storable(cookie.name) || !Storable(cookie.value))
+    return;
+  const std::string line = CookieLine(cookie);
+  {
+    std::lock_guard lock(impl_->accessMutex);
+    curl_easy_setopt(impl_->access, CURLOPT_COOKIELIST, line.c_str());
+  }
+  Changed();
 }
 
 std::vector<std::string> CookieStore::Lines() const {
@@ -139,8 +199,21 @@ std::vector<std::string> CookieStore::Lines() const {
 }
 
 void CookieStore::Clear() {
-  std::lock_guard lock(impl_->accessMutex);
-  curl_easy_setopt(impl_->access, CURLOPT_COOKIELIST, "ALL");
+  {
+    std::lock_guard lock(impl_->accessMutex);
+    curl_easy_setopt(impl_->access, CURLOPT_COOKIELIST, "ALL");
+  }
+  Changed();
+}
+
+void CookieStore::SetChangeListener(std::function<void()> listener) {
+  std::lock_guard lock(impl_->listenerMutex);
+  impl_->listener = std::move(listener);
+}
+
+void CookieStore::Changed() {
+  std::lock_guard lock(impl_->listenerMutex);
+  if (impl_->listener) impl_->listener();
 }
 
 }  // namespace vendral::net

@@ -25,7 +25,7 @@ PackagePath DefaultPackagePath(const std::string& desktopFolder, const std::stri
   std::string folder = desktopFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
   // The folder name is GBK in the program's texts and UTF-8 on disk; callers pass file-name bytes.
-  result.outputFolder = folder + text::GbkToUtf8("Tavrin生成数据包"_gbk) + "/";
+  result.outputFolder = folder + text::GbkToUtf8("Vendral生成数据包"_gbk) + "/";
   const std::string fileName = "csv" + secondsStamp + ".csv";
   result.boxText = result.outputFolder + fileName;
   result.packageBaseName = fileName.substr(0, fileName.find('.'));

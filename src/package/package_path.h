@@ -16,7 +16,7 @@ struct PackagePath {
 // name has nothing before its last "." (".csv", "dir/.x"): such a path names no package.
 std::optional<PackagePath> ChoosePackagePath(const std::string& chosenPath);
 
-// The default package path: desktop folder + "Tavrin生成数据包/csv" + seconds stamp + ".csv", with
+// The default package path: desktop folder + "Vendral生成数据包/csv" + seconds stamp + ".csv", with
 // the folder and base name as a run sets them (base name cut before the first ".").
 PackagePath DefaultPackagePath(const std::string& desktopFolder, const std::string& secondsStamp);
 

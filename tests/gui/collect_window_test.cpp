@@ -1,22 +1,31 @@
-#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkCookie>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QWebEnginePage>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <algorithm>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
-#include "gui/collect/listing_browser.h"
+#include "app/package_generator.h"
+#include "cli/cli_commands.h"
 #include "gui/collect/page_range_window.h"
 #include "gui/collect/window_collect_actions.h"
 #include "gui/common/qt_text.h"
+#include "gui/windows/cookie_mirror.h"
 #include "gui/windows/web_profile.h"
 #include "gui_test_registry.h"
 #include "marketsim/marketsim.h"
+#include "marketsim/shop_pages.h"
+#include "net/cookie_store.h"
 #include "text/gbk_literal.h"
 
 namespace vendral::guitest {
@@ -25,8 +34,38 @@ namespace {
 using namespace text::literals;
 constexpr int kListingMs = 60000;
 
+// A log line as both front ends show it, without its time stamp (which tells nothing apart and
+// drops its zero fields).
+QString WithoutStamp(const QString& line) {
+  static const QRegularExpression stamp(QStringLiteral("^\\d+年\\d+月\\d+日(\\d+时(\\d+分(\\d+秒)?)?)?"));
+  return QString(line).remove(stamp);
+}
+
+// A request as the simulator received it, all but the connection it came on.
+std::string Described(const loopback::RecordedRequest& request) {
+  std::string text = std::to_string(request.localPort) + (request.tls ? " tls " : " ") + request.method + " " +
+                     request.target;
+  for (const auto& [name, value] : request.headers) text += "\n" + name + ": " + value;
+  return text + "\n" + request.body;
+}
+
+std::vector<std::string> Described(const std::vector<loopback::RecordedRequest>& requests) {
+  std::vector<std::string> described;
+  for (const auto& request : requests) described.push_back(Described(request));
+  std::sort(described.begin(), described.end());
+  return described;
+}
+
+// What one listing did: its rows, its log lines without stamps, the requests it made.
+struct ListingResult {
+  std::vector<collect::ItemRow> rows;
+  QStringList log;
+  std::vector<std::string> requests;
+};
+
 // "添加到列表" from the window against the simulated marketplace: single items, shops page by page
-// in the hidden listing browser, the page-range window, the security check and a login.
+// through the listing engine, the page-range window, the security check and a login mirrored from
+// the browser profile into the listing's cookie jar; and the window and vendral-cli listing alike.
 class CollectWindowTest : public QObject {
   Q_OBJECT
 
@@ -42,31 +81,20 @@ class CollectWindowTest : public QObject {
     endpoints_ = *endpoints.settings;
     profile_ = std::make_unique<gui::WebProfile>(data_.filePath(QStringLiteral("data")),
                                                  gui::ReadTrustedCertificates(endpoints_.caFile));
+    mirror_ = std::make_unique<gui::CookieMirror>(*profile_->Profile()->cookieStore(), cookies_);
     window_ = std::make_unique<QWidget>();
-    actions_ = std::make_unique<gui::WindowCollectActions>(gui::WindowCollectActions::Setup{
-        .state = state_,
-        .net = net::NetContext{},
-        .endpoints = endpoints_,
-        .dataFolder = data_.path().toStdString(),
-        .makeListingPage = [this](QObject* parent) { return profile_->NewPage(parent); },
-        .clock = clock_,
-        .openFile = [this](const QUrl& file) { opened_ << file; },
-        .browserStep = std::chrono::milliseconds(5),
-    });
+    actions_ = MakeActions(cookies_, std::chrono::milliseconds(200));
     target_.window = window_.get();
     target_.list = &list_;
     target_.appendRow = [this](collect::ItemRow row) { list_.Append(std::move(row)); };
     target_.appendLog = [this](const std::string& message) { log_ << gui::FromGbk(message); };
-    // The listing's lines come stamped; the test compares what follows the stamp ("...秒").
-    target_.appendLine = [this](const std::string& line) {
-      const QString shown = gui::FromLogLine(line);
-      log_ << shown.mid(shown.indexOf(QStringLiteral("秒")) + 1);
-    };
+    target_.appendLine = [this](const std::string& line) { log_ << WithoutStamp(gui::FromLogLine(line)); };
   }
 
   void cleanupTestCase() {
     actions_.reset();
     window_.reset();
+    mirror_.reset();
     profile_.reset();
     sim_.reset();
   }
@@ -111,8 +139,7 @@ class CollectWindowTest : public QObject {
     QVERIFY(actions_->ListingRunning());
     QTRY_VERIFY_WITH_TIMEOUT(!actions_->ListingRunning(), kListingMs * 4);
     QVERIFY(list_.RowCount() > 0);
-    QVERIFY(std::any_of(log_.begin(), log_.end(),
-                        [](const QString& line) { return line.contains(QStringLiteral("宝贝下载完成")); }));
+    QVERIFY(log_.contains(QStringLiteral("  宝贝下载完成 【共提取了：  %1  个宝贝】").arg(list_.RowCount())));
     QVERIFY(actions_->OpenRangeWindow() == nullptr);
   }
 
@@ -131,8 +158,6 @@ class CollectWindowTest : public QObject {
     auto* error = window->findChild<QLabel*>(QStringLiteral("错误提示"));
     QVERIFY(first && last && ok && error);
     QVERIFY(!error->isVisible());
-    window->close();  // the close box does not close it
-    QVERIFY(window->isVisible());
     first->setText(QStringLiteral("1"));
     last->setText(QStringLiteral("37"));
     ok->click();
@@ -147,16 +172,48 @@ class CollectWindowTest : public QObject {
     QVERIFY(list_.RowCount() > 0);
   }
 
-  // Behind the security check the listing logs the lock line and finds nothing; after a login in the
-  // shared profile the same shop lists its items.
-  void loginLetsTheShopList() {
+  // The close box and Escape leave the range window: the listing ends with nothing added and one
+  // line saying so, and the next listing starts as usual.
+  void rangeWindowCanBeLeft_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("close box") << false;
+    QTest::newRow("Escape") << true;
+  }
+  void rangeWindowCanBeLeft() {
+    QFETCH(bool, escape);
+    state_.collectMode = collect::CollectMode::Shop;
+    window_->show();
+    actions_->AddAddress(gui::FromGbk(sim_->ShopAddress(0)), target_);
+    QTRY_VERIFY_WITH_TIMEOUT(actions_->OpenRangeWindow() != nullptr, kListingMs);
+    QPointer<gui::PageRangeWindow> window = actions_->OpenRangeWindow();
+    QTRY_VERIFY(window->isVisible());
+    const qsizetype linesBefore = log_.size();
+    if (escape)
+      QTest::keyClick(window, Qt::Key_Escape);
+    else
+      window->close();
+    QTRY_VERIFY(!actions_->ListingRunning());
+    QTRY_VERIFY(window.isNull() || !window->isVisible());
+    QCOMPARE(list_.RowCount(), 0);
+    QCOMPARE(log_.mid(linesBefore), QStringList{QStringLiteral("  未输入页码范围，已取消本次列出，没有添加宝贝！")});
+    window_->hide();
+
+    actions_->AddAddress(gui::FromGbk(sim_->ShopAddress(6)), target_);
+    QTRY_VERIFY_WITH_TIMEOUT(!actions_->ListingRunning(), kListingMs);
+    QVERIFY(list_.RowCount() > 0);
+  }
+
+  // Behind the security check the listing logs the lock line once for its one page and finds
+  // nothing; a login in the shared browser profile reaches the listing's jar and the same shop
+  // lists its items. A cookie a listing request receives reaches the profile, and a cookie the
+  // profile drops leaves the jar.
+  void loginInTheProfileAppliesToListings() {
     sim_->SetSecurityCheck(true);
     state_.collectMode = collect::CollectMode::Shop;
     const QString shop = gui::FromGbk(sim_->ShopAddress(3));
     actions_->AddAddress(shop, target_);
     QTRY_VERIFY_WITH_TIMEOUT(!actions_->ListingRunning(), kListingMs);
-    QVERIFY(std::any_of(log_.begin(), log_.end(),
-                        [](const QString& line) { return line.contains(QStringLiteral("淘宝锁定")); }));
+    QCOMPARE(log_.count(QStringLiteral("  线程：1  淘宝锁定，请换账号登陆或换IP或稍后再试！")), 1);
     QCOMPARE(list_.RowCount(), 0);
 
     QWebEngineView login;
@@ -169,6 +226,7 @@ class CollectWindowTest : public QObject {
                        "document.querySelector('[name=TPL_password]').value = 'secret';"
                        "document.getElementById('J_Form').submit();"));
     QTRY_VERIFY_WITH_TIMEOUT(login.title() == QStringLiteral("登录成功"), kListingMs);
+    QTRY_VERIFY_WITH_TIMEOUT(JarHolds("login_token"), kListingMs);
 
     log_.clear();
     actions_->AddAddress(shop, target_);
@@ -176,6 +234,59 @@ class CollectWindowTest : public QObject {
     QVERIFY(list_.RowCount() > 0);
     QVERIFY(std::none_of(log_.begin(), log_.end(),
                          [](const QString& line) { return line.contains(QStringLiteral("淘宝锁定")); }));
+
+    // The page client keeps what a reply sets in the jar; the mirror hands it to the profile.
+    QWebEngineCookieStore* profileCookies = profile_->Profile()->cookieStore();
+    QSignalSpy added(profileCookies, &QWebEngineCookieStore::cookieAdded);
+    cookies_->Store("127.0.0.1", "seen", "yes; path=/");
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(added.begin(), added.end(),
+                                         [](const QList<QVariant>& signal) {
+                                           const auto cookie = signal.at(0).value<QNetworkCookie>();
+                                           return cookie.name() == "seen" && cookie.value() == "yes";
+                                         }),
+                             kListingMs);
+    profileCookies->deleteAllCookies();
+    QTRY_VERIFY_WITH_TIMEOUT(!JarHolds("login_token") && !JarHolds("seen"), kListingMs);
+  }
+
+  // The window lists through the engine of `vendral-cli add`: for shops of all seven page layouts,
+  // categories of the three address kinds and a shop behind the security check, both front ends
+  // give the same rows, the same log lines and the same requests.
+  void windowAndCommandLineListAlike_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("pages");
+    QTest::addColumn<bool>("securityCheck");
+    for (int shop = 0; shop < 7; ++shop) {
+      // Shops 0 and 2 have more than 35 pages and take a range.
+      const QString pages = shop == 0 ? QStringLiteral("3-38") : shop == 2 ? QStringLiteral("1-36") : QString();
+      QTest::addRow("shop %d", shop) << QStringLiteral("shop") << gui::FromGbk(sim_->ShopAddress(shop)) << pages
+                                     << false;
+    }
+    for (int shop : {1, 4}) {
+      const marketsim::Shop& seller = sim_->GetCatalogue().Shops()[static_cast<size_t>(shop)];
+      for (const marketsim::ShopCategory& category : seller.categories)
+        QTest::addRow("shop %d category of kind %d", shop, static_cast<int>(category.kind))
+            << QStringLiteral("category")
+            << gui::FromGbk(marketsim::ShopCategoryAddress(seller, category, sim_->Hosts())) << QString() << false;
+    }
+    QTest::newRow("security check") << QStringLiteral("shop") << gui::FromGbk(sim_->ShopAddress(5)) << QString()
+                                    << true;
+  }
+  void windowAndCommandLineListAlike() {
+    QFETCH(QString, mode);
+    QFETCH(QString, address);
+    QFETCH(QString, pages);
+    QFETCH(bool, securityCheck);
+    sim_->SetSecurityCheck(securityCheck);
+    const ListingResult cli = ListWithCli(mode, address, pages);
+    const ListingResult window = ListInWindow(mode, address, pages);
+    QVERIFY(!cli.log.isEmpty());
+    QVERIFY(!cli.requests.empty());
+    QCOMPARE(window.log, cli.log);
+    QVERIFY(window.rows == cli.rows);
+    QVERIFY(window.requests == cli.requests);
+    QCOMPARE(window.rows.empty(), securityCheck);
   }
 
   // The spreadsheet view writes temp.xlsx in the data folder and hands it to the default program.
@@ -188,10 +299,89 @@ class CollectWindowTest : public QObject {
   }
 
  private:
+  std::unique_ptr<gui::WindowCollectActions> MakeActions(std::shared_ptr<net::CookieStore> jar,
+                                                         std::chrono::milliseconds pageTime) {
+    return std::make_unique<gui::WindowCollectActions>(gui::WindowCollectActions::Setup{
+        .state = state_,
+        .net = app::MakeNetContext(endpoints_, std::move(jar)),
+        .endpoints = endpoints_,
+        .dataFolder = data_.path().toStdString(),
+        .clock = clock_,
+        .openFile = [this](const QUrl& file) { opened_ << file; },
+        .minimumPageTime = pageTime,
+    });
+  }
+
+  bool JarHolds(const std::string& name) const {
+    const long long now = static_cast<long long>(std::time(nullptr));
+    const auto lines = cookies_->Lines();
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      const auto cookie = net::ParseCookieLine(line);
+      return cookie && cookie->name == name && (cookie->expires == 0 || cookie->expires > now);
+    });
+  }
+
+  std::vector<std::string> RequestsSince(const std::vector<std::string>& before) const {
+    const std::vector<std::string> after = Described(sim_->RecordedRequests());
+    std::vector<std::string> made;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(made));
+    return made;
+  }
+
+  ListingResult ListWithCli(const QString& mode, const QString& address, const QString& pages) {
+    const std::string list = data_.filePath(QStringLiteral("cli-list.txt")).toStdString();
+    std::remove(list.c_str());
+    std::vector<std::string> args = {"add",         "--mode",      mode.toStdString(),     "--list",
+                                     list,          "--page-wait-ms", "0",                 "--endpoints",
+                                     sim_->EndpointsFile(), "--data-dir", data_.filePath(QStringLiteral("cli")).toStdString()};
+    if (!pages.isEmpty()) args.insert(args.end(), {"--pages", pages.toStdString()});
+    args.push_back(address.toStdString());
+    const std::vector<std::string> before = Described(sim_->RecordedRequests());
+    std::ostringstream out;
+    std::ostringstream err;
+    cli::RunCli(args, out, err);
+    ListingResult result;
+    result.requests = RequestsSince(before);
+    for (const QString& line : QString::fromStdString(out.str()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+      result.log << WithoutStamp(line);
+    std::ifstream rows(list, std::ios::binary);
+    if (rows) result.rows = collect::ReadListFile(rows);
+    return result;
+  }
+
+  ListingResult ListInWindow(const QString& mode, const QString& address, const QString& pages) {
+    // A jar of its own, as the command line starts with, and no waiting between pages.
+    const std::unique_ptr<gui::WindowCollectActions> actions =
+        MakeActions(std::make_shared<net::CookieStore>(), std::chrono::milliseconds(0));
+    collect::ItemList list;
+    ListingResult result;
+    gui::CollectTarget target = target_;
+    target.list = &list;
+    target.appendRow = [&list](collect::ItemRow row) { list.Append(std::move(row)); };
+    target.appendLine = [&result](const std::string& line) { result.log << WithoutStamp(gui::FromLogLine(line)); };
+    state_.collectMode = mode == QLatin1String("shop") ? collect::CollectMode::Shop : collect::CollectMode::Category;
+    const std::vector<std::string> before = Described(sim_->RecordedRequests());
+    actions->AddAddress(address, target);
+    if (!pages.isEmpty()) {
+      [&] { QTRY_VERIFY_WITH_TIMEOUT(actions->OpenRangeWindow() != nullptr, kListingMs); }();
+      if (gui::PageRangeWindow* range = actions->OpenRangeWindow()) {
+        range->findChild<QLineEdit*>(QStringLiteral("编辑框1"))->setText(pages.section(QLatin1Char('-'), 0, 0));
+        range->findChild<QLineEdit*>(QStringLiteral("编辑框2"))->setText(pages.section(QLatin1Char('-'), 1, 1));
+        range->findChild<QPushButton*>(QStringLiteral("确定"))->click();
+      }
+    }
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(!actions->ListingRunning(), kListingMs * 4); }();
+    result.requests = RequestsSince(before);
+    result.rows = list.Rows();
+    return result;
+  }
+
   QTemporaryDir data_;
   std::unique_ptr<marketsim::MarketSim> sim_;
   net::EndpointSettings endpoints_;
   std::unique_ptr<gui::WebProfile> profile_;
+  std::shared_ptr<net::CookieStore> cookies_ = std::make_shared<net::CookieStore>();
+  std::unique_ptr<gui::CookieMirror> mirror_;
   std::unique_ptr<QWidget> window_;
   app::AppState state_;
   text::SystemLocalClock clock_;

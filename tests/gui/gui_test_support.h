@@ -130,9 +130,9 @@ struct WindowFixture {
   gui::MainWindow& Make() {
     const std::string desktop = folder->path().toStdString() + "/desktop";
     window = std::make_unique<gui::MainWindow>(gui::MainWindowDeps{
-        state, dialogs, collect,
+        state, realDialogs != nullptr ? *realDialogs : dialogs, collect,
         [this, desktop](package::RunShell& shell) { return std::make_unique<FakeRun>(shell, clock, desktop, release); }, parts,
-        folder->path() + QStringLiteral("/options/options.ini"), clock});
+        folder->path() + QStringLiteral("/options/options.ini"), clock, logFolder});
     return *window;
   }
   QString Path(const QString& name) const { return folder->path() + QLatin1Char('/') + name; }
@@ -140,6 +140,8 @@ struct WindowFixture {
   std::unique_ptr<QTemporaryDir> folder;
   app::AppState state;
   ScriptedDialogs dialogs;
+  gui::Dialogs* realDialogs = nullptr;  // set: the window's dialogs instead of the scripted ones
+  std::string logFolder;                 // the log's daily files; empty: none
   gui::CollectActions collect;
   gui::WindowParts parts;
   text::SystemLocalClock clock;

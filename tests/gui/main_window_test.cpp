@@ -1,7 +1,12 @@
 // The main window's modes, placeholders, close box, keyboard order and accessible names.
+#include <QAccessible>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -64,9 +69,10 @@ class MainWindowTest : public QObject {
     QTest::newRow("settings keeps mode and box")
         << QList<int>{3} << typed << 4 << QStringLiteral("店铺") << QStringLiteral("可以对采集的一些信息进行设置")
         << QStringLiteral("店铺地址：") << 1 << typed << 4;
-    QTest::newRow("help empties the banner, keeps the mode")
-        << QList<int>{2} << typed << 5 << QStringLiteral("列表") << QString() << QStringLiteral("列表地址：") << 2
-        << typed << 5;
+    QTest::newRow("help says what the tab holds, keeps the mode")
+        << QList<int>{2} << typed << 5 << QStringLiteral("列表")
+        << QStringLiteral("【使用帮助】 查看三种采集模式的用法、数据包的上传方法和常见问题的解决办法")
+        << QStringLiteral("列表地址：") << 2 << typed << 5;
     QTest::newRow("back to collecting after help: the mode is still list")
         << QList<int>{2, 5} << typed << 2 << QStringLiteral("列表") << list << QStringLiteral("列表地址：") << 0
         << typed << 2;
@@ -223,6 +229,50 @@ class MainWindowTest : public QObject {
     }
   }
 
+  // The count beside "宝贝数：" is read as the number it shows, the caption by its own text.
+  void CountIsReadAloud() {
+    guitest::WindowFixture fixture;
+    gui::MainWindow& window = fixture.Make();
+    window.Model().Append({"a", "", "http://a", "1"});
+    window.Model().Append({"b", "", "http://b", "2"});
+    QAccessibleInterface* count = QAccessible::queryAccessibleInterface(window.Collect().countLabel);
+    QVERIFY(count);
+    QCOMPARE(count->text(QAccessible::Name), QStringLiteral("2"));
+    QCOMPARE(count->text(QAccessible::Description), QStringLiteral("宝贝数"));
+  }
+
+  // The window shows the log's last lines only; every line goes to the day's file in the log
+  // folder, which "功能菜单" opens.
+  void LogIsBoundedAndKeptInADailyFile() {
+    guitest::WindowFixture fixture;
+    fixture.logFolder = fixture.Path(QStringLiteral("logs")).toStdString();
+    gui::MainWindow& window = fixture.Make();
+    const int lines = gui::OperationLog::kShownLines + 50;
+    for (int i = 1; i <= lines; ++i) window.AppendLog("  line " + std::to_string(i));
+    QVERIFY(window.Log().document()->blockCount() <= gui::OperationLog::kShownLines);
+    const QString shown = window.Log().toPlainText();
+    QVERIFY(shown.contains(QStringLiteral("  line %1\n").arg(lines)));
+    QVERIFY(!shown.contains(QStringLiteral("  line 50\n")));
+    QVERIFY(!shown.contains(QStringLiteral("1、Vendral")));
+
+    const QStringList files = QDir(fixture.Path(QStringLiteral("logs"))).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}\\.log$")).match(files.first()).hasMatch());
+    QFile file(fixture.Path(QStringLiteral("logs/")) + files.first());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList kept = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(kept.size(), lines);
+    QVERIFY(kept.first().endsWith(QStringLiteral("  line 1")));
+    QVERIFY(kept.last().endsWith(QStringLiteral("  line %1").arg(lines)));
+
+    QMenu* menu = window.findChild<QMenu*>(QStringLiteral("功能菜单"));
+    QAction* openFolder = menu->findChild<QAction*>(QStringLiteral("打开操作记录文件夹"));
+    QVERIFY(openFolder);
+    QCOMPARE(menu->actions().last()->text(), QStringLiteral("退出"));
+    openFolder->trigger();
+    QCOMPARE(fixture.opened, QStringList{QUrl::fromLocalFile(fixture.Path(QStringLiteral("logs"))).toString()});
+  }
+
   void NamedControls_data() {
     QTest::addColumn<QString>("object");
     QTest::addColumn<QString>("accessible");
@@ -230,7 +280,7 @@ class MainWindowTest : public QObject {
       QTest::newRow(object) << QString::fromUtf8(object) << QString::fromUtf8(accessible);
     };
     row("编辑框2", "操作记录");
-    row("透明标签4", "宝贝数");
+    row("透明标签2", "宝贝数：");
     row("按钮3", "3");
     row("选择框6", "下载描述图片");
     row("选择框7", "只下载淘宝空间图片");

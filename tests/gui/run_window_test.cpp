@@ -60,6 +60,8 @@ class RunWindowTest : public QObject {
     gui::MainWindow& window = fixture.Make();
     gui::CollectPage& page = window.Collect();
     QCOMPARE(Enabled(page), kIdle);
+    // The button that opens the completion window again shows only once there is one to open.
+    QVERIFY(page.completionButton->isHidden());
     Fill(window, {"ok1", "", "w1", "f1", "ok2"});
     page.startButton->click();
     QTRY_COMPARE(Enabled(page), kRunning);
@@ -86,6 +88,10 @@ class RunWindowTest : public QObject {
     QCOMPARE(fixture.completions[0].totalItems, 4);
     QCOMPARE(fixture.completions[0].successCount, 3);
     QCOMPARE(fixture.completions[0].failureCount, 1);
+    QVERIFY(!page.completionButton->isHidden());
+    QCOMPARE(page.completionButton->text(), page.completionButton->accessibleName());
+    page.completionButton->click();
+    QCOMPARE(fixture.completions.size(), size_t{2});
     QVERIFY(window.Log().toPlainText().contains(QStringLiteral("文件写成功！")));
     QVERIFY(window.Model().List().Marks().empty());
   }
@@ -209,7 +215,7 @@ class RunWindowTest : public QObject {
   }
 
   // "确 定" closes the window for good even while a run is going; the program then ends without
-  // waiting for the workers.
+  // waiting for the workers, keeping the run's journal for the next start.
   void ExitDuringARun() {
     guitest::WindowFixture fixture;
     gui::MainWindow& window = fixture.Make();
@@ -220,6 +226,10 @@ class RunWindowTest : public QObject {
     QSignalSpy exits(&window, &gui::MainWindow::exitConfirmed);
     fixture.dialogs.confirmAnswer = true;
     window.SetMode(6);
+    // The question says a run is going and what becomes of it.
+    QCOMPARE(fixture.dialogs.questions.size(), 1);
+    QVERIFY(fixture.dialogs.questions.first().contains(QStringLiteral("正在生成数据包！")));
+    QVERIFY(fixture.dialogs.questions.first().contains(QStringLiteral("下次启动程序时可以继续生成")));
     QCOMPARE(exits.count(), 1);
     QVERIFY(!window.isVisible());
     QVERIFY(window.RunActive());

@@ -93,6 +93,20 @@ class SecondaryWindowsTest : public QObject {
     QVERIFY(answered);
   }
 
+  // While a run is going the window grows to say first what becomes of the run; the question and
+  // its buttons keep their order below.
+  void exitQuestionDuringARunNamesTheRun() {
+    ExitConfirmWindow window(nullptr, true);
+    QCOMPARE(window.size(), QSize(273, 235));
+    QCOMPARE(LabelText(window, "运行提示"), ExitConfirmWindow::RunNote());
+    QVERIFY(ExitConfirmWindow::RunNote().contains(QStringLiteral("下次启动程序时可以继续生成")));
+    const QLabel* note = window.findChild<QLabel*>(QStringLiteral("运行提示"));
+    const QLabel* question = window.findChild<QLabel*>(QStringLiteral("你是否确定退出程序！"));
+    QVERIFY(note->geometry().bottom() < question->geometry().top());
+    QVERIFY(question->geometry().bottom() < window.ConfirmButton()->geometry().top());
+    QVERIFY(window.rect().contains(window.CancelButton()->geometry()));
+  }
+
   void completionWindowShowsTheCounts_data() {
     QTest::addColumn<int>("total");
     QTest::addColumn<int>("succeeded");

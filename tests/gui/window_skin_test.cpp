@@ -1,18 +1,32 @@
 #include "gui/skin/window_skin.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
+#include <algorithm>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "gui/main_window/mode_banner.h"
 #include "gui_test_registry.h"
+#include "skin/text_contrast.h"
 
 namespace vendral::guitest {
 namespace {
 
-// The skin on a window: the start-up tint, the three sliders in their places, and the first move
-// replacing the whole start-up tint.
+skin::Rgb ToRgb(const QColor& colour) {
+  return {static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+          static_cast<std::uint8_t>(colour.blue())};
+}
+
+double Contrast(const QPalette& palette, QPalette::ColorGroup group, QPalette::ColorRole text,
+                QPalette::ColorRole background) {
+  return skin::ContrastRatio(ToRgb(palette.color(group, text)), ToRgb(palette.color(group, background)));
+}
+
+// The skin on a window: the start-up tint, the three sliders in their strip, the first move
+// replacing the whole start-up tint, and text readable at every slider position.
 class WindowSkinTest : public QObject {
   Q_OBJECT
 
@@ -23,23 +37,35 @@ class WindowSkinTest : public QObject {
     QVERIFY(skin.Session().BuiltIn() != nullptr);  // no engine module in the data folder
     QMainWindow window;
     window.resize(900, 700);
-    skin.AttachMainWindow(window);
+    auto* area = new QWidget(&window);
+    area->setGeometry(700, 60, 200, 80);
+    skin.AttachMainWindow(window, *area);
+    window.show();
     QCOMPARE(skin.Session().BuiltIn()->Tint(), skin::kStartupTint);
     const QColor startupWindow = QApplication::palette().color(QPalette::Window);
 
+    // In their own strip, one under the other in design size, each after its caption.
     const struct {
       const char* name;
       skin::TintSlider slider;
-      QRect place;
-    } sliders[] = {{"滑块条1", skin::TintSlider::kHue, QRect(760, 88, 125, 20)},
-                   {"滑块条2", skin::TintSlider::kSaturation, QRect(760, 113, 125, 20)},
-                   {"滑块条3", skin::TintSlider::kBrightness, QRect(760, 137, 125, 20)}};
+      const char* caption;
+    } sliders[] = {{"滑块条1", skin::TintSlider::kHue, "色调"},
+                   {"滑块条2", skin::TintSlider::kSaturation, "饱和度"},
+                   {"滑块条3", skin::TintSlider::kBrightness, "亮度"}};
+    int below = -1;
     for (const auto& s : sliders) {
       auto* slider = window.findChild<QSlider*>(QString::fromUtf8(s.name));
       QVERIFY2(slider, s.name);
       QCOMPARE(slider, skin.Slider(s.slider));
-      QCOMPARE(slider->geometry(), s.place);
-      QVERIFY(!slider->accessibleName().isEmpty());
+      QCOMPARE(slider->parentWidget(), area);
+      QCOMPARE(slider->size(), QSize(125, 20));
+      QVERIFY(area->rect().contains(slider->geometry()));
+      QVERIFY(slider->geometry().top() > below);
+      below = slider->geometry().bottom();
+      QCOMPARE(slider->accessibleName(), QString::fromUtf8(s.caption));
+      const auto labels = area->findChildren<QLabel*>();
+      QVERIFY(std::any_of(labels.begin(), labels.end(),
+                          [&](QLabel* label) { return label->buddy() == slider && label->text() == slider->accessibleName(); }));
     }
 
     // A keyboard step on the hue slider counts as a release: hue = position - 181, the untouched
@@ -51,6 +77,53 @@ class WindowSkinTest : public QObject {
     QVERIFY(QApplication::palette().color(QPalette::Window) != startupWindow);
     skin.Slider(skin::TintSlider::kBrightness)->setValue(121);
     QCOMPARE(skin.Tint(), (skin::SkinTint{-81, 0, 20}));
+  }
+
+  // Whatever the sliders say, down to a black or white window, every text keeps 4.5:1 against the
+  // background it is drawn on (disabled text 3:1), the mode banner's included.
+  void textStaysReadableAtTheSlidersEnds() {
+    QTemporaryDir data;
+    gui::WindowSkin skin(data.path().toStdString());
+    QMainWindow window;
+    QWidget area(&window);
+    skin.AttachMainWindow(window, area);
+    gui::ModeBanner banner(&window);
+    const struct {
+      QPalette::ColorRole text;
+      QPalette::ColorRole background;
+    } pairs[] = {{QPalette::WindowText, QPalette::Window},           {QPalette::Text, QPalette::Base},
+                 {QPalette::Text, QPalette::AlternateBase},          {QPalette::ButtonText, QPalette::Button},
+                 {QPalette::HighlightedText, QPalette::Highlight},   {QPalette::ToolTipText, QPalette::ToolTipBase}};
+    for (int hue : {1, 181, 361}) {
+      for (int saturation : {1, 101, 201}) {
+        for (int brightness : {1, 101, 201}) {
+          skin.Slider(skin::TintSlider::kHue)->setValue(hue);
+          skin.Slider(skin::TintSlider::kSaturation)->setValue(saturation);
+          skin.Slider(skin::TintSlider::kBrightness)->setValue(brightness);
+          const QString where = QStringLiteral("%1/%2/%3").arg(hue).arg(saturation).arg(brightness);
+          const QPalette palette = QApplication::palette();
+          for (const auto& pair : pairs) {
+            const double ratio = Contrast(palette, QPalette::Active, pair.text, pair.background);
+            QVERIFY2(ratio >= skin::kReadableContrast,
+                     qPrintable(QStringLiteral("%1: role %2 on %3 is %4:1")
+                                    .arg(where)
+                                    .arg(pair.text)
+                                    .arg(pair.background)
+                                    .arg(ratio)));
+          }
+          QVERIFY2(Contrast(palette, QPalette::Disabled, QPalette::WindowText, QPalette::Window) >=
+                       skin::kDisabledContrast,
+                   qPrintable(where));
+          const skin::Rgb bannerText = ToRgb(banner.Label()->palette().color(QPalette::WindowText));
+          for (const QColor& strip : {gui::ModeBanner::StripColours().first, gui::ModeBanner::StripColours().second})
+            QVERIFY2(skin::ContrastRatio(bannerText, ToRgb(strip)) >= skin::kReadableContrast, qPrintable(where));
+        }
+      }
+    }
+    // The brightness slider at its least leaves a black window with light text, not black on black.
+    skin.Slider(skin::TintSlider::kBrightness)->setValue(1);
+    QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(Qt::black));
+    QVERIFY(QApplication::palette().color(QPalette::WindowText).lightness() > 100);
   }
 };
 

@@ -65,8 +65,10 @@ CollectPage::CollectPage(ItemListModel& model, QWidget* parent) : QWidget(parent
     listView->setColumnWidth(column, ItemListModel::ColumnWidth(column));
 
   auto* countCaption = MakeLabel(QStringLiteral("透明标签2"), QStringLiteral("宝贝数："), this);
+  countCaption->setAccessibleName(countCaption->text());
+  // No accessible name of its own: a screen reader reads the number the label shows.
   countLabel = MakeLabel(QStringLiteral("透明标签4"), QStringLiteral("0"), this);
-  countLabel->setAccessibleName(QStringLiteral("宝贝数"));
+  countLabel->setAccessibleDescription(QStringLiteral("宝贝数"));
   deleteButton = MakeButton(QStringLiteral("按钮6"), QStringLiteral("删除"), this);
   clearButton = MakeButton(QStringLiteral("按钮7"), QStringLiteral("清空"), this);
   importButton = MakeButton(QStringLiteral("添加到列表1"), QStringLiteral("导入列表"), this);
@@ -74,10 +76,10 @@ CollectPage::CollectPage(ItemListModel& model, QWidget* parent) : QWidget(parent
   startButton = MakeButton(QStringLiteral("开始"), QStringLiteral("生成数据包"), this);
   pauseButton = MakeButton(QStringLiteral("暂停按钮"), QStringLiteral("暂停"), this);
   stopButton = MakeButton(QStringLiteral("停止按钮"), QStringLiteral("停止"), this);
-  completionButton = MakeButton(QStringLiteral("pms"), QString(), this);
-  completionButton->setAccessibleName(QStringLiteral("复制完成！"));
-  completionButton->setToolTip(QStringLiteral("复制完成！"));
-  completionButton->setFixedSize(16, 48);
+  // Opens the last run's "复制完成！" window again; hidden until a run has finished.
+  completionButton = MakeButton(QStringLiteral("pms"), QStringLiteral("复制结果"), this);
+  completionButton->setToolTip(QStringLiteral("再次打开上次生成的“复制完成！”窗口"));
+  completionButton->hide();
 
   auto* grid = new QGridLayout;
   grid->addWidget(addressLabel, 0, 0);
@@ -88,9 +90,6 @@ CollectPage::CollectPage(ItemListModel& model, QWidget* parent) : QWidget(parent
   grid->addWidget(pathBox, 1, 1);
   grid->addWidget(pathButton, 1, 2, 1, 2);
 
-  auto* listRow = new QHBoxLayout;
-  listRow->addWidget(listView, 1);
-  listRow->addWidget(completionButton, 0, Qt::AlignBottom);
 
   auto* commands = new QHBoxLayout;
   commands->addWidget(countCaption);
@@ -103,11 +102,15 @@ CollectPage::CollectPage(ItemListModel& model, QWidget* parent) : QWidget(parent
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(6, 6, 6, 6);
   page->addLayout(grid);
+  // Beside the list's foot, where it takes no width from the full row of commands below.
+  auto* listRow = new QHBoxLayout;
+  listRow->addWidget(listView, 1);
+  listRow->addWidget(completionButton, 0, Qt::AlignBottom);
   page->addLayout(listRow, 1);
   page->addLayout(commands);
 
-  QWidget* order[] = {addressBox,   addButton,    pathBox,     pathButton,  listView,   deleteButton, clearButton,
-                      importButton, exportButton, startButton, pauseButton, stopButton, loginButton,  completionButton};
+  QWidget* order[] = {addressBox,  addButton,    pathBox,      pathButton,   listView,    completionButton, deleteButton,
+                      clearButton, importButton, exportButton, startButton, pauseButton, stopButton,       loginButton};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   setFocusProxy(addressBox);
 }

@@ -1,55 +1,44 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
-#include <QUrl>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "collect/browser_fetch.h"
+#include "net/endpoint_settings.h"
+#include "net/net_context.h"
 
-class QWebEnginePage;
-class QWebEngineView;
-class QWidget;
+namespace vendral::collect {
+class HeadlessBrowser;
+}  // namespace vendral::collect
 
 namespace vendral::gui {
 
-// The hidden listing browser `超文本浏览框3`: loads a listing page on the shared profile (so a
-// login made in the login window applies), then waits in cycles of five timer steps, watching for
-// the marketplace's security page, and hands over the document's HTML as GBK. A page takes at least
-// 3 and at most 16 cycles; nothing waits in a nested event loop. Lives on the UI thread.
+// The window's listing browser: the engine `vendral-cli add` uses (collect::HeadlessBrowser: the page
+// client on the program's cookie jar, redirects followed one by one, the minimum time per page, the
+// security check), with every page handed over on the UI thread, where the pager and the window
+// take it. So the same address gives the same requests, rows and log lines in both front ends, and
+// a login made in the login window applies through the jar the profile's cookies are mirrored into.
 class ListingBrowser final : public QObject, public collect::BrowserFetch {
   Q_OBJECT
  public:
-  // `page` is the profile's page (it decides which certificates to trust); the view shows it hidden
-  // inside `window`. `step` is one fifth of a waiting cycle (200 ms; tests shorten it).
-  ListingBrowser(QWebEnginePage* page, QWidget* window, std::string securityCheckHost,
-                 std::chrono::milliseconds step = std::chrono::milliseconds(200));
+  ListingBrowser(net::NetContext context, net::EndpointSettings endpoints, std::chrono::milliseconds minimumPageTime);
+  // Cancels a pending load (its callback comes before this returns) and ends the engine's thread.
   ~ListingBrowser() override;
 
+  // `done` comes on the UI thread, from the event loop.
   void Load(const std::string& address, Callback done) override;
+  // The pending load's `done` comes, cancelled, before this returns.
   void Cancel() override;
 
-  QWebEngineView* View() const { return view_; }
-
  private:
-  void Step();
   void Deliver(collect::BrowserPage page);
 
-  QWebEngineView* view_;
-  std::string securityMarker_;  // "http://" + the security-check host
-  QTimer timer_;
   std::optional<Callback> pending_;
-  int steps_ = 0;
-  int cycles_ = 0;
-  int sightings_ = 0;
-  bool loadFinished_ = false;
-  bool readingHtml_ = false;
-  unsigned loadNumber_ = 0;  // tells a late HTML answer of an ended load from the current one
-  // Where this load stands: the requested address until the browser commits to another. The view's
-  // own address still shows the previous page until then, which could be the security page.
-  QUrl currentUrl_;
+  unsigned loadNumber_ = 0;  // tells a page of an ended load from the current one
+  std::unique_ptr<collect::HeadlessBrowser> engine_;  // declared last: its thread ends first
 };
 
 }  // namespace vendral::gui

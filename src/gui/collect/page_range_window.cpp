@@ -1,6 +1,5 @@
 #include "gui/collect/page_range_window.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -81,16 +80,7 @@ void PageRangeWindow::OnConfirm() {
     return;
   }
   error_->hide();
-  closing_ = true;
   accept();
-}
-
-void PageRangeWindow::closeEvent(QCloseEvent* event) {
-  if (closing_) {
-    event->accept();
-  } else {
-    event->ignore();
-  }
 }
 
 }  // namespace vendral::gui

@@ -16,7 +16,13 @@ using namespace text::literals;
 }  // namespace
 
 WindowCollectActions::WindowCollectActions(Setup setup)
-    : setup_(std::move(setup)), singleItems_(setup_.net) {}
+    : setup_(std::move(setup)),
+      browser_(std::make_unique<ListingBrowser>(setup_.net, setup_.endpoints, setup_.minimumPageTime)),
+      singleItems_(setup_.net) {
+  collect::ListingFrontEnd& frontEnd = *this;
+  pager_ = std::make_unique<collect::ListPager>(*browser_, frontEnd, setup_.endpoints, setup_.clock,
+                                                setup_.state.listing);
+}
 
 WindowCollectActions::~WindowCollectActions() {
   singleItems_.Cancel();
@@ -24,26 +30,14 @@ WindowCollectActions::~WindowCollectActions() {
   browser_.reset();
 }
 
-collect::ListPager& WindowCollectActions::Pager(QWidget* window) {
-  if (!pager_) {
-    browser_ = std::make_unique<ListingBrowser>(setup_.makeListingPage(window), window,
-                                                setup_.endpoints.securityCheckHost, setup_.browserStep);
-    collect::ListingFrontEnd& frontEnd = *this;
-    pager_ = std::make_unique<collect::ListPager>(*browser_, frontEnd, setup_.endpoints, setup_.clock,
-                                                  setup_.state.listing);
-  }
-  return *pager_;
-}
-
 void WindowCollectActions::AddAddress(const QString& boxText, const CollectTarget& target) {
   const std::string address = ToGbk(boxText);
   if (text::TrimBlanks(address).empty()) return;
   const collect::CollectMode mode = setup_.state.collectMode;
   if (mode != collect::CollectMode::SingleItem) {
-    collect::ListPager& pager = Pager(target.window);
-    if (!pager.Running()) listingTarget_ = target;
-    pager.Start(mode == collect::CollectMode::Shop ? collect::ListingMode::Shop : collect::ListingMode::Category,
-                address);
+    if (!pager_->Running()) listingTarget_ = target;
+    pager_->Start(mode == collect::CollectMode::Shop ? collect::ListingMode::Shop : collect::ListingMode::Category,
+                  address);
     return;
   }
   // The answer comes on the request's thread; the row is appended on the UI thread, in this
@@ -72,7 +66,6 @@ void WindowCollectActions::ShowInSpreadsheet(const CollectTarget& target) {
     LogMessage(target, "  表格文件写入失败："_gbk + text::Utf8ToGbk(error));
     return;
   }
-  // Without a program for spreadsheets nothing opens, and nothing is said.
   setup_.openFile(QUrl::fromLocalFile(FromFileName(path)));
 }
 
@@ -97,7 +90,14 @@ void WindowCollectActions::AskPageRange(int lastPage) {
       [this](const QString& first, const QString& last) { return pager_->AnswerPageRange(ToGbk(first), ToGbk(last)); },
       listingTarget_.window);
   rangeWindow_->setAttribute(Qt::WA_DeleteOnClose);
+  connect(rangeWindow_, &QDialog::rejected, this, &WindowCollectActions::OnRangeWindowClosed);
   rangeWindow_->open();
+}
+
+void WindowCollectActions::OnRangeWindowClosed() {
+  if (!pager_->Running()) return;
+  LogMessage(listingTarget_, "  未输入页码范围，已取消本次列出，没有添加宝贝！"_gbk);
+  pager_->Cancel();
 }
 
 void WindowCollectActions::ListingEnded(collect::ListingEnd end) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "collect/headless_browser.h"
 #include "collect/item_address.h"
 #include "collect/list_pager.h"
 #include "gui/collect/collect_actions.h"
@@ -15,7 +16,6 @@
 #include "text/local_time.h"
 
 class QUrl;
-class QWebEnginePage;
 class QWidget;
 
 namespace vendral::gui {
@@ -25,22 +25,22 @@ class PageRangeWindow;
 
 // "添加到列表" and the spreadsheet view of the main window. A single item is fetched on a thread of
 // its own and its row appended when the answer is back, so every click is handled to its end and
-// the window never waits; shops and categories are read page by page in the hidden listing browser,
-// rows appearing as each page arrives. A second listing while one runs is refused with a log line;
-// single items may be added meanwhile.
+// the window never waits; shops and categories are read page by page by the listing engine the
+// command line uses, rows appearing as each page arrives. A second listing while one runs is refused
+// with a log line; single items may be added meanwhile.
 class WindowCollectActions final : public QObject, public CollectActions, private collect::ListingFrontEnd {
   Q_OBJECT
  public:
   struct Setup {
     app::AppState& state;
-    net::NetContext net;                      // the process's cookie store and trust anchor
+    net::NetContext net;                      // the program's cookie jar and trust anchor
     net::EndpointSettings endpoints;
     std::string dataFolder;                   // file-name bytes; temp.xlsx goes there
-    // A page on the shared browser profile for `超文本浏览框3`, owned by `parent`.
-    std::function<QWebEnginePage*(QObject* parent)> makeListingPage;
     const text::LocalClock& clock;
-    std::function<void(const QUrl&)> openFile;  // opens a file with its default program
-    std::chrono::milliseconds browserStep{200};
+    // Opens a file with its default program (and says so when nothing can open it).
+    std::function<void(const QUrl&)> openFile;
+    // The least time a listing page takes (the marketplace's lock defence; tests shorten it).
+    std::chrono::milliseconds minimumPageTime = collect::kDefaultMinimumPageTime;
   };
 
   explicit WindowCollectActions(Setup setup);
@@ -58,8 +58,8 @@ class WindowCollectActions final : public QObject, public CollectActions, privat
   void AskPageRange(int lastPage) override;
   void ListingEnded(collect::ListingEnd end) override;
   void LogMessage(const CollectTarget& target, const std::string& messageGbk);
-  // The hidden browser lives in the window the first listing is started from.
-  collect::ListPager& Pager(QWidget* window);
+  // The page-range window was closed without a range: the listing ends with nothing added.
+  void OnRangeWindowClosed();
 
   Setup setup_;
   CollectTarget listingTarget_;  // where the running listing puts its rows

@@ -1,7 +1,7 @@
 #include "gui/main_window/main_window.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -39,6 +39,8 @@
 #include "gui/main_window/program_icon.h"
 #include "gui/main_window/settings_page_widget.h"
 #include "gui/run/run_phase_view.h"
+#include "gui/windows/exit_confirm_window.h"
+#include "gui/windows/url_opener.h"
 
 namespace vendral::gui {
 namespace {
@@ -60,6 +62,8 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
       collect_(deps.collect),
       parts_(std::move(deps.parts)),
       clock_(deps.clock),
+      open_(parts_.openUrl ? parts_.openUrl : TellingOpener(OpenWithSystem, dialogs_)),
+      logFile_(deps.logFolder.empty() ? nullptr : std::make_unique<app::DailyLogFile>(deps.logFolder, deps.clock)),
       model_(new ItemListModel(list_, this)),
       shell_(std::make_unique<QtShell>()) {
   setObjectName(QStringLiteral("MainWindow"));
@@ -88,17 +92,32 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
   tabs_->addTab(helpBrowser_, QStringLiteral("帮助"));
   sidePanel_ = MakeBrowser(QStringLiteral("超文本浏览框1"), parts_.webProfile, parts_.sidePanelPage, central);
   sidePanel_->setFixedWidth(200);
+  // The tint sliders' strip, above the side panel rather than over its heading.
+  sliderArea_ = new QWidget(central);
+  sliderArea_->setObjectName(QStringLiteral("调色滑块"));
+  sliderArea_->setFixedWidth(200);
 
   auto* logTabs = new QTabWidget(central);
   logTabs->setObjectName(QStringLiteral("选择夹1"));
   log_ = new OperationLog(logTabs);
+  if (logFile_) {
+    log_->SetKeeper([this](const QString& line) { return logFile_->Append(line.toStdString()); },
+                    [this] {
+                      return FromGbk(text::LogTime(clock_.Now())) + QStringLiteral("  操作记录无法写入文件：") +
+                             FromFileName(logFile_->FileFor(clock_.Now()));
+                    });
+  }
   logTabs->addTab(log_, QStringLiteral("操作记录"));
   logTabs->setFixedHeight(110);
 
+  auto* side = new QVBoxLayout;
+  side->setSpacing(2);
+  side->addWidget(sliderArea_);
+  side->addWidget(sidePanel_, 1);
   auto* middle = new QHBoxLayout;
   middle->setSpacing(4);
   middle->addWidget(tabs_, 1);
-  middle->addWidget(sidePanel_);
+  middle->addLayout(side);
   auto* column = new QVBoxLayout(central);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(2);
@@ -134,9 +153,7 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
   connect(page.pathButton, &QPushButton::clicked, this, &MainWindow::ChoosePackagePath);
   connect(model_, &ItemListModel::countChanged, this, [this](int rows) { collectPage_->ShowCount(rows); });
 
-  ListCommands::Services services{
-      dialogs_, parts_.openUrl ? parts_.openUrl : [](const QUrl& url) { QDesktopServices::openUrl(url); },
-      [this] { collect_.ShowInSpreadsheet(MakeCollectTarget()); }};
+  ListCommands::Services services{dialogs_, open_, [this] { collect_.ShowInSpreadsheet(MakeCollectTarget()); }};
   listCommands_ = new ListCommands(this, *model_, *page.listView, std::move(services));
   connect(page.deleteButton, &QPushButton::clicked, listCommands_, &ListCommands::DeleteSelected);
   connect(page.clearButton, &QPushButton::clicked, listCommands_, &ListCommands::Clear);
@@ -156,8 +173,21 @@ MainWindow::~MainWindow() {
 void MainWindow::BuildMenu(QMenuBar& bar) {
   QMenu* menu = bar.addMenu(QStringLiteral("功能菜单"));
   menu->setObjectName(QStringLiteral("功能菜单"));
-  for (const ModeAction& action : ModeActions())
+  for (const ModeAction& action : ModeActions()) {
+    // The log's folder sits among the other commands, before "退出", which stays last.
+    if (action.opensExitConfirm && logFile_) {
+      QAction* logFolder = menu->addAction(QStringLiteral("打开操作记录文件夹"), this, &MainWindow::OpenLogFolder);
+      logFolder->setObjectName(logFolder->text());
+    }
     menu->addAction(action.menuText, this, [this, number = action.number] { SetMode(number); });
+  }
+}
+
+void MainWindow::OpenLogFolder() {
+  // The folder exists from the first line on; made here too, so it opens before any line was kept.
+  const QString folder = FromFileName(logFile_->Folder());
+  QDir().mkpath(folder);
+  open_(QUrl::fromLocalFile(folder));
 }
 
 void MainWindow::SetMode(int number) {
@@ -184,11 +214,15 @@ void MainWindow::SetMode(int number) {
 }
 
 void MainWindow::RequestExit() {
-  const bool confirmed =
-      parts_.confirmExit ? parts_.confirmExit(this)
-                         : dialogs_.Confirm(this, QStringLiteral("你是否确定退出程序！"), QStringLiteral("退出程序？"),
-                                            QStringLiteral("确 定"), QStringLiteral("取 消"));
-  if (confirmed) ExitNow();
+  if (ConfirmExit()) ExitNow();
+}
+
+bool MainWindow::ConfirmExit() {
+  const bool running = RunActive();
+  if (parts_.confirmExit) return parts_.confirmExit(this, running);
+  QString text = QStringLiteral("你是否确定退出程序！");
+  if (running) text = ExitConfirmWindow::RunNote() + QStringLiteral("\n\n") + text;
+  return dialogs_.Confirm(this, text, QStringLiteral("退出程序？"), QStringLiteral("确 定"), QStringLiteral("取 消"));
 }
 
 void MainWindow::ExitNow() {
@@ -237,6 +271,10 @@ void MainWindow::WireRun() {
 void MainWindow::StartRun() { ShowStarted(Controller().StartRun(list_)); }
 
 void MainWindow::ShowStarted(const package::StartResult& started) {
+  if (started.outcome == package::StartOutcome::EmptyList) {
+    AppendLog(ToGbk(QStringLiteral("  宝贝列表是空的，请先添加宝贝，再生成数据包！")));
+    return;
+  }
   if (started.outcome == package::StartOutcome::TooManyRows) {
     dialogs_.ShowMessage(this, QStringLiteral("每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！"),
                          QStringLiteral("提示"));
@@ -305,6 +343,7 @@ void MainWindow::OnRunEnded(const package::RunOutcome& outcome) {
   }
   if (outcome.completion) {
     lastCompletion_ = outcome.completion;
+    collectPage_->completionButton->show();
     ShowCompletion(*outcome.completion);
   }
 }

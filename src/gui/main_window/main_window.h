@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/app_state.h"
+#include "app/daily_log_file.h"
 #include "collect/item_list.h"
 #include "gui/collect/collect_actions.h"
 #include "gui/main_window/window_parts.h"
@@ -37,6 +38,9 @@ struct MainWindowDeps {
   WindowParts parts;
   QString optionsPath;  // the options file the settings page loads and saves
   const text::LocalClock& clock;
+  // The folder of the operation log's daily files (file-name bytes); empty: the log is kept nowhere
+  // but in the window.
+  std::string logFolder{};
 };
 
 // The MainWindow "Vendral V3.51": header, menu "功能菜单", mode banner, the tabs "采集", "配置" and
@@ -53,6 +57,8 @@ class MainWindow final : public QMainWindow {
   void SetMode(int number);
   // Opens the exit confirmation; on "确 定" it ends the program as ExitNow does.
   void RequestExit();
+  // Asks the exit question (saying what becomes of a run when one is going); true when confirmed.
+  bool ConfirmExit();
   // After a confirmed exit (also from the tray): the window closes for good and exitConfirmed is
   // emitted, whether or not a run is going.
   void ExitNow();
@@ -72,6 +78,8 @@ class MainWindow final : public QMainWindow {
   ModeBanner& Banner() { return *banner_; }
   QTabWidget& Tabs() { return *tabs_; }
   OperationLog& Log() { return *log_; }
+  // Where the skin lays out its tint sliders.
+  QWidget& SliderArea() { return *sliderArea_; }
 
  signals:
   void exitConfirmed();
@@ -81,6 +89,7 @@ class MainWindow final : public QMainWindow {
 
  private:
   void BuildMenu(QMenuBar& bar);
+  void OpenLogFolder();
   void WireRun();
   void StartRun();
   void ShowStarted(const package::StartResult& started);
@@ -97,6 +106,8 @@ class MainWindow final : public QMainWindow {
   CollectActions& collect_;
   WindowParts parts_;
   const text::LocalClock& clock_;
+  std::function<void(const QUrl&)> open_;  // the parts' opener, or the system's that tells its failures
+  std::unique_ptr<app::DailyLogFile> logFile_;
   collect::ItemList list_;
   ItemListModel* model_;
   std::unique_ptr<QtShell> shell_;  // outlives the run below
@@ -107,6 +118,7 @@ class MainWindow final : public QMainWindow {
   CollectPage* collectPage_;
   SettingsPageWidget* settingsPage_;
   QWebEngineView* sidePanel_;
+  QWidget* sliderArea_;
   QWebEngineView* helpBrowser_;
   OperationLog* log_;
   ListCommands* listCommands_;

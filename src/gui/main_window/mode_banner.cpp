@@ -19,6 +19,11 @@ ModeBanner::ModeBanner(QWidget* parent) : QWidget(parent), text_(new QLabel(this
   setObjectName(QStringLiteral("画板8"));
   setFixedHeight(kBannerHeight);
   text_->setObjectName(QStringLiteral("透明标签14"));
+  // The strip paints its own light colours whatever the tint, so its text keeps a dark colour of
+  // its own rather than the palette's, which may turn light.
+  QPalette textColours = text_->palette();
+  textColours.setColor(QPalette::WindowText, TextColour());
+  text_->setPalette(textColours);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(kPictureSpace, 0, 8, 0);
   layout->addWidget(text_, 1);
@@ -36,11 +41,15 @@ void ModeBanner::SetText(const QString& text) {
 
 QString ModeBanner::Text() const { return text_->text(); }
 
+QColor ModeBanner::TextColour() { return {24, 48, 84}; }
+
+std::pair<QColor, QColor> ModeBanner::StripColours() { return {QColor(222, 236, 250), QColor(246, 250, 255)}; }
+
 void ModeBanner::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   QLinearGradient strip(0, 0, width(), 0);
-  strip.setColorAt(0, QColor(222, 236, 250));
-  strip.setColorAt(1, QColor(246, 250, 255));
+  strip.setColorAt(0, StripColours().first);
+  strip.setColorAt(1, StripColours().second);
   painter.fillRect(rect(), strip);
   painter.setPen(QColor(170, 196, 224));
   painter.drawLine(0, height() - 1, width(), height() - 1);

@@ -18,7 +18,7 @@ struct ModeAction {
   QString menuText;     // the item of "功能菜单"
   std::optional<collect::CollectMode> collectMode;  // none: the action leaves the mode as it is
   bool setsBanner = false;
-  QString bannerText;    // `透明标签14` (may be set to empty)
+  QString bannerText;    // `透明标签14`
   QString addressLabel;  // `透明标签1`
   ModeTab tab = ModeTab::Unchanged;
   QString placeholder;  // written into `编辑框1` when the mode changes

@@ -12,7 +12,14 @@ OperationLog::OperationLog(QWidget* parent) : QPlainTextEdit(parent) {
   setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
   // Tab leaves the log instead of being swallowed, so the keyboard can move on.
   setTabChangesFocus(true);
+  setMaximumBlockCount(kShownLines);
   setPlainText(IntroductionText());
+}
+
+void OperationLog::SetKeeper(Keeper keeper, std::function<QString()> failureLine) {
+  keeper_ = std::move(keeper);
+  failureLine_ = std::move(failureLine);
+  keeperFailed_ = false;
 }
 
 QString OperationLog::IntroductionText() {
@@ -28,6 +35,18 @@ QString OperationLog::IntroductionText() {
 }
 
 void OperationLog::AppendLine(const QString& line) {
+  Show(line);
+  if (!keeper_ || keeper_(line)) {
+    keeperFailed_ = false;
+    return;
+  }
+  if (keeperFailed_) return;
+  keeperFailed_ = true;
+  if (failureLine_) Show(failureLine_());
+}
+
+void OperationLog::Show(const QString& line) {
+  // Each line is a block of the document, which drops its first blocks beyond the limit.
   QTextCursor cursor(document());
   cursor.movePosition(QTextCursor::End);
   cursor.insertText(line + QLatin1Char('\n'));

@@ -15,16 +15,17 @@ namespace vendral::gui {
 // splash, exit confirmation, completion, login and tray classes; tests fill them with recorders. A
 // part left empty falls back to the behaviour noted beside it.
 struct WindowParts {
-  // Opens the exit confirmation modally; true when the user confirmed. Empty: a two-button message
-  // box through the dialogs.
-  std::function<bool(QWidget* parent)> confirmExit{};
+  // Opens the exit confirmation modally, saying what becomes of a run when one is going; true when
+  // the user confirmed. Empty: a two-button message box through the dialogs.
+  std::function<bool(QWidget* parent, bool runActive)> confirmExit{};
   // Opens the completion window of a finished run (not modal). Empty: a message box with the counts.
   std::function<void(const package::CompletionData& data)> showCompletion{};
   // Opens the marketplace login window modally. Empty: the button does nothing.
   std::function<void(QWidget* parent)> openLogin{};
   // Whether a tray icon can bring a hidden window back; without one the close box minimises.
   std::function<bool()> trayAvailable{};
-  // Opens an address with the default browser. Empty: QDesktopServices.
+  // Opens an address or folder with the default program, saying so in a box when nothing can.
+  // Empty: the system's opener with that box through the dialogs.
   std::function<void(const QUrl& address)> openUrl{};
   // The pages of the help tab and of the side panel, and the profile their browsers use (null: the
   // default profile).

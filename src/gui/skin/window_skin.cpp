@@ -1,6 +1,8 @@
 #include "gui/skin/window_skin.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPalette>
 #include <QSlider>
@@ -8,6 +10,7 @@
 #include <filesystem>
 
 #include "gui/common/qt_text.h"
+#include "skin/text_contrast.h"
 
 namespace vendral::gui {
 namespace {
@@ -49,20 +52,30 @@ WindowSkin::WindowSkin(const std::string& dataFolder) : session_(memory_, resolv
 
 WindowSkin::~WindowSkin() = default;
 
-void WindowSkin::AttachMainWindow(QMainWindow& window) {
+void WindowSkin::AttachMainWindow(QMainWindow& window, QWidget& sliderArea) {
   window_ = &window;
   session_.AttachMainWindow(IdOf(window));
   ApplyPalette();
+  auto* rows = new QGridLayout(&sliderArea);
+  rows->setContentsMargins(4, 2, 4, 2);
+  rows->setHorizontalSpacing(4);
+  rows->setVerticalSpacing(2);
+  int row = 0;
   for (const skin::SliderTint& place : skin::kTintSliders) {
-    auto* slider = new QSlider(Qt::Horizontal, &window);
+    const QString caption = place.slider == skin::TintSlider::kHue          ? QStringLiteral("色调")
+                            : place.slider == skin::TintSlider::kSaturation ? QStringLiteral("饱和度")
+                                                                            : QStringLiteral("亮度");
+    auto* label = new QLabel(caption, &sliderArea);
+    auto* slider = new QSlider(Qt::Horizontal, &sliderArea);
+    label->setBuddy(slider);
     slider->setObjectName(FromGbk(skin::SliderObjectName(place.slider)));
-    slider->setAccessibleName(place.slider == skin::TintSlider::kHue          ? QStringLiteral("色调")
-                              : place.slider == skin::TintSlider::kSaturation ? QStringLiteral("饱和度")
-                                                                              : QStringLiteral("亮度"));
+    slider->setAccessibleName(caption);
     slider->setRange(place.minimum, place.maximum);
     slider->setValue(place.neutralPosition);
-    slider->setGeometry(place.x, place.y, place.width, place.height);
-    slider->raise();
+    slider->setFixedSize(place.width, place.height);
+    rows->addWidget(label, row, 0);
+    rows->addWidget(slider, row, 1);
+    ++row;
     // The tint follows the release of the mouse; a keyboard step counts as a release of its own.
     connect(slider, &QSlider::sliderReleased, this, [this, place, slider] { OnSliderReleased(place, slider->value()); });
     connect(slider, &QSlider::valueChanged, this, [this, place, slider](int value) {
@@ -92,7 +105,9 @@ void WindowSkin::ApplyPalette() {
   if (engine == nullptr) return;
   const std::optional<skin::SkinPalette> skinPalette = engine->Palette();
   if (!skinPalette) return;
-  const QPalette palette = PaletteFor(skinPalette->colours);
+  // The tint moves every colour alike; the text colours are then moved apart from their
+  // backgrounds again where they came too close, so no slider position hides the text.
+  const QPalette palette = PaletteFor(skin::WithReadableText(skinPalette->colours));
   QApplication::setPalette(palette);
   // The header bar keeps the standard colours it was drawn for.
   if (header_) header_->setPalette(QApplication::style()->standardPalette());

@@ -18,7 +18,8 @@ namespace vendral::gui {
 
 // The window's skin: the skin session (an engine module from the data folder when one is there and
 // maps, else our own engine) whose colours become the application's palette, and the three tint
-// sliders "滑块条1" to "滑块条3" that retint it when released.
+// sliders "滑块条1" to "滑块条3" that retint it when released. The sliders keep their design size
+// but sit, each after its caption, in a strip of their own, so they cover no other control.
 class WindowSkin final : public QObject {
   Q_OBJECT
  public:
@@ -27,8 +28,8 @@ class WindowSkin final : public QObject {
   ~WindowSkin() override;
 
   // The main window exists: the bundled skin, title bar and start-up tint are applied to it, and the
-  // sliders are placed on it.
-  void AttachMainWindow(QMainWindow& window);
+  // sliders are laid out in `sliderArea` (a widget of the window without a layout).
+  void AttachMainWindow(QMainWindow& window, QWidget& sliderArea);
   // The header bar draws itself: it keeps its own colours whatever the tint.
   void ExemptHeader(QWidget& header);
 

@@ -1,6 +1,7 @@
 #include "gui/startup/program_parts.h"
 
 #include <QCoreApplication>
+#include <QWebEngineProfile>
 
 #include "app/page_settings.h"
 #include "app/program_sources.h"
@@ -21,7 +22,8 @@ ProgramParts::ProgramParts(const CommandLine& commandLine, Dialogs& dialogs)
 
 ProgramParts::~ProgramParts() {
   tray_.reset();     // before the window it watches
-  collect_.Set({});  // its browser page belongs to the profile, which goes last
+  collect_.Set({});  // its requests end before the jar's mirror goes
+  mirror_.reset();   // before the profile whose store it watches
 }
 
 StartupParts ProgramParts::MakeStartupParts() {
@@ -34,9 +36,12 @@ StartupParts ProgramParts::MakeStartupParts() {
           [this](MainWindow& window) {
             // The window is complete here: its skin with the start-up tint, the header left to draw
             // itself, then the tray icon.
-            skin_.AttachMainWindow(window);
+            skin_.AttachMainWindow(window, window.SliderArea());
             skin_.ExemptHeader(window.Header());
+            window_ = &window;
             TrayHooks hooks;
+            // The tray's "退出程序" asks the window's own exit question, which knows about a run.
+            hooks.confirmExit = [&window](QWidget*) { return window.ConfirmExit(); };
             hooks.exit = [&window] { window.ExitNow(); };
             tray_ = std::make_unique<TrayController>(&window, std::move(hooks));
             tray_->Install();
@@ -48,34 +53,47 @@ StartupParts ProgramParts::MakeStartupParts() {
                  WindowParts& window) { PrepareWindow(dataFolder, endpoints, state, window); }};
   parts.windowParts.confirmExit = &ExitConfirmWindow::Confirm;
   parts.windowParts.trayAvailable = [this] { return tray_ && tray_->Available(); };
+  parts.windowParts.openUrl = TellingOpener(OpenWithSystem, dialogs_);
+  parts.cookies = cookies_;
   return parts;
 }
 
 void ProgramParts::PrepareWindow(const std::string& dataFolder, const net::EndpointSettings& endpoints,
                                  app::AppState& state, WindowParts& window) {
   profile_ = std::make_unique<WebProfile>(QString::fromStdString(dataFolder), ReadTrustedCertificates(endpoints.caFile));
+  mirror_ = std::make_unique<CookieMirror>(*profile_->Profile()->cookieStore(), cookies_);
   pages_.emplace(app::LoadProgramPages(commandLine_.endpoints.toStdString(), dataFolder));
   window.webProfile = profile_->Profile();
   window.helpPage = pages_->HelpPage();
   window.sidePanelPage = pages_->SidePanelPage();
-  window.showCompletion = [this](const package::CompletionData& counts) {
-    auto* completion = new CompletionWindow(counts, *pages_);
-    completion->setAttribute(Qt::WA_DeleteOnClose);
-    completion->show();
-  };
+  window.showCompletion = [this](const package::CompletionData& counts) { ShowCompletion(counts); };
   window.openLogin = [this, endpoints](QWidget* parent) {
+    // The login page shows what listings collected meanwhile, and its cookies reach the jar.
+    mirror_->TakeOverJarChanges();
     LoginWindow login(*profile_, endpoints, parent);
     login.exec();
   };
   collect_.Set(std::make_unique<WindowCollectActions>(WindowCollectActions::Setup{
       .state = state,
-      .net = app::MakeNetContext(endpoints, nullptr),
+      .net = app::MakeNetContext(endpoints, cookies_),
       .endpoints = endpoints,
       .dataFolder = dataFolder,
-      .makeListingPage = [this](QObject* parent) { return profile_->NewPage(parent); },
       .clock = clock_,
-      .openFile = OpenWithSystem,
+      .openFile = TellingOpener(OpenWithSystem, dialogs_),
   }));
+}
+
+void ProgramParts::ShowCompletion(const package::CompletionData& counts) {
+  auto* completion = new CompletionWindow(counts, *pages_, TellingOpener(OpenWithSystem, dialogs_));
+  completion->setAttribute(Qt::WA_DeleteOnClose);
+  // Over the main window, where the seller looks when the run ends, rather than where the desktop
+  // puts new windows.
+  if (window_ && window_->isVisible()) {
+    QRect place = completion->frameGeometry();
+    place.moveCenter(window_->frameGeometry().center());
+    completion->move(place.topLeft());
+  }
+  completion->show();
 }
 
 }  // namespace vendral::gui

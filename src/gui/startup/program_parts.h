@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <memory>
 #include <optional>
 
@@ -7,6 +8,7 @@
 #include "gui/skin/window_skin.h"
 #include "gui/startup/command_line.h"
 #include "gui/startup/startup.h"
+#include "gui/windows/cookie_mirror.h"
 #include "gui/windows/help_pages.h"
 #include "gui/windows/splash_window.h"
 #include "gui/windows/tray_controller.h"
@@ -31,8 +33,9 @@ class CollectActionsSlot final : public CollectActions {
 };
 
 // What the real program adds to the start-up sequence: the splash, the tray icon, the shared
-// browser profile with the help pages, the completion and login windows, the exit question and the
-// collection commands. Lives as long as the program's event loop.
+// browser profile with the help pages, the program's cookie jar mirrored with that profile, the
+// completion and login windows, the exit question and the collection commands. Lives as long as the
+// program's event loop.
 class ProgramParts {
  public:
   ProgramParts(const CommandLine& commandLine, Dialogs& dialogs);
@@ -46,6 +49,7 @@ class ProgramParts {
  private:
   void PrepareWindow(const std::string& dataFolder, const net::EndpointSettings& endpoints, app::AppState& state,
                      WindowParts& window);
+  void ShowCompletion(const package::CompletionData& counts);
 
   const CommandLine& commandLine_;
   Dialogs& dialogs_;
@@ -53,9 +57,13 @@ class ProgramParts {
   WindowSkin skin_;  // mapped before any window, as the engine must be
   SplashWindow splash_;
   CollectActionsSlot collect_;
+  // Listings, single items and runs share it; the mirror keeps it and the profile's store alike.
+  std::shared_ptr<net::CookieStore> cookies_ = std::make_shared<net::CookieStore>();
   std::unique_ptr<WebProfile> profile_;
+  std::unique_ptr<CookieMirror> mirror_;
   std::optional<HelpPages> pages_;
   std::unique_ptr<TrayController> tray_;
+  QPointer<MainWindow> window_;  // the completion window opens over it
 };
 
 }  // namespace vendral::gui

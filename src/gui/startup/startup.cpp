@@ -80,10 +80,13 @@ void Startup::OnCredentials(std::vector<app::Credential> credentials) {
                 state_, *endpoints_,
                 app::GeneratorSetup{dataFolder_,
                                     ToFileName(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)),
-                                    app::MakeNetContext(*endpoints_, std::make_shared<net::CookieStore>())},
+                                    app::MakeNetContext(*endpoints_, parts_.cookies
+                                                                         ? parts_.cookies
+                                                                         : std::make_shared<net::CookieStore>())},
                 clock_);
   window_ = std::make_unique<MainWindow>(MainWindowDeps{state_, parts_.dialogs, parts_.collect, std::move(makeRun),
-                                                        parts_.windowParts, FromFileName(optionsPath), clock_});
+                                                        parts_.windowParts, FromFileName(optionsPath), clock_,
+                                                        dataFolder_ + "/logs"});
   window_->Header().StartLogo();
   window_->resize(window_->width(), 700);
   SetSplash(QStringLiteral("正在加载预定信息--"), 85);

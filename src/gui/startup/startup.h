@@ -15,6 +15,10 @@
 #include "net/endpoint_settings.h"
 #include "text/local_time.h"
 
+namespace vendral::net {
+class CookieStore;
+}  // namespace vendral::net
+
 namespace vendral::gui {
 
 class CollectActions;
@@ -42,6 +46,9 @@ struct StartupParts {
       prepareWindow{};
   // Replaces the real run (tests); empty: the item workers over the network.
   RunWiringFactory makeRun{};
+  // The program's cookie jar, which the runs share with the collection commands; null: a run's
+  // requests get a jar of their own.
+  std::shared_ptr<net::CookieStore> cookies{};
   // Pause between the last splash step and the window; the splash stays readable for a moment.
   int splashHoldMs = 300;
 };

@@ -21,7 +21,7 @@ constexpr size_t kTipBytes = 127;
 TrayController::TrayController(QWidget* window, TrayHooks hooks)
     : QObject(window), window_(window), hooks_(std::move(hooks)), menu_(std::make_unique<QMenu>()) {
   if (!hooks_.available) hooks_.available = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
-  if (!hooks_.confirmExit) hooks_.confirmExit = &ExitConfirmWindow::Confirm;
+  if (!hooks_.confirmExit) hooks_.confirmExit = [](QWidget* parent) { return ExitConfirmWindow::Confirm(parent); };
   if (!hooks_.exit) hooks_.exit = [] { QCoreApplication::quit(); };
 
   menu_->setObjectName(QStringLiteral("系统菜单"));

@@ -1,11 +1,14 @@
 #include "gui/windows/url_opener.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include "gui/common/dialogs.h"
 
 namespace vendral::gui {
 namespace {
@@ -26,6 +29,11 @@ bool CopyResourceFolder(const QString& from, const QString& to) {
   return true;
 }
 
+// The per-user cache folder, not the shared temporary one, so no other user can plant files there.
+QString PageExportFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/pages");
+}
+
 }  // namespace
 
 QUrl ExternalAddress(const QUrl& address, const QString& exportFolder) {
@@ -39,12 +47,28 @@ QUrl ExternalAddress(const QUrl& address, const QString& exportFolder) {
   return external;
 }
 
-void OpenWithSystem(const QUrl& address) {
-  // The per-user cache folder, not the shared temporary one, so no other user can plant files there.
-  const QString exportFolder =
-      QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/pages");
-  const QUrl external = ExternalAddress(address, exportFolder);
-  if (!external.isEmpty()) QDesktopServices::openUrl(external);
+bool OpenWithSystem(const QUrl& address) {
+  const QUrl external = ExternalAddress(address, PageExportFolder());
+  return !external.isEmpty() && QDesktopServices::openUrl(external);
+}
+
+QString CannotOpenText(const QUrl& address) {
+  // A bundled page is named by its copy, which an outside browser can open.
+  QUrl shown = address.scheme() == QLatin1String("qrc") ? ExternalAddress(address, PageExportFolder()) : address;
+  if (shown.isEmpty()) shown = address;
+  if (shown.isLocalFile()) {
+    const QString path = QDir::toNativeSeparators(shown.toLocalFile());
+    if (QFileInfo(shown.toLocalFile()).isDir())
+      return QStringLiteral("系统无法打开这个文件夹，请手动打开：\n") + path;
+    return QStringLiteral("系统无法打开这个文件，请手动打开：\n") + path;
+  }
+  return QStringLiteral("系统无法打开网页，请把下面的地址复制到浏览器中打开：\n") + shown.toString();
+}
+
+UrlOpener TellingOpener(std::function<bool(const QUrl&)> open, Dialogs& dialogs) {
+  return [open = std::move(open), &dialogs](const QUrl& address) {
+    if (!open(address)) dialogs.ShowMessage(QApplication::activeWindow(), CannotOpenText(address), QStringLiteral("提示"));
+  };
 }
 
 }  // namespace vendral::gui

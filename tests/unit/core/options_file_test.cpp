@@ -135,7 +135,7 @@ TEST(PackagePath, ChosenPathRules) {
     EXPECT_EQ(path->packageBaseName, c.base) << c.chosen;
   }
   const package::PackagePath defaults = package::DefaultPackagePath("/home/u/Desktop", "1418000000");
-  EXPECT_EQ(defaults.boxText, "/home/u/Desktop/Tavrin生成数据包/csv1418000000.csv");
+  EXPECT_EQ(defaults.boxText, "/home/u/Desktop/Vendral生成数据包/csv1418000000.csv");
   EXPECT_EQ(defaults.packageBaseName, "csv1418000000");
 }
 

@@ -169,8 +169,8 @@ TEST_F(RunControlTest, ThreeRowsFiveWorkersFinishOnce) {
   EXPECT_EQ(file.substr(0, PackageHeader(PackageLayout::Version5).size()), PackageHeader(PackageLayout::Version5));
   EXPECT_NE(file.find("\"1\",1\r\n"), std::string::npos);
   EXPECT_NE(file.find("\"3\",1\r\n"), std::string::npos);
-  EXPECT_EQ(run->packagePath, (folder_ / "Tavrin生成数据包" / "csv1418693405.csv").string());
-  EXPECT_TRUE(fs::is_directory(folder_ / "Tavrin生成数据包" / "csv1418693405"));
+  EXPECT_EQ(run->packagePath, (folder_ / "Vendral生成数据包" / "csv1418693405.csv").string());
+  EXPECT_TRUE(fs::is_directory(folder_ / "Vendral生成数据包" / "csv1418693405"));
   // The failed row stays in the list; the box shows the hint again.
   ASSERT_EQ(list_.RowCount(), 1);
   EXPECT_EQ(list_.Rows()[0].id, "f2");

@@ -54,6 +54,60 @@ TEST(CookieStore, AnExpiredCookieReplacesAndDeletesTheStoredOne) {
   for (const auto& line : lines) EXPECT_NE(line.find("gone"), std::string::npos) << line;
 }
 
+// Another store's cookies come in as whole cookies and go out in the same form: host-only and
+// domain cookies, HttpOnly and Secure ones, session and dated ones survive the round trip.
+TEST(CookieStore, PutCookiesComeBackAsTheyWentIn) {
+  CookieStore store;
+  const StoredCookie cookies[] = {
+      {"127.0.0.1", false, "/", false, false, 0, "login_token", "abc=="},
+      {"shop.example", true, "/cart", true, true, 1924992000, "sid", "x y"},
+      {"item.shop.example", false, "/", false, true, 0, "h", ""},
+  };
+  for (const StoredCookie& cookie : cookies) store.Put(cookie);
+  std::vector<StoredCookie> back;
+  for (const std::string& line : store.Lines()) {
+    const std::optional<StoredCookie> cookie = ParseCookieLine(line);
+    ASSERT_TRUE(cookie) << line;
+    back.push_back(*cookie);
+  }
+  ASSERT_EQ(back.size(), std::size(cookies));
+  for (const StoredCookie& cookie : cookies)
+    EXPECT_NE(std::find(back.begin(), back.end(), cookie), back.end()) << cookie.name << " " << CookieLine(cookie);
+
+  // A past expiry deletes the cookie of that domain, path and name; unstorable cookies are ignored.
+  StoredCookie gone = cookies[0];
+  gone.expires = 1;
+  store.Put(gone);
+  store.Put({"bad\thost", false, "/", false, false, 0, "n", "v"});
+  store.Put({"host", false, "/", false, false, 0, "#n", "v"});
+  store.Put({"host", false, "/", false, false, 0, "n", "v\r\n"});
+  for (const std::string& line : store.Lines()) {
+    const std::optional<StoredCookie> cookie = ParseCookieLine(line);
+    ASSERT_TRUE(cookie) << line;
+    EXPECT_TRUE(cookie->name != "login_token" || cookie->expires == 1) << line;
+    EXPECT_NE(cookie->domain, "host") << line;
+    EXPECT_EQ(cookie->domain.find('\t'), std::string::npos) << line;
+  }
+  EXPECT_FALSE(ParseCookieLine("# Netscape HTTP Cookie File"));
+  EXPECT_FALSE(ParseCookieLine("host\tFALSE\t/\tFALSE\t0\tname"));
+  EXPECT_FALSE(ParseCookieLine("host\tFALSE\t/\tFALSE\tsoon\tname\tvalue"));
+}
+
+TEST(CookieStore, EveryChangeIsToldToTheListenerUntilItIsRemoved) {
+  CookieStore store;
+  int changes = 0;
+  store.SetChangeListener([&changes] { ++changes; });
+  store.Store("host", "a", "1");
+  store.Store("host", "", "refused");
+  store.Put({"host", false, "/", false, false, 0, "b", "2"});
+  EXPECT_EQ(changes, 2);
+  store.Clear();
+  EXPECT_EQ(changes, 3);
+  store.SetChangeListener({});
+  store.Store("host", "a", "1");
+  EXPECT_EQ(changes, 3);
+}
+
 TEST(ReplyCookies, TheThreeFormsOfOneHeaderBlock) {
   const std::string block =
       "HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\nSet-Cookie: b=2\r\nSet-Cookie: e=; path=/\r\n"
