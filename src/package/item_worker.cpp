@@ -3,10 +3,11 @@
 #include "package/basic_fields.h"
 #include "package/csv_layout.h"
 #include "package/descriptions.h"
+#include "package/log_text.h"
+#include "package/seller_rules.h"
 #include "package/sku_list.h"
 #include "package/widened_page.h"
 #include "text/gbk_codec.h"
-#include "package/log_text.h"
 #include "text/gbk_literal.h"
 
 namespace vendral::package {
@@ -137,10 +138,12 @@ ItemOutcome ItemWorker::ProcessItem(int rowIndex, RunState& run) {
   failed.After("销售属性图片"_gbk);
   if (!run.gate.Pass()) return stopped;
 
-  // Only an item with a title gives a row; the package layout is read at this moment.
+  // Only an item with a title gives a row; the package layout and the seller's rules are read at
+  // this moment.
   if (item_.title.empty()) return {std::nullopt, std::move(failed.names)};
-  return {BuildPackageRow(item_, environment_.settings().mirrors.layout, endpoints.mallItemPageHost),
-          std::move(failed.names)};
+  const WorkerSettings atRow = environment_.settings();
+  ApplySellerRules(atRow.mirrors.rules, item_);
+  return {BuildPackageRow(item_, atRow.mirrors.layout, endpoints.mallItemPageHost), std::move(failed.names)};
 }
 
 }  // namespace vendral::package

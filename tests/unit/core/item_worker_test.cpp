@@ -152,6 +152,31 @@ TEST_F(ItemWorkerTest, PartialAnswersLeaveOnlyTheirFieldsEmpty) {
   for (const char* piece : {"50000436", "1627207:28320;"}) EXPECT_NE(partial->find(piece), std::string::npos) << piece;
 }
 
+// The seller's rules apply as the row is built: at their defaults the row is the one without them.
+TEST_F(ItemWorkerTest, SellerRulesShapeTheRowAndLeaveItAsItWasAtTheirDefaults) {
+  const auto plain = Process(marketsim::fixture::kFood);
+  SellerRulesText defaults;
+  defaults.priceFactor = "1";
+  defaults.priceAdd = "0";
+  defaults.priceRound = "cent";
+  defaults.titleMaxBytes = "0";
+  settings_.mirrors.rules = ReadSellerRules(defaults).rules;
+  EXPECT_EQ(Process(marketsim::fixture::kFood), plain);
+
+  SellerRulesText rules;
+  rules.priceFactor = "2";
+  rules.stockFixed = "4";
+  rules.titlePrefix = "[copy]";
+  settings_.mirrors.rules = ReadSellerRules(rules).rules;
+  const auto shaped = Process(marketsim::fixture::kFood);
+  ASSERT_TRUE(plain && shaped);
+  EXPECT_NE(plain->find("17.17:93::122216348:3423505;"), std::string::npos);
+  EXPECT_NE(shaped->find("34.34:4::122216348:3423505;33.06:4::122216348:3423502;31.80:4::122216348:3423501;"),
+            std::string::npos);
+  EXPECT_NE(shaped->find(",0,12,7,"), std::string::npos) << "the quantity is the stocks' sum";
+  EXPECT_TRUE(shaped->starts_with("|*|[copy]"));
+}
+
 TEST_F(ItemWorkerTest, StoppedRunAbandonsTheItem) {
   run_.gate.Stop();
   EXPECT_FALSE(Process(marketsim::fixture::kShirtWithSkus));
