@@ -29,13 +29,13 @@
 #include <string>
 #include <vector>
 
-#include "gui/collect_actions.h"
-#include "gui/collect_page.h"
-#include "gui/dialogs.h"
-#include "gui/item_list_model.h"
-#include "gui/main_window.h"
-#include "gui/process_affinity.h"
-#include "gui/startup.h"
+#include "gui/collect/collect_actions.h"
+#include "gui/collect/collect_page.h"
+#include "gui/collect/item_list_model.h"
+#include "gui/common/dialogs.h"
+#include "gui/main_window/main_window.h"
+#include "gui/startup/process_affinity.h"
+#include "gui/startup/startup.h"
 #include "marketsim/marketsim.h"
 
 namespace {

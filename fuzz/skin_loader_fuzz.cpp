@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "skin/module_fuzz_entry.h"
+#include "module_fuzz_entry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vendral::skin::MapModuleFromBytes(data, size);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,15 @@ class LiveSettings {
   void Load(const std::string& optionsPath) {
     SettingsMirrors mirrors;
     GenerationSettings page = LoadSettingsFile(optionsPath, mirrors);
+    std::lock_guard lock(mutex_);
+    page_ = page;
+    mirrors_ = mirrors;
+  }
+  // Loads the page and the mirrors from an options text (a run journal's snapshot).
+  void LoadText(const std::string& iniText) {
+    std::istringstream in(iniText);
+    SettingsMirrors mirrors;
+    GenerationSettings page = LoadSettings(in, mirrors);
     std::lock_guard lock(mutex_);
     page_ = page;
     mirrors_ = mirrors;

@@ -49,7 +49,9 @@ void DeriveMirrors(const GenerationSettings& page, SettingsMirrors& mirrors) {
   if (page.pictureFailure) mirrors.pictureFailure = *page.pictureFailure;
   mirrors.layout = page.layout;
   // Rules that cannot be read are not applied; the page shows their text, and saving names the field.
-  mirrors.rules = package::ReadSellerRules(page.rules).rules;
+  const package::RulesReading rules = package::ReadSellerRules(page.rules);
+  mirrors.rules = rules.rules;
+  mirrors.rulesText = rules.unreadable ? package::SellerRulesText{} : page.rules;
 }
 
 package::PackageLayout LayoutOf(const std::string& stored) {
@@ -131,7 +133,25 @@ SaveOutcome SaveSettings(const GenerationSettings& page, SettingsMirrors& mirror
   mirrors.layout = page.layout;
   for (const auto& [key, field] : kRuleKeys) put("RULES", key, page.rules.*field);
   mirrors.rules = rules.rules;
+  mirrors.rulesText = page.rules;
   return allWritten ? SaveOutcome::Saved : SaveOutcome::WriteFailed;
+}
+
+std::string SettingsText(const GenerationSettings& page) {
+  CSimpleIniA ini(false, false, false);
+  SettingsMirrors ignored;
+  GenerationSettings withoutRules = page;
+  withoutRules.rules = {};
+  SaveSettings(withoutRules, ignored, [&](const std::string& section, const std::string& key, const std::string& value) {
+    ini.SetValue(section.c_str(), key.c_str(), value.c_str());
+    return true;
+  });
+  // The rules go in whole, also where a save would stop before them or refuse them, so that a
+  // resumed run shapes its rows as the first part did.
+  for (const auto& [key, field] : kRuleKeys) ini.SetValue("RULES", key, (page.rules.*field).c_str());
+  std::string text;
+  ini.Save(text);
+  return text;
 }
 
 OptionsWriter IniFileWriter(const std::string& path) {

@@ -37,6 +37,10 @@ SaveOutcome SaveSettings(const GenerationSettings& page, SettingsMirrors& mirror
 // atomically, creating the folder when it is missing.
 OptionsWriter IniFileWriter(const std::string& path);
 
+// The settings as the options file's text (every key the page saves, the seller's rules as given,
+// readable or not), for a run's journal.
+std::string SettingsText(const GenerationSettings& page);
+
 // Loads the settings from a file path; a missing file gives the defaults.
 GenerationSettings LoadSettingsFile(const std::string& path, SettingsMirrors& mirrors);
 

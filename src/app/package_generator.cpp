@@ -2,6 +2,7 @@
 
 #include "package/net_item_fetcher.h"
 #include "package/row_cleanup.h"
+#include "app/options_file.h"
 
 namespace vendral::app {
 
@@ -10,8 +11,15 @@ PackageGenerator::PackageGenerator(AppState& state, const net::EndpointSettings&
     : state_(state),
       endpoints_(endpoints),
       setup_(std::move(setup)),
+      journalFolder_(app::JournalFolder(setup_.dataFolder)),
       propsCache_(setup_.dataFolder + "/options"),
-      environment_{shell, clock, endpoints_, state_.credentials, [this] { return state_.settings.Get(); }, propsCache_},
+      environment_{shell,
+                   clock,
+                   endpoints_,
+                   state_.credentials,
+                   [this] { return state_.settings.Get(); },
+                   propsCache_,
+                   setup_.files ? *setup_.files : disk_},
       controller_(
           shell, clock,
           [this](int workerIndex) {
@@ -21,9 +29,28 @@ PackageGenerator::PackageGenerator(AppState& state, const net::EndpointSettings&
           [this](std::vector<std::string>& rows, bool normalEnd, const package::LogMessage& log) {
             package::CleanPackageRows(rows, normalEnd, state_.settings.Get().page, log);
           },
-          package::RunSettings{setup_.desktopFolder, 5,
-                               [this] { return state_.settings.Get().page.incompleteAsFailed; }},
-          [this] { return state_.settings.Get().mirrors.layout; }) {}
+          package::RunSettings{setup_.desktopFolder, journalFolder_, 5,
+                               [this] { return state_.settings.Get().page.incompleteAsFailed; },
+                               [this] {
+                                 // The rules the rows are shaped by are the mirrored ones, not the page's edits.
+                                 const package::SettingsSnapshot settings = state_.settings.Get();
+                                 package::GenerationSettings page = settings.page;
+                                 page.rules = settings.mirrors.rulesText;
+                                 return SettingsText(page);
+                               }},
+          [this] { return state_.settings.Get().mirrors.layout; }, setup_.files ? *setup_.files : disk_) {}
+
+std::string JournalFolder(const std::string& dataFolder) { return dataFolder + "/runs"; }
+
+std::optional<package::JournalContents> PackageGenerator::InterruptedRun(const std::string& packagePath) const {
+  return package::ReadJournalFile(package::JournalPathFor(journalFolder_, packagePath));
+}
+
+package::StartResult PackageGenerator::Resume(const collect::ItemList& list, const package::JournalContents& journal) {
+  state_.settings.LoadText(journal.header.settingsSnapshot);
+  state_.settings.ForceLayout(journal.header.layout);
+  return controller_.StartRun(list, &journal);
+}
 
 net::NetContext MakeNetContext(const net::EndpointSettings& endpoints, std::shared_ptr<net::CookieStore> cookies) {
   net::NetContext context;

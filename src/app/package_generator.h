@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/app_state.h"
@@ -10,16 +11,22 @@
 #include "package/category_props.h"
 #include "package/item_worker.h"
 #include "package/run_control.h"
+#include "package/run_journal.h"
+#include "text/file_store.h"
 #include "text/local_time.h"
 
 namespace vendral::app {
 
 // What a generation run is built from; the front ends fill it from their options.
 struct GeneratorSetup {
-  std::string dataFolder;     // holds options/ and the category cache
+  std::string dataFolder;     // holds options/, the category cache and runs/ (the run journals)
   std::string desktopFolder;  // file-name bytes; the default package folder goes there
   net::NetContext net;        // the process's cookie store and trust anchor
+  text::FileStore* files = nullptr;  // where a run writes; null: the local disk
 };
+
+// The folder of the run journals in a data folder.
+std::string JournalFolder(const std::string& dataFolder);
 
 // One generation run's wiring, the same for the window and the command line: the item workers over
 // the real request facilities, reading the live settings and the credential list of `state`, the
@@ -32,11 +39,19 @@ class PackageGenerator {
   PackageGenerator& operator=(const PackageGenerator&) = delete;
 
   package::RunController& Controller() { return controller_; }
+  const std::string& JournalFolder() const { return journalFolder_; }
+
+  // The interrupted run of the package at `packagePath`, if its journal can be read.
+  std::optional<package::JournalContents> InterruptedRun(const std::string& packagePath) const;
+  // Continues an interrupted run: its settings become the live ones, then it starts on `list`.
+  package::StartResult Resume(const collect::ItemList& list, const package::JournalContents& journal);
 
  private:
   AppState& state_;
   net::EndpointSettings endpoints_;
   GeneratorSetup setup_;
+  std::string journalFolder_;
+  text::DiskFileStore disk_;
   package::CategoryPropsCache propsCache_;
   package::ItemWorkerEnvironment environment_;
   package::RunController controller_;

@@ -27,12 +27,6 @@ void CliShell::RunEnded(const package::RunOutcome& outcome) {
   std::lock_guard lock(mutex_);
   list_.DeleteRows(std::set<collect::RowKey>(outcome.writtenRows.begin(), outcome.writtenRows.end()));
   list_.ClearMarks();
-  completion_ = outcome.completion;
-}
-
-std::optional<package::CompletionData> CliShell::Completion() const {
-  std::lock_guard lock(mutex_);
-  return completion_;
 }
 
 }  // namespace vendral::cli

@@ -33,14 +33,12 @@ class CliShell final : public package::RunShell {
   std::mutex& OutputMutex() { return mutex_; }
   // The last progress reported; read under OutputMutex().
   const package::RunProgress& ProgressLocked() const { return progress_; }
-  std::optional<package::CompletionData> Completion() const;
 
  private:
   std::ostream& out_;
   collect::ItemList& list_;
-  mutable std::mutex mutex_;  // guards out_, list_, progress_ and completion_
+  mutable std::mutex mutex_;  // guards out_, list_ and progress_
   package::RunProgress progress_;
-  std::optional<package::CompletionData> completion_;
 };
 
 }  // namespace vendral::cli

@@ -26,6 +26,13 @@ std::string_view PageRangeErrorText(collect::PageRangeError error) {
   return {};
 }
 
+std::string_view NoJournalText() { return "  没有这个数据包中断的生成记录，从头开始生成"; }
+
+std::string StorageFailureText(const text::FileError& error) {
+  return "stopped, a write was refused: " + error.Describe() +
+         "; free space or fix the folder, then run the same command with --resume";
+}
+
 std::string ListFileProblem(collect::ListFileStatus status, const std::string& path) {
   return (status == collect::ListFileStatus::Missing ? "no list file at " : "cannot read list file ") + path;
 }

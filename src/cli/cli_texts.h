@@ -8,6 +8,7 @@
 #include "package/package_check.h"
 #include "package/run_control.h"
 #include "package/seller_rules.h"
+#include "text/file_store.h"
 
 namespace vendral::cli {
 
@@ -20,6 +21,10 @@ std::string_view PathRefusedText(package::PathRefusal reason);
 // The page-range request of a listing with too many pages, CR LF ended.
 std::string_view PageRangeText();
 std::string_view PageRangeErrorText(collect::PageRangeError error);
+// The one log line of a --resume without a journal for the package (UTF-8).
+std::string_view NoJournalText();
+// A write the disk or a folder refused: what, where, and how to go on.
+std::string StorageFailureText(const text::FileError& error);
 // Why a list file could not be used: "no list file at PATH" or "cannot read list file PATH".
 std::string ListFileProblem(collect::ListFileStatus status, const std::string& path);
 

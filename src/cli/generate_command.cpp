@@ -15,7 +15,9 @@
 #include "cli/cli_shell.h"
 #include "cli/cli_texts.h"
 #include "net/cookie_store.h"
+#include "package/run_journal.h"
 #include "text/gbk_codec.h"
+#include "text/local_time.h"
 
 namespace vendral::cli {
 namespace {
@@ -32,6 +34,7 @@ struct GenerateOptions {
   std::string dataDir;
   std::string remainingPath;
   bool strict = false;
+  bool resume = false;
 };
 
 // Parses "--name value" pairs; returns an error text or empty.
@@ -43,8 +46,8 @@ std::string ParseArgs(const std::vector<std::string>& args, GenerateOptions& opt
       {"--data-dir", &GenerateOptions::dataDir},      {"--remaining", &GenerateOptions::remainingPath},
   };
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--strict") {
-      options.strict = true;
+    if (args[i] == "--strict" || args[i] == "--resume") {
+      (args[i] == "--strict" ? options.strict : options.resume) = true;
       continue;
     }
     const auto flag = flags.find(args[i]);
@@ -127,14 +130,24 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
                                   clock);
   package::RunController& controller = generator.Controller();
 
-  if (const auto refused = controller.ChoosePath(fs::absolute(options.outPath).string())) {
+  const std::string packagePath = fs::absolute(options.outPath).string();
+  if (const auto refused = controller.ChoosePath(packagePath)) {
     err << "提示: " << PathRefusedText(refused->reason) << "\n";
     return 2;
   }
 
+  std::optional<package::JournalContents> journal;
+  if (options.resume) {
+    journal = generator.InterruptedRun(packagePath);
+    if (!journal) shell.AppendLog(text::LogTime(clock.Now()) + text::Utf8ToGbk(NoJournalText()) + "\r\n");
+  }
   // No worker runs yet, so the list needs no lock here; the workers report through the shell.
-  const package::StartResult started = controller.StartRun(list);
+  const package::StartResult started = journal ? generator.Resume(list, *journal) : controller.StartRun(list);
   if (started.outcome == package::StartOutcome::TooManyRows) err << "提示: " << TooManyRowsText() << "\n";
+  if (started.outcome == package::StartOutcome::StorageRefused) {
+    err << "vendral-cli generate: " << StorageFailureText(*started.storageError) << "\n";
+    return kGenerateStorageFailure;
+  }
   if (started.outcome != package::StartOutcome::Started) return 2;
   shell.WithList([&](collect::ItemList& rows) {
     rows.DeleteRows({started.rowsWithoutId.begin(), started.rowsWithoutId.end()});
@@ -152,9 +165,11 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
   if (progressBar) err << "\n";
 
   const auto run = controller.CurrentRun();
-  const package::CompletionData completion = shell.Completion().value_or(package::CompletionData{});
-  err << "total " << completion.totalItems << ", succeeded " << completion.successCount << " (incomplete "
-      << completion.incompleteCount << "), failed " << completion.failureCount << "; package " << (run->packageWritten ? "written to " : "NOT written: ")
+  if (run->storageFailure) err << "vendral-cli generate: " << StorageFailureText(*run->storageFailure) << "\n";
+  // The counts are the package's: a resumed run's include the items journaled before.
+  err << "total " << run->journaledBefore + run->totalItems << ", succeeded "
+      << run->journaledBefore + run->successCount << " (incomplete " << run->incompleteCount << "), failed "
+      << run->failureCount << "; package " << (run->packageWritten ? "written to " : "NOT written: ")
       << run->packagePath << "\n";
   if (run->packageWritten) err << CheckSummaryText(package::CheckPackageFile(run->packagePath)) << "\n";
 
@@ -163,7 +178,8 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
     shell.WithList([&](collect::ItemList& rows) { error = collect::SaveListFile(options.remainingPath, rows.Rows()); });
     if (!error.empty()) err << "vendral-cli generate: cannot write " << options.remainingPath << "\n";
   }
-  return run->packageWritten ? 0 : 1;
+  if (run->packageWritten) return 0;
+  return run->storageFailure ? kGenerateStorageFailure : 1;
 }
 
 }  // namespace vendral::cli

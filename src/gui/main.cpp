@@ -4,11 +4,11 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "gui/command_line.h"
-#include "gui/dialogs.h"
-#include "gui/main_window.h"
-#include "gui/program_parts.h"
-#include "gui/startup.h"
+#include "gui/common/dialogs.h"
+#include "gui/main_window/main_window.h"
+#include "gui/startup/command_line.h"
+#include "gui/startup/program_parts.h"
+#include "gui/startup/startup.h"
 
 int main(int argc, char* argv[]) {
   using namespace vendral::gui;

@@ -65,6 +65,7 @@ ItemOutcome ItemWorker::ProcessItem(int rowIndex, RunState& run) {
   item_.itemName = row.name;
   Log(worker + "  开始下载 第："_gbk + progress + " 个宝贝:"_gbk + item_.itemName);
   FailedParts failed(*fetcher_, pictures_);
+  pictures_.StartItem();
   const ItemOutcome stopped;
 
   // The item data (open platform, proxy or page, by configuration) decides mall or not.
@@ -117,6 +118,7 @@ ItemOutcome ItemWorker::ProcessItem(int rowIndex, RunState& run) {
 
   // Pictures: description pictures first (they rewrite the descriptions), then main and SKU pictures.
   PictureContext pictures{*fetcher_,
+                          environment_.files,
                           environment_.clock,
                           [this](const std::string& message) { Log(message); },
                           run.ImageFolder(),
@@ -125,25 +127,37 @@ ItemOutcome ItemWorker::ProcessItem(int rowIndex, RunState& run) {
                           run.totalItems,
                           settings.mirrors.pictureDownload,
                           settings.mirrors.pictureFailure,
-                          settings.mirrors.layout,
+                          run.layout,
                           [this] { return environment_.settings().page.layout == PackageLayout::Version4; },
                           [&run] { return run.gate.Pass(); }};
+  // A picture the disk refused stops the item here; the run stops with it.
+  const auto refused = [this] {
+    ItemOutcome outcome;
+    outcome.storageFailure = pictures_.StorageFailure();
+    return outcome;
+  };
   if (settings.mirrors.pictureDownload != PictureDownload::None) pictures_.DownloadDescriptionPictures(item_, pictures);
+  if (pictures_.StorageFailure()) return refused();
   failed.After("描述图片"_gbk);
   if (!run.gate.Pass()) return stopped;
   pictures_.DownloadMainPictures(item_, page, pictures);
+  if (pictures_.StorageFailure()) return refused();
   failed.After("主图"_gbk);
   if (!run.gate.Pass()) return stopped;
   pictures_.DownloadSkuPictures(item_, page, pictures);
+  if (pictures_.StorageFailure()) return refused();
   failed.After("销售属性图片"_gbk);
   if (!run.gate.Pass()) return stopped;
 
-  // Only an item with a title gives a row; the package layout and the seller's rules are read at
-  // this moment.
-  if (item_.title.empty()) return {std::nullopt, std::move(failed.names)};
-  const WorkerSettings atRow = environment_.settings();
-  ApplySellerRules(atRow.mirrors.rules, item_);
-  return {BuildPackageRow(item_, atRow.mirrors.layout, endpoints.mallItemPageHost), std::move(failed.names)};
+  // Only an item with a title gives a row, in the layout the run writes, shaped by the seller's
+  // rules as they stand at this moment.
+  ItemOutcome outcome;
+  outcome.failedParts = std::move(failed.names);
+  if (item_.title.empty()) return outcome;
+  ApplySellerRules(environment_.settings().mirrors.rules, item_);
+  outcome.row = BuildPackageRow(item_, run.layout, endpoints.mallItemPageHost);
+  outcome.pictureFiles = pictures_.StoredFiles();
+  return outcome;
 }
 
 }  // namespace vendral::package

@@ -14,6 +14,7 @@
 #include "package/pictures.h"
 #include "package/run_control.h"
 #include "package/run_shell.h"
+#include "text/file_store.h"
 #include "text/local_time.h"
 #include "text/regex_pattern.h"
 
@@ -30,6 +31,7 @@ struct ItemWorkerEnvironment {
   const std::vector<Credential>& credentials;
   std::function<WorkerSettings()> settings;
   const CategoryPropsCache& propsCache;
+  text::FileStore& files;  // where the pictures are written
 };
 
 // The item worker of one thread: downloads one claimed item, fills its record and builds its row.

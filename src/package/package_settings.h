@@ -46,7 +46,8 @@ struct SettingsMirrors {
   PictureDownload pictureDownload = PictureDownload::None;
   PictureFailureHandling pictureFailure = PictureFailureHandling::Keep;
   PackageLayout layout = PackageLayout::Version5;
-  SellerRules rules;  // the rules as last loaded or saved readable; none while they are not
+  SellerRules rules;          // the rules as last loaded or saved readable; none while they are not
+  SellerRulesText rulesText;  // their texts (empty while none apply)
 };
 
 // The settings and their mirrors as one worker reads them at one moment.

@@ -1,7 +1,6 @@
 #include "package/pictures.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "package/item_patterns.h"
 #include "text/gbk_codec.h"
@@ -48,21 +47,6 @@ void ReplaceIgnoringCase(std::string& textInOut, std::string_view from, std::str
   }
 }
 
-// False when the file could not be written whole (a failed open, a full disk); no part of it stays.
-bool WriteFile(const fs::path& path, std::string_view data) {
-  bool written = false;
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    written = static_cast<bool>(out.flush());
-  }
-  if (!written) {
-    std::error_code ignored;
-    fs::remove(path, ignored);
-  }
-  return written;
-}
-
 long long NowMilliseconds(const text::LocalClock& clock) { return std::stoll(text::UnixTimeStamp(clock, false)); }
 
 }  // namespace
@@ -105,13 +89,33 @@ std::string ItemFolderName(std::string_view title) {
   return name;
 }
 
+void PictureDownloader::StartItem() {
+  storedFiles_.clear();
+  storageFailure_.reset();
+}
+
+bool PictureDownloader::GoOn(const PictureContext& context) const {
+  return !storageFailure_ && (!context.stepBoundary || context.stepBoundary());
+}
+
+bool PictureDownloader::WritePicture(const std::string& path, std::string_view data, const PictureContext& context) {
+  // A file not written whole is removed by the store, so no address points at half a picture.
+  const std::optional<text::FileError> error = context.files.WriteFile(path, data);
+  if (!error) {
+    storedFiles_.push_back(fs::path(path).lexically_relative(context.imageFolder).string());
+    return true;
+  }
+  if (error->StopsTheRun()) storageFailure_ = error;
+  return false;
+}
+
 bool PictureDownloader::StorePicture(const std::string& address, const std::string& name, PictureContext& context) {
   const int failedBefore = context.fetcher.FailedRequests();
   const std::string data = context.fetcher.Get(address);
   // An answer that still failed after its tries (a reset, an error page, a body cut short) is not
   // the picture; an empty answer that arrived whole is stored as it came.
   if (context.fetcher.FailedRequests() > failedBefore ||
-      !WriteFile(fs::path(context.imageFolder) / (name + ".tbi"), data)) {
+      !WritePicture((fs::path(context.imageFolder) / (name + ".tbi")).string(), data, context)) {
     ++failedPictures_;
     return false;
   }
@@ -147,14 +151,18 @@ void PictureDownloader::DownloadDescriptionPictures(ItemRecord& item, PictureCon
     regex_.Compile(pass.pattern, text::RegexPreset::Script);
     const size_t count = regex_.FindAll(*pass.textField);
     if (count == 0) continue;
-    std::error_code error;
-    fs::create_directories(itemFolder, error);
+    std::error_code folderError;
+    fs::create_directories(itemFolder, folderError);
+    if (folderError && text::FileError{itemFolder.string(), folderError.value()}.StopsTheRun()) {
+      storageFailure_ = text::FileError{itemFolder.string(), folderError.value()};
+      return;
+    }
     std::vector<std::string> addresses;
     for (size_t i = 1; i <= count; ++i) addresses.push_back(regex_.GroupText(i, 1));
     const std::string n = std::to_string(count);
 
     for (size_t i = 1; i <= count; ++i) {
-      if (context.stepBoundary && !context.stepBoundary()) return;
+      if (!GoOn(context)) return;
       const std::string& g = addresses[i - 1];
       const std::string numbers = std::to_string(i) + "/" + n;
       if (context.pictureDownload == PictureDownload::PictureSpaceOnly && g.find("taobao") == std::string::npos) {
@@ -188,7 +196,7 @@ void PictureDownloader::DownloadDescriptionPictures(ItemRecord& item, PictureCon
                       " 个宝贝 描述图片 字节集为0 重新下载失败===已经删除图片 "_gbk + numbers);
         }
       }
-      if (!failed && !WriteFile(itemFolder / name, data)) {
+      if (!failed && !WritePicture((itemFolder / name).string(), data, context)) {
         ++failedPictures_;  // not stored: the address is not pointed at a file that is not there
         failed = true;
       }
@@ -214,7 +222,7 @@ void PictureDownloader::DownloadMainPictures(ItemRecord& item, WidenedPage& page
                   : text::FindAllBetween(page.Text(), "<img data-src=\"", "_50x50.jpg");
   const std::string n = std::to_string(values.size());
   for (size_t k = 1; k <= values.size(); ++k) {
-    if (context.stepBoundary && !context.stepBoundary()) return;
+    if (!GoOn(context)) return;
     context.log("  正在下载 第："_gbk + std::to_string(k) + "/" + n + "  张 宝贝主图数据... "_gbk);
     const std::string name = NextPictureName(item, context);
     if (!StorePicture("http:" + values[k - 1], name, context)) continue;
@@ -235,7 +243,7 @@ void PictureDownloader::DownloadSkuPictures(ItemRecord& item, WidenedPage& page,
   regex_.ForgetMatches();  // they point into the widened page
   const std::string n = std::to_string(count);
   for (size_t k = 1; k <= count; ++k) {
-    if (context.stepBoundary && !context.stepBoundary()) return;
+    if (!GoOn(context)) return;
     context.log("  正在下载 第："_gbk + std::to_string(k) + "/" + n + "  张 销售属性图片数据... "_gbk);
     const std::string name = NextPictureName(item, context);
     const bool in4x = context.skuPicturesIn4x && context.skuPicturesIn4x();

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "package/item_fetcher.h"
 #include "package/item_record.h"
 #include "package/package_settings.h"
 #include "package/widened_page.h"
+#include "text/file_store.h"
 #include "text/local_time.h"
 #include "text/regex_pattern.h"
 
@@ -26,6 +29,7 @@ std::string ItemFolderName(std::string_view title);
 // What the picture steps need besides the item.
 struct PictureContext {
   ItemFetcher& fetcher;
+  text::FileStore& files;
   const text::LocalClock& clock;
   std::function<void(const std::string&)> log;  // message without LogTime and CR LF
   std::string imageFolder;                       // file-name bytes, no trailing separator
@@ -53,14 +57,28 @@ class PictureDownloader {
   // are not referenced as stored, and the item is incomplete.
   int FailedPictures() const { return failedPictures_; }
 
+  // Starts a new item: forgets the files stored and a refused write of the previous one.
+  void StartItem();
+  // The files stored for the current item, relative to the picture folder.
+  const std::vector<std::string>& StoredFiles() const { return storedFiles_; }
+  // Set when the disk or the folder refused a picture (full, read-only, no permission): the item's
+  // picture steps stop there and the run must stop.
+  const std::optional<text::FileError>& StorageFailure() const { return storageFailure_; }
+
  private:
   std::string NextPictureName(const ItemRecord& item, const PictureContext& context);
   // Fetches one main or sales-property picture and stores it; false when it is not stored.
   bool StorePicture(const std::string& address, const std::string& name, PictureContext& context);
+  // Writes one picture file; false when it was not written (a refusal that stops the run is kept).
+  bool WritePicture(const std::string& path, std::string_view data, const PictureContext& context);
+  // Whether the picture steps go on: the run is not stopped and no write was refused.
+  bool GoOn(const PictureContext& context) const;
 
   text::RegexPattern regex_;
   long long lastStamp_ = 0;
   int failedPictures_ = 0;
+  std::vector<std::string> storedFiles_;
+  std::optional<text::FileError> storageFailure_;
 };
 
 }  // namespace vendral::package

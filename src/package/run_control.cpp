@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <set>
 
+#include <sstream>
+#include <unordered_map>
+
 #include "package/csv_layout.h"
 #include "package/log_text.h"
 #include "text/gbk_codec.h"
@@ -27,13 +30,14 @@ struct RunThreads {
 
 struct RunController::Impl {
   Impl(RunShell& shellIn, const text::LocalClock& clockIn, ItemProcessorFactory processorsIn, RowsCleaner cleanerIn,
-       RunSettings settingsIn, std::function<PackageLayout()> packageLayoutIn)
+       RunSettings settingsIn, std::function<PackageLayout()> packageLayoutIn, text::FileStore& filesIn)
       : shell(shellIn),
         clock(clockIn),
         processors(std::move(processorsIn)),
         cleaner(std::move(cleanerIn)),
         settings(std::move(settingsIn)),
-        packageLayout(std::move(packageLayoutIn)) {}
+        packageLayout(std::move(packageLayoutIn)),
+        files(filesIn) {}
 
   RunShell& shell;
   const text::LocalClock& clock;
@@ -41,6 +45,7 @@ struct RunController::Impl {
   RowsCleaner cleaner;
   RunSettings settings;
   std::function<PackageLayout()> packageLayout;
+  text::FileStore& files;
 
   std::optional<PackagePath> chosenPath;  // UI thread only; empty while the box shows the hint
 
@@ -86,16 +91,20 @@ struct RunController::Impl {
     return std::nullopt;
   }
 
-  void AppendPackageRow(RunState& state, const std::string& rowText, int rowIndex, bool incomplete) {
+  // Journals the item's row, then counts it. A journal that cannot take it stops the run: an item
+  // counted but not on the disk would be lost by a crash.
+  std::optional<text::FileError> AppendPackageRow(RunState& state, ItemOutcome& item, int rowIndex, bool incomplete) {
     std::lock_guard lock(state.rowsMutex);
-    if (state.rowsClosed) return;  // the run's end already took the rows
-    const collect::RowKey key = state.rowKeys[static_cast<size_t>(rowIndex)];
-    state.packageRows.push_back(rowText);
+    if (state.rowsClosed) return std::nullopt;  // the run's end already took the rows
+    const size_t index = static_cast<size_t>(rowIndex);
+    if (auto error = state.journal->Append({state.rows[index], *item.row, std::move(item.pictureFiles)})) return error;
+    const collect::RowKey key = state.rowKeys[index];
     state.writtenRows.push_back(key);
     ++state.successCount;
     if (incomplete) ++state.incompleteCount;
     // Reported under the lock, so that the mark always reaches the front end before the run's end.
     shell.RowSucceeded(key);
+    return std::nullopt;
   }
 
   // Reported under the rows lock, so that the counts the front end sees never go backwards.
@@ -105,28 +114,53 @@ struct RunController::Impl {
         RunProgress{state.totalItems, ++state.itemsDone, state.successCount, state.incompleteCount});
   }
 
-  // Closes the rows to further appends (a stopped worker may still finish its item) and returns
-  // them; the counts and the written rows are final from here on.
-  static std::vector<std::string> CloseRows(RunState& state) {
+  // Closes the rows to further appends (a stopped worker may still finish its item); the counts
+  // and the written rows are final from here on.
+  static void CloseRows(RunState& state) {
     std::lock_guard lock(state.rowsMutex);
     state.rowsClosed = true;
     state.failureCount = state.totalItems - state.successCount;
-    return state.packageRows;
   }
 
-  // Writes the CSV and logs the outcome; returns whether the file was written.
+  // The package's rows as the journal holds them: an earlier run's items first when resumed, then
+  // this run's in the order they finished. None when the journal cannot be read back (logged).
+  std::optional<std::vector<std::string>> JournaledRows(RunState& state) {
+    const std::optional<JournalContents> contents = ReadJournalFile(state.journal->Path());
+    if (!contents) {
+      Log(" 文件写入失败！无法读取生成记录 "_gbk + text::Utf8ToGbk(state.journal->Path()));
+      return std::nullopt;
+    }
+    std::vector<std::string> rows;
+    rows.reserve(contents->items.size());
+    for (const JournalItem& item : contents->items) rows.push_back(item.packageRow);
+    return rows;
+  }
+
+  // Writes the CSV from the cleaned rows and logs the outcome; the journal goes once the package
+  // is on the disk. Returns whether the file was written.
   bool WriteRows(RunState& state, const std::vector<std::string>& rows) {
     std::string joined;
     for (const auto& row : rows) joined += row;
-    const std::string error = WritePackageFile(state.packagePath, joined, packageLayout());
-    if (!error.empty()) {
-      Log(" 文件写入失败！"_gbk + text::Utf8ToGbk(error));
+    std::ostringstream package;
+    WritePackage(package, joined, state.layout);
+    if (const auto error = files.ReplaceFile(state.packagePath, package.str())) {
+      Log(" 文件写入失败！"_gbk + text::Utf8ToGbk(error->Describe()));
+      if (error->StopsTheRun()) state.storageFailure = error;
       return false;
     }
     state.packageWritten = true;
+    state.journal->Remove();
     Log(" 文件写成功！"_gbk);
     Log(" 数据包存放位置"_gbk + text::Utf8ToGbk(state.packagePath));
     return true;
+  }
+
+  // Reads the journal, cleans the rows and writes the package.
+  void WritePackageFromJournal(RunState& state, bool normalEnd, const std::function<void()>& beforeWrite) {
+    std::optional<std::vector<std::string>> rows = JournaledRows(state);
+    if (rows && cleaner) cleaner(*rows, normalEnd, [this](const std::string& message) { Log(message); });
+    if (beforeWrite) beforeWrite();
+    if (rows) WriteRows(state, *rows);
   }
 
   void CompleteRun(RunState& state) {
@@ -136,9 +170,15 @@ struct RunController::Impl {
     outcome.packageWritten = state.packageWritten;
     outcome.packagePath = state.packagePath;
     // Rows leave the list only when the file holding them exists; otherwise they stay for a retry.
-    if (state.packageWritten) outcome.writtenRows = state.writtenRows;
-    outcome.completion = CompletionData{state.totalItems, state.successCount, state.failureCount,
+    if (state.packageWritten) {
+      outcome.writtenRows = state.resumedRows;
+      outcome.writtenRows.insert(outcome.writtenRows.end(), state.writtenRows.begin(), state.writtenRows.end());
+    }
+    // A resumed run's counts are those of the whole package.
+    outcome.completion = CompletionData{state.journaledBefore + state.totalItems,
+                                        state.journaledBefore + state.successCount, state.failureCount,
                                         state.outputFolder, state.incompleteCount};
+    outcome.storageFailure = state.storageFailure;
     shell.RunEnded(outcome);
     SetPhase(RunPhase::Idle);
   }
@@ -146,13 +186,30 @@ struct RunController::Impl {
   void FinishRun(RunState& state, int workerIndex, int lastRowNumber) {
     if (!ClaimEnd()) return;
     SetPhase(RunPhase::Finishing);
-    std::vector<std::string> rows = CloseRows(state);
-    if (cleaner) cleaner(rows, true, [this](const std::string& message) { Log(message); });
-    Log("  "_gbk + WorkerLabel(workerIndex) + " 第："_gbk + ItemOfTotal(lastRowNumber, state.totalItems) +
-        " 个宝贝 下载完成！成功： "_gbk + std::to_string(state.successCount) + " 失败："_gbk +
-        std::to_string(state.failureCount) + " 正在写文件..."_gbk);
-    WriteRows(state, rows);
+    CloseRows(state);
+    WritePackageFromJournal(state, true, [&] {
+      Log("  "_gbk + WorkerLabel(workerIndex) + " 第："_gbk + ItemOfTotal(lastRowNumber, state.totalItems) +
+          " 个宝贝 下载完成！成功： "_gbk + std::to_string(state.journaledBefore + state.successCount) +
+          " 失败："_gbk + std::to_string(state.failureCount) + " 正在写文件..."_gbk);
+    });
     CompleteRun(state);
+  }
+
+  // The disk or a folder refused a write: the run stops at once, keeping its journal for a resume.
+  // Nothing is written and no row leaves the list.
+  void EndOnStorageFailure(RunState& state, const text::FileError& error) {
+    if (!ClaimEnd()) return;
+    state.gate.Stop();
+    CloseRows(state);
+    state.storageFailure = error;
+    Log("  磁盘空间不足或文件夹不可写，生成已停止："_gbk + text::Utf8ToGbk(error.Describe()));
+    chosenPathReset = true;
+    shell.PackagePathChanged("");
+    RunOutcome outcome;
+    outcome.packagePath = state.packagePath;
+    outcome.storageFailure = error;
+    shell.RunEnded(outcome);
+    SetPhase(RunPhase::Idle);
   }
 
   void WorkerLoop(std::shared_ptr<RunState> state, int workerIndex, std::shared_ptr<std::atomic<int>> exited) {
@@ -178,11 +235,15 @@ struct RunController::Impl {
       } catch (...) {
         item = ItemOutcome{};  // an item that throws counts as failed; the worker goes on
       }
+      if (item.storageFailure) return EndOnStorageFailure(state, *item.storageFailure);
       if (state.gate.Stopped()) return;  // the item is abandoned
       const bool incomplete = !item.failedParts.empty();
       if (item.row && incomplete) LogIncomplete(state, workerIndex, lastRowNumber, item.failedParts);
       if (item.row && incomplete && settings.incompleteAsFailed && settings.incompleteAsFailed()) item.row.reset();
-      if (item.row) AppendPackageRow(state, *item.row, *rowIndex, incomplete);
+      if (item.row) {
+        if (const auto error = AppendPackageRow(state, item, *rowIndex, incomplete))
+          return EndOnStorageFailure(state, *error);
+      }
       Log(" "_gbk + WorkerLabel(workerIndex) + " 第："_gbk + ItemOfTotal(lastRowNumber, state.totalItems) +
           " 个宝贝 下载完成！"_gbk);
       ReportProgress(state);
@@ -230,17 +291,17 @@ struct RunController::Impl {
   // away from its next step boundary), then writes what was done.
   void FinishStoppedRun(std::shared_ptr<RunState> state, std::vector<std::thread> workers) {
     for (auto& thread : workers) thread.join();
-    std::vector<std::string> rows = CloseRows(*state);
-    if (cleaner) cleaner(rows, false, [this](const std::string& message) { Log(message); });
-    WriteRows(*state, rows);
+    CloseRows(*state);
+    WritePackageFromJournal(*state, false, {});
     CompleteRun(*state);
   }
 };
 
 RunController::RunController(RunShell& shell, const text::LocalClock& clock, ItemProcessorFactory processors,
-                             RowsCleaner cleaner, RunSettings settings, std::function<PackageLayout()> packageLayout)
+                             RowsCleaner cleaner, RunSettings settings, std::function<PackageLayout()> packageLayout,
+                             text::FileStore& files)
     : impl_(std::make_unique<Impl>(shell, clock, std::move(processors), std::move(cleaner), std::move(settings),
-                                   std::move(packageLayout))) {}
+                                   std::move(packageLayout), files)) {}
 
 RunController::~RunController() {
   Impl& d = *impl_;
@@ -278,11 +339,20 @@ std::string RunController::PathBoxText() const {
   return impl_->chosenPath && !impl_->chosenPathReset ? impl_->chosenPath->boxText : std::string();
 }
 
-StartResult RunController::StartRun(const collect::ItemList& list) {
+namespace {
+
+// A list row as the journal knows it: all four texts, since keys do not outlive the process.
+std::string RowIdentity(const collect::ItemRow& row) {
+  return row.name + '\x1F' + row.id + '\x1F' + row.price + '\x1F' + row.address;
+}
+
+}  // namespace
+
+StartResult RunController::StartRun(const collect::ItemList& list, const JournalContents* resume) {
   Impl& d = *impl_;
-  if (Running()) return {StartOutcome::AlreadyRunning, {}};
-  if (list.RowCount() == 0) return {StartOutcome::EmptyList, {}};
-  if (list.RowCount() > kMaxRunRows) return {StartOutcome::TooManyRows, {}};
+  if (Running()) return {StartOutcome::AlreadyRunning, {}, {}};
+  if (list.RowCount() == 0) return {StartOutcome::EmptyList, {}, {}};
+  if (list.RowCount() > kMaxRunRows) return {StartOutcome::TooManyRows, {}, {}};
   d.JoinFinisher();  // the previous run is Idle, so its finisher is through
   {
     std::lock_guard lock(d.stateMutex);
@@ -294,40 +364,74 @@ StartResult RunController::StartRun(const collect::ItemList& list) {
     d.chosenPath.reset();
     d.chosenPathReset = false;
   }
+  // A resumed run writes the package its journal was for.
+  if (resume) d.chosenPath = ChoosePackagePath(resume->header.packagePath);
 
   auto state = std::make_shared<RunState>();
-  namespace fs = std::filesystem;
-  std::error_code error;
-  if (!d.chosenPath) {
-    const PackagePath path = DefaultPackagePath(d.settings.desktopFolder, text::UnixTimeStamp(d.clock, true));
-    fs::create_directories(path.outputFolder, error);
-    if (error) d.Log("  无法创建文件夹："_gbk + text::Utf8ToGbk(path.outputFolder));
-    d.shell.PackagePathChanged(path.boxText);
-    state->packagePath = path.boxText;
-    state->outputFolder = path.outputFolder;
-    state->packageBaseName = path.packageBaseName;
-  } else {
-    state->packagePath = d.chosenPath->boxText;
-    state->outputFolder = d.chosenPath->outputFolder;
-    state->packageBaseName = d.chosenPath->packageBaseName;
-  }
+  const bool defaultPath = !d.chosenPath;
+  const PackagePath path =
+      defaultPath ? DefaultPackagePath(d.settings.desktopFolder, text::UnixTimeStamp(d.clock, true)) : *d.chosenPath;
+  state->packagePath = path.boxText;
+  state->outputFolder = path.outputFolder;
+  state->packageBaseName = path.packageBaseName;
+  state->layout = resume ? resume->header.layout : d.packageLayout();
 
-  // The run works on its own copy of the rows that have an item id; the others leave the list.
-  StartResult result{StartOutcome::Started, {}};
+  // Nothing is requested until the package's folders and the journal's take files.
+  StartResult result{StartOutcome::Started, {}, {}};
+  for (const std::string& folder : {state->outputFolder, state->ImageFolder(), d.settings.journalFolder}) {
+    if (auto error = d.files.ProveWritableFolder(folder)) {
+      result.outcome = StartOutcome::StorageRefused;
+      result.storageError = error;
+      return result;
+    }
+  }
+  if (defaultPath) d.shell.PackagePathChanged(path.boxText);
+
+  // The run works on its own copy of the rows that have an item id; the others leave the list. A
+  // resumed run leaves out the rows its journal holds, each as often as it holds it.
+  std::unordered_map<std::string, int> journaled;
+  if (resume)
+    for (const JournalItem& item : resume->items) ++journaled[RowIdentity(item.listRow)];
   for (int index = 0; index < list.RowCount(); ++index) {
     const collect::ItemRow& row = list.Rows()[static_cast<size_t>(index)];
     if (row.id.empty()) {
       result.rowsWithoutId.push_back(list.KeyAt(index));
       continue;
     }
+    if (auto done = journaled.find(RowIdentity(row)); done != journaled.end() && done->second > 0) {
+      --done->second;
+      state->resumedRows.push_back(list.KeyAt(index));
+      continue;
+    }
     state->rows.push_back(row);
     state->rowKeys.push_back(list.KeyAt(index));
   }
   state->totalItems = static_cast<int>(state->rows.size());
+  state->journaledBefore = resume ? static_cast<int>(resume->items.size()) : 0;
   d.Log("  去除空ID宝贝【实际宝贝数量为"_gbk + std::to_string(state->totalItems) + "  个宝贝】"_gbk);
 
-  fs::create_directories(state->ImageFolder(), error);
-  if (error) d.Log("  无法创建文件夹："_gbk + text::Utf8ToGbk(state->ImageFolder()));
+  state->journal.emplace(d.files, JournalPathFor(d.settings.journalFolder, state->packagePath));
+  std::optional<text::FileError> journalError;
+  if (resume) {
+    d.Log("  继续上次中断的生成：已完成 "_gbk + std::to_string(state->journaledBefore) + " 个宝贝，本次处理 "_gbk +
+          std::to_string(state->totalItems) + " 个宝贝"_gbk);
+    journalError = state->journal->Continue(*resume);
+  } else {
+    std::error_code ignored;
+    if (std::filesystem::exists(state->journal->Path(), ignored))
+      d.Log("  这个数据包上次的生成中断过，其生成记录已放弃，重新开始生成"_gbk);
+    JournalHeader header;
+    header.layout = state->layout;
+    header.packagePath = state->packagePath;
+    if (d.settings.settingsSnapshot) header.settingsSnapshot = d.settings.settingsSnapshot();
+    header.runRows = state->rows;
+    journalError = state->journal->Start(header);
+  }
+  if (journalError) {
+    result.outcome = StartOutcome::StorageRefused;
+    result.storageError = journalError;
+    return result;
+  }
 
   {
     std::lock_guard lock(d.stateMutex);
@@ -391,11 +495,12 @@ void RunController::ResolveStop(StopChoice choice) {
   state->gate.Stop();
   if (choice == StopChoice::Discard) {
     Impl::CloseRows(*state);  // late successes may no longer mark rows
+    state->journal->Remove();  // the user let this run's work go
     {
       std::lock_guard lock(d.stateMutex);
       d.retired.push_back(std::move(threads));
     }
-    d.shell.RunEnded(RunOutcome{false, state->packagePath, {}, std::nullopt});
+    d.shell.RunEnded(RunOutcome{false, state->packagePath, {}, std::nullopt, std::nullopt});
     d.SetPhase(RunPhase::Idle);
     return;
   }

@@ -12,24 +12,29 @@
 #include "collect/item_list.h"
 #include "package/package_path.h"
 #include "package/package_settings.h"
+#include "package/run_journal.h"
 #include "package/run_shell.h"
 #include "package/step_gate.h"
+#include "text/file_store.h"
 #include "text/local_time.h"
 
 namespace vendral::package {
 
 // The counters and rows of one generation run, shared by the controller and its five workers.
 struct RunState {
-  int totalItems = 0;
+  int totalItems = 0;  // the rows this run processes (a resumed run: those not journaled before)
   std::atomic<int> rowsClaimed{0};
   std::atomic<int> workersFinished{0};
   int itemsDone = 0;      // guarded by rowsMutex
   int successCount = 0;   // guarded by rowsMutex
   int incompleteCount = 0;  // guarded by rowsMutex; successes with parts missing
   int failureCount = 0;   // set when the run ends
-  std::vector<std::string> packageRows;  // guarded by rowsMutex; completion order, QuotePlaceholders, CR LF ended
-  std::vector<collect::RowKey> writtenRows;  // guarded by rowsMutex; the list rows of packageRows
+  std::vector<collect::RowKey> writtenRows;  // guarded by rowsMutex; the rows journaled, in completion order
   bool rowsClosed = false;  // guarded by rowsMutex; set when the run's end took the rows
+  // A resumed run: the items an earlier run journaled, and the list rows they are (written with
+  // this run's package).
+  int journaledBefore = 0;
+  std::vector<collect::RowKey> resumedRows;
   std::mutex rowsMutex;
   std::string outputFolder;     // file-name bytes, ends in "/"
   std::string packageBaseName;  // file-name bytes
@@ -37,6 +42,9 @@ struct RunState {
   std::vector<collect::ItemRow> rows;     // the list's rows as they were at start (ids present)
   std::vector<collect::RowKey> rowKeys;   // their keys in the list
   std::atomic<bool> packageWritten{false};  // the CSV file was written at the end of the run
+  PackageLayout layout = PackageLayout::Version5;  // the package's layout, fixed when the run starts
+  std::optional<RunJournal> journal;        // set before the workers start
+  std::optional<text::FileError> storageFailure;  // set by the run's end when a write was refused
   StepGate gate;
 
   std::string ImageFolder() const { return outputFolder + packageBaseName; }
@@ -47,6 +55,9 @@ struct RunState {
 struct ItemOutcome {
   std::optional<std::string> row;
   std::vector<std::string> failedParts;  // GBK names of the parts, in the order they failed
+  std::vector<std::string> pictureFiles;  // stored, relative to the picture folder
+  // The disk or a folder refused a write: the item is abandoned and the run stops.
+  std::optional<text::FileError> storageFailure;
 };
 
 // What one worker does with one item. It checks `gate.Pass()` between steps and returns no row as
@@ -71,9 +82,13 @@ using RowsCleaner =
 
 struct RunSettings {
   std::string desktopFolder;  // file-name bytes; the default package folder goes there
+  std::string journalFolder;  // file-name bytes; the run journals live there
   int workerCount = 5;
   // Read after each item: true makes an incomplete item a failure (no row, it stays in the list).
   std::function<bool()> incompleteAsFailed;
+  // The options as the run reads them (the options file's text), kept in the journal so that a
+  // resumed run builds its rows the same way.
+  std::function<std::string()> settingsSnapshot;
 };
 
 // How StartRun went. Nothing is worded here: the front end says each outcome in its own words.
@@ -82,6 +97,7 @@ enum class StartOutcome {
   EmptyList,       // nothing to do, nothing to say
   TooManyRows,     // more rows than kMaxRunRows; the list is left as it was
   AlreadyRunning,
+  StorageRefused,  // the package folder or the journal folder takes no file; see StartResult
 };
 
 // A run takes at most this many rows (before the rows without an id are dropped).
@@ -92,6 +108,7 @@ struct StartResult {
   // Started: the rows without an item id, which the run leaves out; the front end deletes them
   // from its list.
   std::vector<collect::RowKey> rowsWithoutId;
+  std::optional<text::FileError> storageError;  // StorageRefused: which folder and why
 };
 
 // Why "更改" refused a path; the path box then shows its hint.
@@ -108,8 +125,10 @@ enum class StopChoice { WriteFinished, Discard, Continue };
 // worker, or the finisher of a stop), which reports through the shell.
 class RunController {
  public:
+  // `files` takes every write of a run (pictures are written by the processors with their own).
   RunController(RunShell& shell, const text::LocalClock& clock, ItemProcessorFactory processors,
-                RowsCleaner cleaner, RunSettings settings, std::function<PackageLayout()> packageLayout);
+                RowsCleaner cleaner, RunSettings settings, std::function<PackageLayout()> packageLayout,
+                text::FileStore& files);
   ~RunController();
   RunController(const RunController&) = delete;
   RunController& operator=(const RunController&) = delete;
@@ -120,8 +139,11 @@ class RunController {
   std::string PathBoxText() const;
 
   // Starts the workers on a snapshot of the list's rows that have an item id; `list` itself is not
-  // changed (the front end deletes the rows named in the result).
-  StartResult StartRun(const collect::ItemList& list);
+  // changed (the front end deletes the rows named in the result). The package folder and the
+  // journal folder are proved writable before anything is requested. With `resume`, the run
+  // continues that journal's package: list rows it holds are not requested again (matched by their
+  // texts), and the package written at the end holds its items and this run's.
+  StartResult StartRun(const collect::ItemList& list, const JournalContents* resume = nullptr);
   void TogglePause();
   // "停止": holds the workers at their next step boundary, as a pause does, while the front end asks
   // whether to write what is done. Returns false when no run can be stopped (nothing to ask). Until

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "collect/item_list.h"
+#include "text/file_store.h"
 
 namespace vendral::package {
 
@@ -35,6 +36,9 @@ struct RunOutcome {
   std::string packagePath;                  // file-name bytes
   std::vector<collect::RowKey> writtenRows;  // the rows whose package rows went into the file
   std::optional<CompletionData> completion;  // none when the run was stopped without writing
+  // Set when the run stopped because the disk or a folder refused a write (full, read-only, no
+  // permission): nothing was written, the journal keeps what was done for a resume.
+  std::optional<text::FileError> storageFailure;
 };
 
 // What a generation run reports to its front end. Texts are GBK, paths file-name bytes. The run

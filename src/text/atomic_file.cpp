@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "text/file_store.h"
+
 namespace vendral::text {
 namespace {
 
@@ -50,19 +52,8 @@ std::string CommitTempFile(const std::string& tempPath, const std::string& path)
 }
 
 std::string ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
-  const std::string temp = SiblingTempPath(path);
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  if (!file) return ErrnoText("cannot create", temp);
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool flushed = std::fflush(file) == 0;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !flushed || !closed) {
-    const std::string error = ErrnoText("cannot write", temp);
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    return error;
-  }
-  return CommitTempFile(temp, path);
+  const std::optional<FileError> error = DiskFileStore().ReplaceFile(path, bytes);
+  return error ? "cannot write " + error->Describe() : std::string();
 }
 
 }  // namespace vendral::text

@@ -10,11 +10,11 @@
 #include <QWebEngineView>
 #include <memory>
 
-#include "gui/listing_browser.h"
-#include "gui/page_range_window.h"
-#include "gui/qt_text.h"
-#include "gui/web_profile.h"
-#include "gui/window_collect_actions.h"
+#include "gui/collect/listing_browser.h"
+#include "gui/collect/page_range_window.h"
+#include "gui/collect/window_collect_actions.h"
+#include "gui/common/qt_text.h"
+#include "gui/windows/web_profile.h"
 #include "gui_test_registry.h"
 #include "marketsim/marketsim.h"
 #include "text/gbk_literal.h"

@@ -1,4 +1,4 @@
-#include "gui/command_line.h"
+#include "gui/startup/command_line.h"
 
 #include <QTest>
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cerrno>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -11,10 +12,10 @@
 #include <thread>
 
 #include "app/app_state.h"
-#include "gui/collect_actions.h"
-#include "gui/dialogs.h"
-#include "gui/main_window.h"
-#include "gui/run_wiring.h"
+#include "gui/collect/collect_actions.h"
+#include "gui/common/dialogs.h"
+#include "gui/main_window/main_window.h"
+#include "gui/run/run_wiring.h"
 #include "package/run_control.h"
 #include "text/local_time.h"
 
@@ -66,8 +67,8 @@ class ScriptedDialogs final : public gui::Dialogs {
   }
 };
 
-// Items whose id starts with "f" fail, "w" wait at a step boundary until `release` is set or the
-// run stops; every other item succeeds at once.
+// Items whose id starts with "f" fail, "s" meet a full disk, "w" wait at a step boundary until
+// `release` is set or the run stops; every other item succeeds at once.
 class GatedProcessor final : public package::ItemProcessor {
  public:
   explicit GatedProcessor(const std::atomic<bool>& release) : release_(release) {}
@@ -76,7 +77,13 @@ class GatedProcessor final : public package::ItemProcessor {
     if (id[0] == 'w')
       while (!release_ && run.gate.Pass()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (!run.gate.Pass() || id[0] == 'f') return {};
-    return {"|*|" + id + "|*|\r\n", {}};
+    package::ItemOutcome outcome;
+    if (id[0] == 's') {
+      outcome.storageFailure = text::FileError{"/full/" + id + ".tbi", ENOSPC};
+      return outcome;
+    }
+    outcome.row = "|*|" + id + "|*|\r\n";
+    return outcome;
   }
 
  private:
@@ -87,13 +94,18 @@ class FakeRun final : public gui::RunWiring {
  public:
   FakeRun(package::RunShell& shell, const text::LocalClock& clock, const std::string& desktop,
           const std::atomic<bool>& release)
-      : controller_(
+      : journalFolder_(desktop + "-runs"),
+        controller_(
             shell, clock, [&release](int) { return std::make_unique<GatedProcessor>(release); },
-            [](std::vector<std::string>&, bool, const package::LogMessage&) {}, package::RunSettings{desktop, 5, {}},
-            [] { return package::PackageLayout::Version5; }) {}
+            [](std::vector<std::string>&, bool, const package::LogMessage&) {},
+            package::RunSettings{desktop, journalFolder_, 5, {}, {}},
+            [] { return package::PackageLayout::Version5; }, files_) {}
   package::RunController& Controller() override { return controller_; }
+  std::string JournalFolder() const override { return journalFolder_; }
 
  private:
+  std::string journalFolder_;
+  text::DiskFileStore files_;
   package::RunController controller_;
 };
 

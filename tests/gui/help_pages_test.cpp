@@ -1,11 +1,11 @@
-#include "gui/help_pages.h"
+#include "gui/windows/help_pages.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
-#include "gui/windows_test_suites.h"
+#include "gui_test_registry.h"
 
 namespace vendral::gui::testing {
 namespace {
@@ -102,7 +102,7 @@ class HelpPagesTest : public QObject {
 
 }  // namespace
 
-std::unique_ptr<QObject> MakeHelpPagesTest() { return std::make_unique<HelpPagesTest>(); }
+VENDRAL_GUI_TEST(HelpPagesTest);
 
 }  // namespace vendral::gui::testing
 

@@ -1,6 +1,6 @@
 // The list commands: delete by selection, clear, import and export with their dialogs, the pop-up
 // menu's open and copy entries.
-#include "gui/list_commands.h"
+#include "gui/collect/list_commands.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -12,9 +12,9 @@
 #include <QTableView>
 #include <QTest>
 
-#include "gui/collect_page.h"
-#include "gui/item_list_model.h"
-#include "gui/qt_text.h"
+#include "gui/collect/collect_page.h"
+#include "gui/collect/item_list_model.h"
+#include "gui/common/qt_text.h"
 #include "gui_test_registry.h"
 #include "gui_test_support.h"
 

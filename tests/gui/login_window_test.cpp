@@ -1,4 +1,4 @@
-#include "gui/login_window.h"
+#include "gui/windows/login_window.h"
 
 #include <QDir>
 #include <QNetworkCookie>
@@ -11,8 +11,8 @@
 #include <QWebEngineView>
 #include <memory>
 
-#include "gui/web_profile.h"
-#include "gui/windows_test_suites.h"
+#include "gui/windows/web_profile.h"
+#include "gui_test_registry.h"
 #include "marketsim/marketsim.h"
 
 namespace vendral::gui::testing {
@@ -163,7 +163,7 @@ class LoginWindowTest : public QObject {
 
 }  // namespace
 
-std::unique_ptr<QObject> MakeLoginWindowTest() { return std::make_unique<LoginWindowTest>(); }
+VENDRAL_GUI_TEST(LoginWindowTest);
 
 }  // namespace vendral::gui::testing
 

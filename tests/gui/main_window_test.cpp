@@ -8,13 +8,13 @@
 #include <QTableView>
 #include <QTest>
 
-#include "gui/address_box.h"
-#include "gui/collect_page.h"
-#include "gui/header_bar.h"
-#include "gui/item_list_model.h"
-#include "gui/mode_banner.h"
-#include "gui/operation_log.h"
-#include "gui/qt_text.h"
+#include "gui/collect/address_box.h"
+#include "gui/collect/collect_page.h"
+#include "gui/collect/item_list_model.h"
+#include "gui/common/qt_text.h"
+#include "gui/main_window/header_bar.h"
+#include "gui/main_window/mode_banner.h"
+#include "gui/main_window/operation_log.h"
 #include "gui_test_registry.h"
 #include "gui_test_support.h"
 

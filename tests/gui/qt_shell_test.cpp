@@ -1,13 +1,13 @@
 // QtShell hands every report to the UI thread without making the reporting thread wait, in the
 // order each thread made them, and turns the core's bytes into text there.
-#include "gui/qt_shell.h"
+#include "gui/common/qt_shell.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <map>
 #include <thread>
 
-#include "gui/qt_text.h"
+#include "gui/common/qt_text.h"
 #include "gui_test_registry.h"
 #include "gui_test_support.h"
 

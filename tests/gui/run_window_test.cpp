@@ -1,5 +1,6 @@
 // A run from the window against gated fake items: the three button-state columns, pause, the stop
 // question's three answers and the normal end.
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -7,12 +8,13 @@
 #include <QTableView>
 #include <QTest>
 
-#include "gui/collect_page.h"
-#include "gui/item_list_model.h"
-#include "gui/operation_log.h"
-#include "gui/qt_text.h"
+#include "gui/collect/collect_page.h"
+#include "gui/collect/item_list_model.h"
+#include "gui/common/qt_text.h"
+#include "gui/main_window/operation_log.h"
 #include "gui_test_registry.h"
 #include "gui_test_support.h"
+#include "package/run_journal.h"
 
 using namespace vendral;
 
@@ -149,6 +151,61 @@ class RunWindowTest : public QObject {
     QTRY_COMPARE(fixture.completions.size(), size_t{1});
     QCOMPARE(fixture.completions[0].successCount, 3);
     QTRY_COMPARE(Enabled(page), kIdle);
+  }
+
+  // A run stopped by a full disk says so in a box naming the file; no completion window opens and
+  // every row stays in the list.
+  void FullDiskIsReportedInABox() {
+    guitest::WindowFixture fixture;
+    gui::MainWindow& window = fixture.Make();
+    Fill(window, {"ok1", "s2", "ok3"});
+    window.Collect().startButton->click();
+    QTRY_COMPARE(fixture.dialogs.messages.size(), 1);
+    QVERIFY(fixture.dialogs.messages[0].startsWith(QStringLiteral("提示: 磁盘空间不足或文件夹不可写，生成已停止：")));
+    QVERIFY(fixture.dialogs.messages[0].contains(QStringLiteral("/full/s2.tbi")));
+    QVERIFY(fixture.completions.empty());
+    QCOMPARE(Ids(window).size(), 3);
+  }
+
+  // An interrupted run found at start is offered: 是 puts the rows it had left in the list, shows
+  // its package in the path box and runs only those; 否 lets its journal go and changes nothing else.
+  void InterruptedRunIsOfferedAtStart_data() {
+    QTest::addColumn<bool>("resume");
+    QTest::newRow("是") << true;
+    QTest::newRow("否") << false;
+  }
+  void InterruptedRunIsOfferedAtStart() {
+    QFETCH(bool, resume);
+    guitest::WindowFixture fixture;
+    const std::string desktop = fixture.folder->path().toStdString() + "/desktop";
+    const std::string packagePath = fixture.Path(QStringLiteral("pkg.csv")).toStdString();
+    package::JournalHeader header;
+    header.packagePath = packagePath;
+    header.runRows = {{"a1", "1.00", "http://x/1", "1"}, {"a2", "1.00", "http://x/2", "2"}, {"a3", "1.00", "http://x/3", "3"}};
+    text::DiskFileStore files;
+    package::RunJournal journal(files, package::JournalPathFor(desktop + "-runs", packagePath));
+    QVERIFY(!journal.Start(header));
+    QVERIFY(!journal.Append({header.runRows[0], "|*|1|*|\r\n", {}}));
+
+    gui::MainWindow& window = fixture.Make();
+    fixture.dialogs.confirmAnswer = resume;
+    window.OfferInterruptedRuns();
+    QCOMPARE(fixture.dialogs.questions.size(), 1);
+    QVERIFY(fixture.dialogs.questions[0].contains(QStringLiteral("已完成 1 个宝贝，还有 2 个宝贝没有处理")));
+    if (!resume) {
+      QVERIFY(!QFile::exists(QString::fromStdString(journal.Path())));
+      QCOMPARE(Ids(window), QStringList{});
+      return;
+    }
+    QTRY_COMPARE(fixture.completions.size(), size_t{1});
+    QCOMPARE(fixture.completions[0].totalItems, 3);
+    QCOMPARE(fixture.completions[0].successCount, 3);
+    QTRY_COMPARE(Enabled(window.Collect()), kIdle);
+    QCOMPARE(Ids(window), QStringList{});
+    QFile written(QString::fromStdString(packagePath));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray rows = written.readAll();
+    for (const char* id : {"\"1\"", "\"2\"", "\"3\""}) QCOMPARE(rows.count(id), 1);
   }
 
   // "确 定" closes the window for good even while a run is going; the program then ends without

@@ -10,11 +10,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "gui/completion_window.h"
-#include "gui/exit_confirm_window.h"
-#include "gui/splash_window.h"
-#include "gui/url_opener.h"
-#include "gui/windows_test_suites.h"
+#include "gui/windows/completion_window.h"
+#include "gui/windows/exit_confirm_window.h"
+#include "gui/windows/splash_window.h"
+#include "gui/windows/url_opener.h"
+#include "gui_test_registry.h"
 
 namespace vendral::gui::testing {
 namespace {
@@ -174,7 +174,7 @@ class SecondaryWindowsTest : public QObject {
 
 }  // namespace
 
-std::unique_ptr<QObject> MakeSecondaryWindowsTest() { return std::make_unique<SecondaryWindowsTest>(); }
+VENDRAL_GUI_TEST(SecondaryWindowsTest);
 
 }  // namespace vendral::gui::testing
 

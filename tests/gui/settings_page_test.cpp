@@ -8,8 +8,8 @@
 #include <QTest>
 #include <tuple>
 
-#include "gui/qt_text.h"
-#include "gui/settings_page_widget.h"
+#include "gui/common/qt_text.h"
+#include "gui/main_window/settings_page_widget.h"
 #include "gui_test_registry.h"
 #include "gui_test_support.h"
 

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "gui/collect_page.h"
-#include "gui/item_list_model.h"
-#include "gui/operation_log.h"
-#include "gui/startup.h"
+#include "gui/collect/collect_page.h"
+#include "gui/collect/item_list_model.h"
+#include "gui/main_window/operation_log.h"
+#include "gui/startup/startup.h"
 #include "gui_test_registry.h"
 #include "gui_test_support.h"
 #include "marketsim/marketsim.h"

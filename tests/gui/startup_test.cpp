@@ -1,13 +1,13 @@
 // Start-up: the credential count decides between ending with status 3 and showing the window (with
 // the upgrade notice for exactly three pairs); the settings page and a list file load on the way.
-#include "gui/startup.h"
+#include "gui/startup/startup.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
 
-#include "gui/collect_page.h"
+#include "gui/collect/collect_page.h"
 #include "gui_test_registry.h"
 #include "gui_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "gui/tray_controller.h"
+#include "gui/windows/tray_controller.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "gui/windows_test_suites.h"
+#include "gui_test_registry.h"
 #include "text/gbk_codec.h"
 
 namespace vendral::gui::testing {
@@ -131,7 +131,7 @@ class TrayControllerTest : public QObject {
 
 }  // namespace
 
-std::unique_ptr<QObject> MakeTrayControllerTest() { return std::make_unique<TrayControllerTest>(); }
+VENDRAL_GUI_TEST(TrayControllerTest);
 
 }  // namespace vendral::gui::testing
 

@@ -1,4 +1,4 @@
-#include "gui/window_skin.h"
+#include "gui/skin/window_skin.h"
 
 #include <QApplication>
 #include <QMainWindow>

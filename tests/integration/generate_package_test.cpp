@@ -12,6 +12,7 @@
 #include "cli/cli_commands.h"
 #include "marketsim/marketsim.h"
 #include "package/package_check.h"
+#include "support/csv_records.h"
 #include "support/scratch_folder.h"
 #include "text/gbk_codec.h"
 #include "text/md5_text.h"
@@ -27,36 +28,6 @@ using marketsim::fixture::kMallShirtWithSkus;
 using marketsim::fixture::kPhoneModelSeries;
 using marketsim::fixture::kPictures;
 using marketsim::fixture::kShirtWithSkus;
-
-// Splits CSV text (already UTF-8) into records of fields; quotes delimit fields and "" is a quote.
-std::vector<std::vector<std::string>> ParseCsv(const std::string& textIn) {
-  std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
-  bool quoted = false;
-  for (size_t i = 0; i < textIn.size(); ++i) {
-    const char c = textIn[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < textIn.size() && textIn[i + 1] == '"') {
-        records.back().back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        records.back().back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      records.back().emplace_back();
-    } else if (c == '\r' && i + 1 < textIn.size() && textIn[i + 1] == '\n') {
-      records.emplace_back(1);
-      ++i;
-    } else {
-      records.back().back() += c;
-    }
-  }
-  if (records.back().size() == 1 && records.back()[0].empty()) records.pop_back();
-  return records;
-}
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -126,7 +97,7 @@ class GeneratePackageTest : public ::testing::Test {
 
   // The package's data rows by item id, each a map from the header key (5.x) or name (4.x) to value.
   std::map<std::string, std::map<std::string, std::string>> Rows(const std::string& format, size_t keyLine) {
-    const auto records = ParseCsv(text::GbkToUtf8(ReadFile(scratch_ / ("pkg" + format + ".csv"))));
+    const auto records = testing::ParseCsv(text::GbkToUtf8(ReadFile(scratch_ / ("pkg" + format + ".csv"))));
     std::map<std::string, std::map<std::string, std::string>> rows;
     const auto& keys = records.at(keyLine);
     for (size_t r = keyLine + (format == "5" ? 2 : 1); r < records.size(); ++r) {

@@ -97,8 +97,8 @@ class ItemWorkerTest : public ::testing::Test {
     run_.totalItems = 1;
     auto fetcher = std::make_unique<RouterFetcher>(router_, std::move(dropped));
     fetcher_ = fetcher.get();
-    ItemWorkerEnvironment environment{shell_, clock_, endpoints_, credentials_, [this] { return settings_; },
-                                      propsCache_};
+    ItemWorkerEnvironment environment{shell_,      clock_,     endpoints_, credentials_, [this] { return settings_; },
+                                      propsCache_, files_};
     ItemWorker worker(1, environment, std::move(fetcher));
     ItemOutcome outcome = worker.ProcessItem(0, run_);
     routes_ = fetcher_->routes;
@@ -107,6 +107,7 @@ class ItemWorkerTest : public ::testing::Test {
   }
 
   testing::ScratchFolder scratch_;
+  text::DiskFileStore files_;
   marketsim::Catalogue catalogue_;
   marketsim::SimRouter router_;
   net::EndpointSettings endpoints_;

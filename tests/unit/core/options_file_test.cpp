@@ -140,6 +140,13 @@ TEST(OptionsFile, SellerRules) {
   EXPECT_NE(std::find(written.begin(), written.end(), "RULES/price_factor=0.9"), written.end());
   EXPECT_EQ(mirrors.layout, package::PackageLayout::Version5Native);
   EXPECT_TRUE(mirrors.rules.RepricesItems());
+
+  // A run's snapshot carries the rules even where a save would stop before them.
+  page.pictureFailure.reset();
+  SettingsMirrors resumed;
+  Load(SettingsText(page), resumed);
+  EXPECT_TRUE(resumed.rules.RepricesItems());
+  EXPECT_EQ(resumed.rulesText.priceFactor, "0.9");
 }
 
 TEST(OptionsFile, FileWriterCreatesMissingFolderAndRoundTrips) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "support/faulty_file_store.h"
 #include "support/scratch_folder.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
@@ -100,6 +101,7 @@ class PicturesTest : public ::testing::Test {
   // 2 delete, 3 retry then delete; the layout 4 or 5.
   PictureContext Context(int downloadMode, int failureMode, int layout = 5) {
     return PictureContext{fetcher_,
+                          files_,
                           clock_,
                           [this](const std::string& line) { logs_.push_back(text::GbkToUtf8(line)); },
                           folder_.string(),
@@ -116,6 +118,7 @@ class PicturesTest : public ::testing::Test {
   testing::ScratchFolder scratch_;
   const fs::path& folder_ = scratch_.Path();
   FakeFetcher fetcher_;
+  testing::FaultyFileStore files_;
   FixedClock clock_;
   std::vector<std::string> logs_;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -10,6 +12,7 @@
 
 #include "package/csv_layout.h"
 #include "recording_shell.h"
+#include "support/faulty_file_store.h"
 #include "support/scratch_folder.h"
 #include "support/wait_until.h"
 #include "text/gbk_literal.h"
@@ -71,7 +74,13 @@ class FakeProcessor : public ItemProcessor {
     if (id[0] != 'b' && !run.gate.Pass()) return {};
     if (id[0] == 'b') latch_.Wait();
     if (id[0] == 'f') return {};
-    ItemOutcome outcome{"|*|" + id + "|*|,1\r\n", {}};
+    if (id[0] == 's') {
+      ItemOutcome refused;
+      refused.storageFailure = text::FileError{"/pictures/" + id + ".tbi", ENOSPC};
+      return refused;
+    }
+    ItemOutcome outcome;
+    outcome.row = "|*|" + id + "|*|,1\r\n";
     if (id[0] == 'i') outcome.failedParts = {"描述"_gbk, "主图"_gbk};
     return outcome;
   }
@@ -87,7 +96,9 @@ class RunControlTest : public ::testing::Test {
   std::unique_ptr<RunController> MakeController() {
     RunSettings settings;
     settings.desktopFolder = folder_.string();
+    settings.journalFolder = (folder_ / "runs").string();
     settings.incompleteAsFailed = [this] { return strict_.load(); };
+    settings.settingsSnapshot = [] { return std::string("[SAVE]\r\ntype=5\r\n"); };
     return std::make_unique<RunController>(
         shell_, clock_,
         [this](int) { return std::make_unique<FakeProcessor>(processed_, processedMutex_, latch_); },
@@ -95,7 +106,7 @@ class RunControlTest : public ::testing::Test {
           cleanerCalls_.push_back(normalEnd);
           log("  cleaned " + std::to_string(rows.size()));
         },
-        settings, [] { return PackageLayout::Version5; });
+        settings, [] { return PackageLayout::Version5; }, files_);
   }
 
   // Presses "生成数据包" as a front end does: the rows without an id leave the list.
@@ -138,6 +149,7 @@ class RunControlTest : public ::testing::Test {
   std::vector<bool> cleanerCalls_;
   std::atomic<bool> strict_{false};
   Latch latch_;
+  testing::FaultyFileStore files_;
 };
 
 TEST_F(RunControlTest, ThreeRowsFiveWorkersFinishOnce) {
@@ -296,17 +308,119 @@ TEST_F(RunControlTest, SecondRunMakesNewDefaultPathAndChosenPathIsUsed) {
   EXPECT_TRUE(fs::is_directory(folder_ / "mine"));
 }
 
-TEST_F(RunControlTest, UnwritableFolderIsReportedNotSucceeded) {
+// A package folder that takes no file is refused before anything is requested; a package file
+// that cannot be written at the end is reported, and the rows and the journal stay for a retry.
+TEST_F(RunControlTest, UnwritableFolderIsRefusedAndAFailedWriteIsReported) {
   Fill({"1"});
   auto controller = MakeController();
   controller->ChoosePath("/proc/vendral-no-such/dir/out.csv");
-  Start(*controller);
+  const StartResult refused = controller->StartRun(list_);
+  EXPECT_EQ(refused.outcome, StartOutcome::StorageRefused);
+  ASSERT_TRUE(refused.storageError);
+  EXPECT_EQ(refused.storageError->path, "/proc/vendral-no-such/dir/");
+  EXPECT_TRUE(processed_.empty());
+
+  // The package's name is taken by a folder: the rename over it fails at the end.
+  fs::create_directories(folder_ / "taken.csv");
+  controller->ChoosePath((folder_ / "taken.csv").string());
+  ASSERT_EQ(Start(*controller), StartOutcome::Started);
   controller->WaitUntilIdle();
   EXPECT_EQ(shell_.CountLogsContaining(" 文件写成功！"), 0u);
   EXPECT_EQ(shell_.CountLogsContaining("文件写入失败"), 1u);
-  // The item's row stays in the list for a retry: no file holds it.
+  // The item's row stays in the list for a retry: no file holds it; the journal keeps the item.
   EXPECT_EQ(list_.RowCount(), 1);
   ASSERT_EQ(shell_.completions.size(), 1u);
+  const auto journal = ReadJournalFile(JournalPathFor((folder_ / "runs").string(), (folder_ / "taken.csv").string()));
+  ASSERT_TRUE(journal);
+  EXPECT_EQ(journal->items.size(), 1u);
+}
+
+std::vector<std::string> PackageIds(const std::string& file) {
+  std::vector<std::string> ids;
+  for (size_t at = 0; (at = file.find("\"", at)) != std::string::npos;) {
+    const size_t end = file.find('"', at + 1);
+    ids.push_back(file.substr(at + 1, end - at - 1));
+    at = end + 1;
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+// A full disk under the journal stops the run with what was journaled kept and every row still in
+// the list; once space is back, resuming requests only the rest and writes every item once.
+TEST_F(RunControlTest, FullDiskStopsTheRunAndAResumeCompletesThePackage) {
+  Fill({"1", "2", "3", "4", "5", "6", "7", "8"});
+  const std::string package = (folder_ / "shop.csv").string();
+  const std::string journalPath = JournalPathFor((folder_ / "runs").string(), package);
+  int journalWrites = 0;
+  files_.FailWhen([&](const std::string& path) { return path == journalPath && ++journalWrites > 4; });
+  auto controller = MakeController();
+  controller->ChoosePath(package);
+  ASSERT_EQ(Start(*controller), StartOutcome::Started);
+  controller->WaitUntilIdle();
+
+  ASSERT_EQ(shell_.outcomes.size(), 1u);
+  ASSERT_TRUE(shell_.outcomes[0].storageFailure);
+  EXPECT_EQ(shell_.outcomes[0].storageFailure->path, journalPath);
+  EXPECT_EQ(shell_.outcomes[0].storageFailure->code, ENOSPC);
+  EXPECT_FALSE(shell_.outcomes[0].completion);
+  EXPECT_EQ(shell_.CountLogsContaining("磁盘空间不足或文件夹不可写，生成已停止"), 1u);
+  EXPECT_FALSE(fs::exists(package));
+  EXPECT_EQ(list_.RowCount(), 8);
+  const auto journal = ReadJournalFile(journalPath);
+  ASSERT_TRUE(journal);
+  ASSERT_EQ(journal->items.size(), 3u);
+
+  files_.Heal();
+  const std::map<std::string, int> before = processed_;
+  const StartResult resumed = controller->StartRun(list_, &*journal);
+  ASSERT_EQ(resumed.outcome, StartOutcome::Started);
+  controller->WaitUntilIdle();
+  for (const JournalItem& item : journal->items)
+    EXPECT_EQ(processed_[item.listRow.id], before.at(item.listRow.id)) << "journaled " << item.listRow.id;
+  EXPECT_EQ(controller->CurrentRun()->totalItems, 5);
+  EXPECT_EQ(PackageIds(ReadFile(package)), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8"}));
+  EXPECT_EQ(list_.RowCount(), 0);
+  EXPECT_FALSE(fs::exists(journalPath));
+  ASSERT_EQ(shell_.completions.size(), 1u);
+  EXPECT_EQ(shell_.completions[0].totalItems, 8);
+  EXPECT_EQ(shell_.completions[0].successCount, 8);
+}
+
+// A picture the disk refuses, or the package file itself at the end, stops the run the same way.
+TEST_F(RunControlTest, RefusedPictureOrPackageWriteStopsTheRunKeepingTheJournal) {
+  Fill({"1", "s2", "3"});
+  auto controller = MakeController();
+  ASSERT_EQ(Start(*controller), StartOutcome::Started);
+  controller->WaitUntilIdle();
+  ASSERT_EQ(shell_.outcomes.size(), 1u);
+  ASSERT_TRUE(shell_.outcomes[0].storageFailure);
+  EXPECT_EQ(shell_.outcomes[0].storageFailure->path, "/pictures/s2.tbi");
+  EXPECT_EQ(list_.RowCount(), 3);
+
+  list_.Clear();
+  shell_.outcomes.clear();
+  Fill({"1", "2"});
+  const std::string package = (folder_ / "full.csv").string();
+  files_.FailWhen([&](const std::string& path) { return path == package; });
+  controller->ChoosePath(package);
+  ASSERT_EQ(Start(*controller), StartOutcome::Started);
+  controller->WaitUntilIdle();
+  ASSERT_EQ(shell_.outcomes.size(), 1u);
+  EXPECT_FALSE(shell_.outcomes[0].packageWritten);
+  ASSERT_TRUE(shell_.outcomes[0].storageFailure);
+  EXPECT_EQ(shell_.outcomes[0].storageFailure->path, package);
+  EXPECT_EQ(list_.RowCount(), 2);
+  // With space back, resuming requests nothing and writes the journaled items.
+  files_.Heal();
+  const auto journal = ReadJournalFile(JournalPathFor((folder_ / "runs").string(), package));
+  ASSERT_TRUE(journal);
+  const std::map<std::string, int> before = processed_;
+  ASSERT_EQ(controller->StartRun(list_, &*journal).outcome, StartOutcome::Started);
+  controller->WaitUntilIdle();
+  EXPECT_EQ(processed_, before);
+  EXPECT_EQ(PackageIds(ReadFile(package)), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(list_.RowCount(), 0);
 }
 
 // An incomplete item is logged once with its parts and counted apart; in strict mode it fails and

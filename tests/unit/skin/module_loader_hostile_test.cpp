@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "skin/module_fuzz_entry.h"
+#include "module_fuzz_entry.h"
 #include "skin/module_loader.h"
 #include "skin/pe_layout.h"
 #include "unit/skin/loader_fakes.h"

@@ -1,0 +1,121 @@
+#include "gui/collect/collect_page.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "gui/collect/address_box.h"
+#include "gui/collect/item_list_model.h"
+
+namespace vendral::gui {
+namespace {
+
+QPushButton* MakeButton(const QString& objectName, const QString& caption, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(objectName);
+  button->setAccessibleName(caption);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QLabel* MakeLabel(const QString& objectName, const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(objectName);
+  return label;
+}
+
+}  // namespace
+
+CollectPage::CollectPage(ItemListModel& model, QWidget* parent) : QWidget(parent) {
+  addressLabel = MakeLabel(QStringLiteral("透明标签1"), QStringLiteral("商品地址："), this);
+  addressBox = new AddressBox(this);
+  addressLabel->setBuddy(addressBox);
+  addButton = MakeButton(QStringLiteral("添加到列表"), QStringLiteral("添加到列表"), this);
+  loginButton = MakeButton(QStringLiteral("按钮3"), QStringLiteral("3"), this);
+  loginButton->setToolTip(QStringLiteral("浏览器（在店铺采集不能列出宝贝的情况下，登陆一下淘宝即可列出）"));
+  loginButton->setAccessibleDescription(loginButton->toolTip());
+  loginButton->setFixedWidth(28);
+
+  auto* pathLabel = MakeLabel(QStringLiteral("保存路径标签"), QStringLiteral("保存路径："), this);
+  pathBox = new QLineEdit(this);
+  pathBox->setObjectName(QStringLiteral("编辑框3"));
+  pathBox->setAccessibleName(QStringLiteral("保存路径"));
+  pathBox->setReadOnly(true);
+  pathBox->setText(PathHint());
+  pathLabel->setBuddy(pathBox);
+  pathButton = MakeButton(QStringLiteral("添加到列表2"), QStringLiteral("更改"), this);
+
+  listView = new QTableView(this);
+  listView->setObjectName(QStringLiteral("超级列表框1"));
+  listView->setAccessibleName(QStringLiteral("宝贝列表"));
+  listView->setModel(&model);
+  listView->setSelectionBehavior(QAbstractItemView::SelectRows);
+  listView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  listView->setContextMenuPolicy(Qt::CustomContextMenu);
+  listView->setTabKeyNavigation(false);
+  listView->setWordWrap(false);
+  listView->verticalHeader()->setDefaultSectionSize(listView->fontMetrics().height() + 6);
+  listView->horizontalHeader()->setStretchLastSection(false);
+  for (int column = 0; column < model.columnCount(); ++column)
+    listView->setColumnWidth(column, ItemListModel::ColumnWidth(column));
+
+  auto* countCaption = MakeLabel(QStringLiteral("透明标签2"), QStringLiteral("宝贝数："), this);
+  countLabel = MakeLabel(QStringLiteral("透明标签4"), QStringLiteral("0"), this);
+  countLabel->setAccessibleName(QStringLiteral("宝贝数"));
+  deleteButton = MakeButton(QStringLiteral("按钮6"), QStringLiteral("删除"), this);
+  clearButton = MakeButton(QStringLiteral("按钮7"), QStringLiteral("清空"), this);
+  importButton = MakeButton(QStringLiteral("添加到列表1"), QStringLiteral("导入列表"), this);
+  exportButton = MakeButton(QStringLiteral("导出列表"), QStringLiteral("导出列表"), this);
+  startButton = MakeButton(QStringLiteral("开始"), QStringLiteral("生成数据包"), this);
+  pauseButton = MakeButton(QStringLiteral("暂停按钮"), QStringLiteral("暂停"), this);
+  stopButton = MakeButton(QStringLiteral("停止按钮"), QStringLiteral("停止"), this);
+  completionButton = MakeButton(QStringLiteral("pms"), QString(), this);
+  completionButton->setAccessibleName(QStringLiteral("复制完成！"));
+  completionButton->setToolTip(QStringLiteral("复制完成！"));
+  completionButton->setFixedSize(16, 48);
+
+  auto* grid = new QGridLayout;
+  grid->addWidget(addressLabel, 0, 0);
+  grid->addWidget(addressBox, 0, 1);
+  grid->addWidget(addButton, 0, 2);
+  grid->addWidget(loginButton, 0, 3);
+  grid->addWidget(pathLabel, 1, 0);
+  grid->addWidget(pathBox, 1, 1);
+  grid->addWidget(pathButton, 1, 2, 1, 2);
+
+  auto* listRow = new QHBoxLayout;
+  listRow->addWidget(listView, 1);
+  listRow->addWidget(completionButton, 0, Qt::AlignBottom);
+
+  auto* commands = new QHBoxLayout;
+  commands->addWidget(countCaption);
+  commands->addWidget(countLabel);
+  commands->addSpacing(12);
+  for (QPushButton* button : {deleteButton, clearButton, importButton, exportButton}) commands->addWidget(button);
+  commands->addStretch();
+  for (QPushButton* button : {startButton, pauseButton, stopButton}) commands->addWidget(button);
+
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(6, 6, 6, 6);
+  page->addLayout(grid);
+  page->addLayout(listRow, 1);
+  page->addLayout(commands);
+
+  QWidget* order[] = {addressBox,   addButton,    pathBox,     pathButton,  listView,   deleteButton, clearButton,
+                      importButton, exportButton, startButton, pauseButton, stopButton, loginButton,  completionButton};
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  setFocusProxy(addressBox);
+}
+
+QString CollectPage::PathHint() { return QStringLiteral("点‘更改’可设置数据包保存位置，如不设置，默认保存在桌面！"); }
+
+void CollectPage::ShowPackagePath(const QString& path) { pathBox->setText(path.isEmpty() ? PathHint() : path); }
+
+void CollectPage::ShowCount(int rows) { countLabel->setText(QString::number(rows)); }
+
+}  // namespace vendral::gui

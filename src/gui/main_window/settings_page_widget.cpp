@@ -1,0 +1,217 @@
+#include "gui/main_window/settings_page_widget.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/options_file.h"
+#include "gui/common/dialogs.h"
+#include "gui/common/qt_text.h"
+
+namespace vendral::gui {
+namespace {
+
+QString SaveOutcomeText(app::SaveOutcome outcome) {
+  switch (outcome) {
+    case app::SaveOutcome::Saved:
+      return QStringLiteral("已经保存！");
+    case app::SaveOutcome::NoPictureFailureChoice:
+      return QStringLiteral("请设置图片下载失败处理方式");
+    case app::SaveOutcome::NoReplacementLink:
+      return QStringLiteral("请填写待替换链接！");
+    case app::SaveOutcome::WriteFailed:
+      break;
+  }
+  return QStringLiteral("配置文件写入失败！");
+}
+
+template <typename Control>
+Control* Make(const QString& objectName, const QString& caption, QWidget* parent) {
+  auto* control = new Control(caption, parent);
+  control->setObjectName(objectName);
+  control->setAccessibleName(caption);
+  return control;
+}
+
+QLabel* Note(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(text);
+  return label;
+}
+
+// Checks the button of `checked`, or none of the group when it is null.
+void CheckOnly(QButtonGroup& group, QAbstractButton* checked) {
+  group.setExclusive(false);
+  for (QAbstractButton* button : group.buttons()) button->setChecked(button == checked);
+  group.setExclusive(true);
+}
+
+}  // namespace
+
+SettingsPageWidget::SettingsPageWidget(app::LiveSettings& settings, Dialogs& dialogs, QString optionsPath,
+                                       QWidget* parent)
+    : QWidget(parent), settings_(settings), dialogs_(dialogs), optionsPath_(std::move(optionsPath)) {
+  auto* inner = new QWidget;
+  inner->setObjectName(QStringLiteral("宝贝采集设置"));
+
+  auto* pictures = new QGroupBox(QStringLiteral("宝贝图片选项"), inner);
+  downloadPictures = Make<QCheckBox>(QStringLiteral("选择框6"), QStringLiteral("下载描述图片"), pictures);
+  taobaoSpaceOnly = Make<QCheckBox>(QStringLiteral("选择框7"), QStringLiteral("只下载淘宝空间图片"), pictures);
+  auto* failureLabel = Note(QStringLiteral("描述图片下载失败处理方式："), pictures);
+  failureChoice = new QComboBox(pictures);
+  failureChoice->setObjectName(QStringLiteral("组合框1"));
+  failureChoice->setAccessibleName(QStringLiteral("描述图片下载失败处理方式"));
+  failureChoice->addItems(
+      {QStringLiteral("保持不变"), QStringLiteral("删除图片"), QStringLiteral("重新下载 仍失败删除")});
+  failureLabel->setBuddy(failureChoice);
+  auto* pictureGrid = new QGridLayout(pictures);
+  pictureGrid->addWidget(downloadPictures, 0, 0);
+  pictureGrid->addWidget(taobaoSpaceOnly, 0, 1);
+  pictureGrid->addWidget(Note(QStringLiteral("（只有“下载描述图片”选择时才有效）"), pictures), 0, 2);
+  pictureGrid->addWidget(failureLabel, 1, 0);
+  pictureGrid->addWidget(failureChoice, 1, 1);
+  pictureGrid->addWidget(Note(QStringLiteral("（建议选择带删除的选项）"), pictures), 1, 2);
+  pictureGrid->setColumnStretch(3, 1);
+
+  auto* links = new QGroupBox(QStringLiteral("去除超链选项"), inner);
+  keepLinks = Make<QRadioButton>(QStringLiteral("单选框5"), QStringLiteral("不处理描述中的超链接"), links);
+  removeLinks = Make<QRadioButton>(QStringLiteral("单选框4"), QStringLiteral("自动去除描述中超链接"), links);
+  replaceLinks = Make<QRadioButton>(QStringLiteral("单选框3"), QStringLiteral("将描述中超链接替换为："), links);
+  replacementLink = new QLineEdit(links);
+  replacementLink->setObjectName(QStringLiteral("编辑框4"));
+  replacementLink->setAccessibleName(QStringLiteral("将描述中超链接替换为"));
+  linkGroup_ = new QButtonGroup(this);
+  for (QRadioButton* button : {keepLinks, removeLinks, replaceLinks}) linkGroup_->addButton(button);
+  auto* linkRow = new QHBoxLayout(links);
+  linkRow->addWidget(keepLinks);
+  linkRow->addWidget(removeLinks);
+  linkRow->addWidget(replaceLinks);
+  linkRow->addWidget(replacementLink, 1);
+
+  auto* special = new QGroupBox(QStringLiteral("特殊选项"), inner);
+  customSalesProperties =
+      Make<QCheckBox>(QStringLiteral("选择框1"), QStringLiteral("采集自定义销售属性（默认不勾选）"), special);
+  removeSalesProperties =
+      Make<QCheckBox>(QStringLiteral("选择框2"),
+                      QStringLiteral("去除销售属性（默认不勾选，适用于天猫部分化妆品采集上传到C店的情况）"), special);
+  removeAliases = Make<QCheckBox>(
+      QStringLiteral("选择框3"),
+      QStringLiteral("去除销售属性别名（默认不勾选，适用于天猫部分汽车用品采集上传到C店的情况）"), special);
+  removePromotionTables =
+      Make<QCheckBox>(QStringLiteral("选择框4"),
+                      QStringLiteral("去除促销表格（默认不勾选，有时会将本来需要的内容去掉，请注意）"), special);
+  auto* specialColumn = new QVBoxLayout(special);
+  for (QCheckBox* box : {customSalesProperties, removeSalesProperties, removeAliases, removePromotionTables})
+    specialColumn->addWidget(box);
+
+  auto* output = new QGroupBox(QStringLiteral("生成选项"), inner);
+  version4 = Make<QRadioButton>(QStringLiteral("单选框1"), QStringLiteral("生成淘宝助理4.X数据"), output);
+  version5 = Make<QRadioButton>(QStringLiteral("单选框2"), QStringLiteral("生成淘宝助理5.X数据"), output);
+  versionGroup_ = new QButtonGroup(this);
+  versionGroup_->addButton(version4);
+  versionGroup_->addButton(version5);
+  saveButton = Make<QPushButton>(QStringLiteral("保存配置"), QStringLiteral("保存配置"), output);
+  saveButton->setAutoDefault(false);
+  auto* outputRow = new QHBoxLayout(output);
+  outputRow->addWidget(version4);
+  outputRow->addWidget(version5);
+  outputRow->addStretch();
+  outputRow->addWidget(saveButton);
+
+  auto* column = new QVBoxLayout(inner);
+  for (QGroupBox* group : {pictures, links, special, output}) column->addWidget(group);
+  column->addStretch();
+
+  auto* tabs = new QTabWidget(this);
+  tabs->setObjectName(QStringLiteral("设置选择夹"));
+  // The page scrolls rather than making the window taller than its 700 pixels.
+  auto* scroller = new QScrollArea(tabs);
+  scroller->setWidget(inner);
+  scroller->setWidgetResizable(true);
+  scroller->setFrameShape(QFrame::NoFrame);
+  tabs->addTab(scroller, QStringLiteral("宝贝采集设置"));
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(4, 4, 4, 4);
+  page->addWidget(tabs);
+
+  for (QCheckBox* box : {downloadPictures, taobaoSpaceOnly, customSalesProperties, removeSalesProperties, removeAliases,
+                         removePromotionTables})
+    connect(box, &QCheckBox::toggled, this, &SettingsPageWidget::PublishPage);
+  for (QRadioButton* button : {keepLinks, removeLinks, replaceLinks, version4, version5})
+    connect(button, &QRadioButton::toggled, this, &SettingsPageWidget::PublishPage);
+  connect(failureChoice, &QComboBox::currentIndexChanged, this, &SettingsPageWidget::PublishPage);
+  connect(replacementLink, &QLineEdit::textChanged, this, &SettingsPageWidget::PublishPage);
+  connect(saveButton, &QPushButton::clicked, this, &SettingsPageWidget::SaveSettings);
+  ShowPage(settings_.Get().page);
+}
+
+void SettingsPageWidget::LoadSettings() {
+  settings_.Load(ToFileName(optionsPath_));
+  ShowPage(settings_.Get().page);
+}
+
+void SettingsPageWidget::SaveSettings() {
+  settings_.SetPage(CurrentPage());
+  const app::SaveOutcome outcome = settings_.Save(app::IniFileWriter(ToFileName(optionsPath_)));
+  dialogs_.ShowMessage(this, SaveOutcomeText(outcome), QStringLiteral("提示"));
+}
+
+void SettingsPageWidget::ShowPage(const package::GenerationSettings& page) {
+  showing_ = true;
+  downloadPictures->setChecked(page.downloadDescriptionPictures);
+  taobaoSpaceOnly->setChecked(page.taobaoSpaceOnly);
+  taobaoSpaceOnly->setEnabled(page.taobaoSpaceOnlyEnabled);
+  // The list's entries stand in the order of the stored values 1..3.
+  failureChoice->setCurrentIndex(page.pictureFailure ? static_cast<int>(*page.pictureFailure) - 1 : -1);
+  QRadioButton* link = nullptr;
+  if (page.linkHandling == package::LinkHandling::Leave) link = keepLinks;
+  if (page.linkHandling == package::LinkHandling::Remove) link = removeLinks;
+  if (page.linkHandling == package::LinkHandling::Replace) link = replaceLinks;
+  CheckOnly(*linkGroup_, link);
+  replacementLink->setText(FromGbk(page.replacementLink));
+  customSalesProperties->setChecked(page.customSalesProperties);
+  removeSalesProperties->setChecked(page.removeSalesProperties);
+  removeAliases->setChecked(page.removeSalesPropertyAliases);
+  removePromotionTables->setChecked(page.removePromotionTables);
+  CheckOnly(*versionGroup_, page.layout == package::PackageLayout::Version4 ? version4 : version5);
+  showing_ = false;
+  PublishPage();
+}
+
+package::GenerationSettings SettingsPageWidget::CurrentPage() const {
+  // Settings without a control on the page (the strict choice) keep their loaded value.
+  package::GenerationSettings page = settings_.Get().page;
+  page.downloadDescriptionPictures = downloadPictures->isChecked();
+  page.taobaoSpaceOnly = taobaoSpaceOnly->isChecked();
+  page.taobaoSpaceOnlyEnabled = taobaoSpaceOnly->isEnabled();
+  page.pictureFailure = failureChoice->currentIndex() >= 0
+                            ? std::optional(static_cast<package::PictureFailureHandling>(failureChoice->currentIndex() + 1))
+                            : std::nullopt;
+  page.linkHandling = keepLinks->isChecked()      ? std::optional(package::LinkHandling::Leave)
+                      : removeLinks->isChecked()  ? std::optional(package::LinkHandling::Remove)
+                      : replaceLinks->isChecked() ? std::optional(package::LinkHandling::Replace)
+                                                  : std::nullopt;
+  page.replacementLink = ToGbk(replacementLink->text());
+  page.customSalesProperties = customSalesProperties->isChecked();
+  page.removeSalesProperties = removeSalesProperties->isChecked();
+  page.removeSalesPropertyAliases = removeAliases->isChecked();
+  page.removePromotionTables = removePromotionTables->isChecked();
+  page.layout = version4->isChecked() ? package::PackageLayout::Version4 : package::PackageLayout::Version5;
+  return page;
+}
+
+void SettingsPageWidget::PublishPage() {
+  if (!showing_) settings_.SetPage(CurrentPage());
+}
+
+}  // namespace vendral::gui

@@ -1,0 +1,30 @@
+#include "gui/run/run_wiring.h"
+
+namespace vendral::gui {
+namespace {
+
+class PackageGeneratorWiring final : public RunWiring {
+ public:
+  PackageGeneratorWiring(app::AppState& state, const net::EndpointSettings& endpoints, app::GeneratorSetup setup,
+                         package::RunShell& shell, const text::LocalClock& clock)
+      : generator_(state, endpoints, std::move(setup), shell, clock) {}
+  package::RunController& Controller() override { return generator_.Controller(); }
+  std::string JournalFolder() const override { return generator_.JournalFolder(); }
+  package::StartResult Resume(const collect::ItemList& list, const package::JournalContents& journal) override {
+    return generator_.Resume(list, journal);
+  }
+
+ private:
+  app::PackageGenerator generator_;
+};
+
+}  // namespace
+
+RunWiringFactory GeneratorWiring(app::AppState& state, const net::EndpointSettings& endpoints,
+                                 app::GeneratorSetup setup, const text::LocalClock& clock) {
+  return [&state, endpoints, setup = std::move(setup), &clock](package::RunShell& shell) -> std::unique_ptr<RunWiring> {
+    return std::make_unique<PackageGeneratorWiring>(state, endpoints, setup, shell, clock);
+  };
+}
+
+}  // namespace vendral::gui

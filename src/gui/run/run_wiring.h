@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "app/app_state.h"
+#include "app/package_generator.h"
+#include "package/run_shell.h"
+#include "package/run_control.h"
+
+namespace vendral::gui {
+
+// Whatever owns the window's RunController. The window makes it once its Shell exists and drops it
+// before the Shell, which stops and joins a run still going.
+class RunWiring {
+ public:
+  virtual ~RunWiring() = default;
+  virtual package::RunController& Controller() = 0;
+  // Where the interrupted runs' journals are; empty: the window offers none.
+  virtual std::string JournalFolder() const { return {}; }
+  // Continues an interrupted run on `list`, with the settings its journal kept.
+  virtual package::StartResult Resume(const collect::ItemList& list, const package::JournalContents& journal) {
+    return Controller().StartRun(list, &journal);
+  }
+};
+
+using RunWiringFactory = std::function<std::unique_ptr<RunWiring>(package::RunShell& shell)>;
+
+// The real run: the item workers over the network, as the command line runs them.
+RunWiringFactory GeneratorWiring(app::AppState& state, const net::EndpointSettings& endpoints,
+                                 app::GeneratorSetup setup, const text::LocalClock& clock);
+
+}  // namespace vendral::gui

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "gui/collect/collect_actions.h"
+#include "gui/skin/window_skin.h"
+#include "gui/startup/command_line.h"
+#include "gui/startup/startup.h"
+#include "gui/windows/help_pages.h"
+#include "gui/windows/splash_window.h"
+#include "gui/windows/tray_controller.h"
+#include "gui/windows/web_profile.h"
+
+namespace vendral::gui {
+
+// Forwards the window's collection commands to the real ones once start-up has made them (they
+// need the data folder, the endpoints and the browser profile, known only then).
+class CollectActionsSlot final : public CollectActions {
+ public:
+  void Set(std::unique_ptr<CollectActions> actions) { actions_ = std::move(actions); }
+  void AddAddress(const QString& boxText, const CollectTarget& target) override {
+    if (actions_) actions_->AddAddress(boxText, target);
+  }
+  void ShowInSpreadsheet(const CollectTarget& target) override {
+    if (actions_) actions_->ShowInSpreadsheet(target);
+  }
+
+ private:
+  std::unique_ptr<CollectActions> actions_;
+};
+
+// What the real program adds to the start-up sequence: the splash, the tray icon, the shared
+// browser profile with the help pages, the completion and login windows, the exit question and the
+// collection commands. Lives as long as the program's event loop.
+class ProgramParts {
+ public:
+  ProgramParts(const CommandLine& commandLine, Dialogs& dialogs);
+  ~ProgramParts();
+  ProgramParts(const ProgramParts&) = delete;
+  ProgramParts& operator=(const ProgramParts&) = delete;
+
+  StartupParts MakeStartupParts();
+  void ShowSplash() { splash_.show(); }
+
+ private:
+  void PrepareWindow(const std::string& dataFolder, const net::EndpointSettings& endpoints, app::AppState& state,
+                     WindowParts& window);
+
+  const CommandLine& commandLine_;
+  Dialogs& dialogs_;
+  text::SystemLocalClock clock_;
+  WindowSkin skin_;  // mapped before any window, as the engine must be
+  SplashWindow splash_;
+  CollectActionsSlot collect_;
+  std::unique_ptr<WebProfile> profile_;
+  std::optional<HelpPages> pages_;
+  std::unique_ptr<TrayController> tray_;
+};
+
+}  // namespace vendral::gui

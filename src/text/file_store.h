@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vendral::text {
+
+// A file operation that failed: the path it was about and the system's error number.
+struct FileError {
+  std::string path;  // file-name bytes
+  int code = 0;      // errno
+
+  // "PATH: message (ENOSPC)" in UTF-8, the symbolic name when the code has one.
+  std::string Describe() const;
+  // The disk or the folder refuses every further write (full, over quota, read-only, no
+  // permission): going on would only fail item after item.
+  bool StopsTheRun() const;
+};
+
+// The writes a generation run makes, behind one seam so that tests can make any of them fail the way
+// a full or read-only disk does.
+class FileStore {
+ public:
+  virtual ~FileStore() = default;
+  // Creates or truncates the file and writes `bytes` whole; a file that could not be written whole
+  // is removed again.
+  virtual std::optional<FileError> WriteFile(const std::string& path, std::string_view bytes) = 0;
+  // Appends `bytes` to the file (created when missing) and waits until they are on the disk.
+  virtual std::optional<FileError> AppendDurably(const std::string& path, std::string_view bytes) = 0;
+  // Cuts the file to its first `size` bytes and waits until that is on the disk.
+  virtual std::optional<FileError> Truncate(const std::string& path, size_t size) = 0;
+  // Replaces the file with `bytes` in one step: written beside, flushed, renamed over it.
+  virtual std::optional<FileError> ReplaceFile(const std::string& path, std::string_view bytes) = 0;
+  // Creates the folder and its parents, then proves it takes a file by writing and removing one.
+  virtual std::optional<FileError> ProveWritableFolder(const std::string& folder) = 0;
+  virtual std::optional<FileError> RemoveFile(const std::string& path) = 0;
+};
+
+// The store over the local disk (POSIX calls, so the error numbers are the system's own).
+class DiskFileStore final : public FileStore {
+ public:
+  std::optional<FileError> WriteFile(const std::string& path, std::string_view bytes) override;
+  std::optional<FileError> AppendDurably(const std::string& path, std::string_view bytes) override;
+  std::optional<FileError> Truncate(const std::string& path, size_t size) override;
+  std::optional<FileError> ReplaceFile(const std::string& path, std::string_view bytes) override;
+  std::optional<FileError> ProveWritableFolder(const std::string& folder) override;
+  std::optional<FileError> RemoveFile(const std::string& path) override;
+};
+
+}  // namespace vendral::text

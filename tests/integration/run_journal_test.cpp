@@ -1,0 +1,282 @@
+// Interrupted runs against the simulator: a run stopped by a refused write keeps its journal, and
+// `vendral-cli generate --resume` requests only the items the journal does not hold.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "app/app_state.h"
+#include "app/credentials.h"
+#include "app/package_generator.h"
+#include "app/program_sources.h"
+#include "cli/cli_commands.h"
+#include "cli/generate_command.h"
+#include "marketsim/marketsim.h"
+#include "net/cookie_store.h"
+#include "package/run_journal.h"
+#include "support/csv_records.h"
+#include "support/faulty_file_store.h"
+#include "support/scratch_folder.h"
+#include "text/gbk_codec.h"
+#include "text/whole_file.h"
+
+namespace vendral {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records what a run reports; enough to wait for its end.
+class QuietShell final : public package::RunShell {
+ public:
+  void AppendLog(const std::string&) override {}
+  void RunPhaseChanged(package::RunPhase) override {}
+  void RunProgressChanged(const package::RunProgress&) override {}
+  void RowSucceeded(collect::RowKey) override {}
+  void PackagePathChanged(const std::string&) override {}
+  void RunEnded(const package::RunOutcome& outcome) override { ended = outcome; }
+  std::optional<package::RunOutcome> ended;
+};
+
+class RunJournalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    marketsim::SimOptions options;
+    options.outDir = (scratch_ / "sim").string();
+    options.items = 12;
+    fs::create_directories(options.outDir);
+    sim_ = std::make_unique<marketsim::MarketSim>(options);
+    ASSERT_TRUE(sim_->Start()) << sim_->Error();
+    std::ofstream list(scratch_ / "list.txt", std::ios::binary);
+    for (const auto& item : sim_->GetCatalogue().Items()) {
+      ids_.push_back(item.id);
+      list << "item" << item.id << "||" << item.id << "||1||" << sim_->ItemAddress(item.id) << "\r\n";
+    }
+  }
+
+  std::vector<std::string> CliArgs(const std::string& package) const {
+    return {"generate",    "--list",        (scratch_ / "list.txt").string(), "--out", package,
+            "--endpoints", sim_->EndpointsFile(), "--credentials", sim_->CredentialsFile(), "--data-dir",
+            (scratch_ / "data").string()};
+  }
+
+  // How often each item's mobile detail was asked for.
+  std::map<int64_t, int> DetailRequests() const {
+    std::map<int64_t, int> counts;
+    for (const auto& entry : sim_->RequestLog()) {
+      if (entry.route != "wdetail") continue;
+      counts[std::stoll(entry.target.substr(entry.target.find("id=") + 3))] += 1;
+    }
+    return counts;
+  }
+
+  // The package's item ids (the 5.x layout's num_id column), as often as they occur.
+  static std::multiset<std::string> PackageIds(const fs::path& package) {
+    std::string bytes;
+    text::ReadWholeFile(package.string(), bytes);
+    const auto records = testing::ParseCsv(bytes);
+    std::multiset<std::string> ids;
+    for (size_t r = 3; r < records.size(); ++r) ids.insert(records[r].at(36));
+    return ids;
+  }
+
+  testing::ScratchFolder scratchFolder_;
+  const fs::path& scratch_ = scratchFolder_.Path();
+  std::unique_ptr<marketsim::MarketSim> sim_;
+  std::vector<int64_t> ids_;
+};
+
+TEST_F(RunJournalTest, ResumeRequestsOnlyTheItemsTheJournalDoesNotHold) {
+  const std::string package = (scratch_ / "shop.csv").string();
+  const std::string dataFolder = (scratch_ / "data").string();
+  const std::string journalPath = package::JournalPathFor(app::JournalFolder(dataFolder), package);
+
+  // The first run: the journal's disk fills up after four items.
+  {
+    const app::EndpointsResult endpoints = app::LoadProgramEndpoints(sim_->EndpointsFile(), dataFolder);
+    ASSERT_TRUE(endpoints.settings);
+    const net::NetContext context = app::MakeNetContext(*endpoints.settings, std::make_shared<net::CookieStore>());
+    app::AppState state;
+    state.credentials = app::LoadCredentials(sim_->CredentialsFile(), context);
+    testing::FaultyFileStore files;
+    int journalWrites = 0;
+    files.FailWhen([&](const std::string& path) { return path == journalPath && ++journalWrites > 5; });
+    QuietShell shell;
+    text::SystemLocalClock clock;
+    app::PackageGenerator generator(state, *endpoints.settings, app::GeneratorSetup{dataFolder, "", context, &files},
+                                    shell, clock);
+    collect::ItemList list;
+    std::vector<collect::ItemRow> rows;
+    ASSERT_EQ(collect::LoadListFile((scratch_ / "list.txt").string(), rows), collect::ListFileStatus::Read);
+    list.ReplaceRows(rows);
+    ASSERT_FALSE(generator.Controller().ChoosePath(package));
+    ASSERT_EQ(generator.Controller().StartRun(list).outcome, package::StartOutcome::Started);
+    generator.Controller().WaitUntilIdle();
+    ASSERT_TRUE(shell.ended && shell.ended->storageFailure);
+  }
+  const auto journal = package::ReadJournalFile(journalPath);
+  ASSERT_TRUE(journal);
+  ASSERT_EQ(journal->items.size(), 4u);
+  EXPECT_FALSE(fs::exists(package));
+  const std::map<int64_t, int> firstRun = DetailRequests();
+
+  std::ostringstream out, err;
+  std::vector<std::string> args = CliArgs(package);
+  args.push_back("--resume");
+  ASSERT_EQ(cli::RunCli(args, out, err), 0) << err.str();
+  const std::map<int64_t, int> bothRuns = DetailRequests();
+  std::set<int64_t> journaled;
+  for (const auto& item : journal->items) journaled.insert(std::stoll(item.listRow.id));
+  for (const int64_t id : ids_) {
+    const int first = firstRun.contains(id) ? firstRun.at(id) : 0;
+    const int again = (bothRuns.contains(id) ? bothRuns.at(id) : 0) - first;
+    EXPECT_EQ(again, journaled.contains(id) ? 0 : 1) << id;
+  }
+  std::multiset<std::string> expected;
+  for (const int64_t id : ids_) expected.insert(std::to_string(id));
+  EXPECT_EQ(PackageIds(package), expected);
+  EXPECT_FALSE(fs::exists(journalPath));
+  EXPECT_NE(err.str().find("total 12, succeeded 12"), std::string::npos) << err.str();
+
+  // A --resume without a journal for its package says so and runs from the start.
+  std::ofstream(scratch_ / "one.txt", std::ios::binary)
+      << "item" << ids_[0] << "||" << ids_[0] << "||1||" << sim_->ItemAddress(ids_[0]) << "\r\n";
+  args = CliArgs((scratch_ / "other.csv").string());
+  args[2] = (scratch_ / "one.txt").string();
+  args.push_back("--resume");
+  std::ostringstream out2, err2;
+  ASSERT_EQ(cli::RunCli(args, out2, err2), 0) << err2.str();
+  EXPECT_NE(out2.str().find("没有这个数据包中断的生成记录，从头开始生成"), std::string::npos);
+}
+
+// A real full disk: a small memory file system as the package's folder (root only). The run stops
+// with its own status naming the path; after space is freed, --resume completes the package.
+TEST_F(RunJournalTest, RealFullDiskStopsWithItsOwnStatusAndResumeCompletes) {
+  const fs::path small = scratch_ / "small";
+  fs::create_directories(small);
+  if (::geteuid() != 0 || ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k") != 0)
+    GTEST_SKIP() << "needs root and a tmpfs mount to fill a real disk";
+  const std::string package = (small / "shop.csv").string();
+  std::ostringstream out, err;
+  const int status = cli::RunCli(CliArgs(package), out, err);
+  const bool remounted = ::mount("tmpfs", small.c_str(), "tmpfs", MS_REMOUNT, "size=64m") == 0;
+  EXPECT_EQ(status, cli::kGenerateStorageFailure) << err.str();
+  EXPECT_NE(err.str().find("(ENOSPC)"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find(small.string()), std::string::npos) << err.str();
+  EXPECT_FALSE(fs::exists(package));
+  if (remounted) {
+    std::vector<std::string> args = CliArgs(package);
+    args.push_back("--resume");
+    std::ostringstream out2, err2;
+    EXPECT_EQ(cli::RunCli(args, out2, err2), 0) << err2.str();
+    EXPECT_EQ(PackageIds(package).size(), ids_.size());
+  }
+  ::umount(small.c_str());
+}
+
+// The package's rows by item id, with what differs between two runs of the same items made alike:
+// main-picture names (they carry a time stamp) and the package's own folder in local addresses.
+std::map<std::string, std::vector<std::string>> ComparableRows(const fs::path& package) {
+  std::string bytes;
+  text::ReadWholeFile(package.string(), bytes);
+  const std::string folder = text::Utf8ToGbk((package.parent_path() / package.stem()).string());
+  const std::regex pictureName("[0-9a-f]{32}");
+  std::map<std::string, std::vector<std::string>> rows;
+  const auto records = testing::ParseCsv(bytes);
+  for (size_t r = 3; r < records.size(); ++r) {
+    std::vector<std::string> fields = records[r];
+    for (std::string& field : fields) {
+      for (size_t at; (at = field.find(folder)) != std::string::npos;) field.replace(at, folder.size(), "PKG");
+    }
+    fields.at(28) = std::regex_replace(fields.at(28), pictureName, "#");
+    EXPECT_TRUE(rows.emplace(fields.at(36), fields).second) << "item " << fields.at(36) << " twice";
+  }
+  return rows;
+}
+
+// A real `vendral-cli` killed with SIGKILL at random moments, at least 50 times over a 200-item run,
+// each time continued with --resume: the package ends with the rows an uninterrupted run writes,
+// every item once.
+TEST(RunJournalKills, KilledAtRandomAndResumedGivesTheUninterruptedPackage) {
+  if (!std::getenv("VENDRAL_SLOW_TESTS")) GTEST_SKIP() << "slow: set VENDRAL_SLOW_TESTS=1";
+  const testing::ScratchFolder scratchFolder;
+  const fs::path& scratch = scratchFolder.Path();
+  marketsim::SimOptions options;
+  options.outDir = (scratch / "sim").string();
+  options.items = 200;
+  options.roundTrip = std::chrono::milliseconds(2);
+  fs::create_directories(options.outDir);
+  marketsim::MarketSim sim(options);
+  ASSERT_TRUE(sim.Start()) << sim.Error();
+  {
+    std::ofstream list(scratch / "list.txt", std::ios::binary);
+    for (const auto& item : sim.GetCatalogue().Items())
+      list << "item" << item.id << "||" << item.id << "||1||" << sim.ItemAddress(item.id) << "\r\n";
+  }
+  const auto args = [&](const fs::path& package) {
+    return std::vector<std::string>{"generate",  "--list",        (scratch / "list.txt").string(),
+                                    "--out",     package.string(), "--endpoints",
+                                    sim.EndpointsFile(),           "--credentials",
+                                    sim.CredentialsFile(),         "--data-dir",
+                                    (scratch / "data").string(),   "--resume"};
+  };
+  std::ostringstream out, err;
+  ASSERT_EQ(cli::RunCli(args(scratch / "reference" / "shop.csv"), out, err), 0) << err.str();
+
+  const std::string program = std::string(VENDRAL_BINARY_DIR) + "/src/cli/vendral-cli";
+  const fs::path package = scratch / "killed" / "shop.csv";
+  std::vector<std::string> childArgs = args(package);
+  childArgs.insert(childArgs.begin(), program);
+  std::vector<char*> argv;
+  for (auto& arg : childArgs) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::mt19937 random(20261216);
+  int kills = 0;
+  for (int round = 0; round < 1000; ++round) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int devNull = ::open("/dev/null", O_WRONLY);
+      ::dup2(devNull, 1);
+      ::dup2(devNull, 2);
+      ::execv(program.c_str(), argv.data());
+      ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    const bool kill = kills < 50;
+    if (kill) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(30, 400)(random)));
+      ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) {
+      ++kills;
+      continue;
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    break;
+  }
+  EXPECT_GE(kills, 50);
+  const auto expected = ComparableRows(scratch / "reference" / "shop.csv");
+  const auto resumed = ComparableRows(package);
+  ASSERT_EQ(expected.size(), 200u);
+  ASSERT_EQ(resumed.size(), expected.size());
+  for (const auto& [id, fields] : expected) {
+    ASSERT_TRUE(resumed.contains(id)) << id;
+    EXPECT_EQ(resumed.at(id), fields) << id;
+  }
+}
+
+}  // namespace
+}  // namespace vendral
