@@ -37,7 +37,7 @@ struct GenerationSettings {
   bool removePromotionTables = false;
   PackageLayout layout = PackageLayout::Version5;
   bool incompleteAsFailed = false;      // an item missing parts after its retries gets no row
-  SellerRulesText rules;                // the seller's price, title and stock rules as typed
+  SellerRulesText rules{};              // the seller's price, title and stock rules as typed
 };
 
 // The settings that take effect only when loaded or saved, not while the page is edited. Until the
@@ -46,8 +46,8 @@ struct SettingsMirrors {
   PictureDownload pictureDownload = PictureDownload::None;
   PictureFailureHandling pictureFailure = PictureFailureHandling::Keep;
   PackageLayout layout = PackageLayout::Version5;
-  SellerRules rules;          // the rules as last loaded or saved readable; none while they are not
-  SellerRulesText rulesText;  // their texts (empty while none apply)
+  SellerRules rules{};          // the rules as last loaded or saved readable; none while they are not
+  SellerRulesText rulesText{};  // their texts (empty while none apply)
 };
 
 // The settings and their mirrors as one worker reads them at one moment.

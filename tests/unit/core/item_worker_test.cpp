@@ -85,7 +85,9 @@ class ItemWorkerTest : public ::testing::Test {
     endpoints_.itemPageHost = endpoints_.mallItemPageHost = endpoints_.mobileDetailHost = endpoints_.toolsHost =
         router_.Hosts().main;
     endpoints_.stockHost = router_.Hosts().tls;
-    settings_.mirrors = {PictureDownload::All, PictureFailureHandling::RetryThenDelete, PackageLayout::Version5};
+    settings_.mirrors.pictureDownload = PictureDownload::All;
+    settings_.mirrors.pictureFailure = PictureFailureHandling::RetryThenDelete;
+    settings_.mirrors.layout = PackageLayout::Version5;
     run_.outputFolder = scratch_.Path().string() + "/";
     run_.packageBaseName = "pkg";
   }
