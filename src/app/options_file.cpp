@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include <unistd.h>
 
@@ -47,7 +48,29 @@ void DeriveMirrors(const GenerationSettings& page, SettingsMirrors& mirrors) {
   mirrors.pictureDownload = PictureDownloadOf(page);
   if (page.pictureFailure) mirrors.pictureFailure = *page.pictureFailure;
   mirrors.layout = page.layout;
+  // Rules that cannot be read are not applied; the page shows their text, and saving names the field.
+  const package::RulesReading rules = package::ReadSellerRules(page.rules);
+  mirrors.rules = rules.rules;
+  mirrors.rulesText = rules.unreadable ? package::SellerRulesText{} : page.rules;
 }
+
+package::PackageLayout LayoutOf(const std::string& stored) {
+  if (stored == "4") return package::PackageLayout::Version4;
+  if (stored == "6") return package::PackageLayout::Version5Native;
+  return package::PackageLayout::Version5;
+}
+
+// The [RULES] keys and where the page keeps each.
+constexpr std::pair<const char*, std::string package::SellerRulesText::*> kRuleKeys[] = {
+    {"price_factor", &package::SellerRulesText::priceFactor},
+    {"price_add", &package::SellerRulesText::priceAdd},
+    {"price_round", &package::SellerRulesText::priceRound},
+    {"title_replace", &package::SellerRulesText::titleReplace},
+    {"title_prefix", &package::SellerRulesText::titlePrefix},
+    {"title_suffix", &package::SellerRulesText::titleSuffix},
+    {"title_max_bytes", &package::SellerRulesText::titleMaxBytes},
+    {"stock_fixed", &package::SellerRulesText::stockFixed},
+};
 
 }  // namespace
 
@@ -70,14 +93,18 @@ GenerationSettings LoadSettings(std::istream& input, SettingsMirrors& mirrors) {
   page.removeSalesProperties = CheckedUnlessTwo(read("DL_PIC", "xsby", ""));
   page.removeSalesPropertyAliases = CheckedUnlessTwo(read("DL_PIC", "bmby", ""));
   page.removePromotionTables = CheckedUnlessTwo(read("DL_PIC", "qccx", ""));
-  page.layout = read("SAVE", "type", "") == "4" ? package::PackageLayout::Version4 : package::PackageLayout::Version5;
+  page.layout = LayoutOf(read("SAVE", "type", ""));
   page.incompleteAsFailed = read("DL_PIC", "strict", "") == "1";
   page.taobaoSpaceOnlyEnabled = page.downloadDescriptionPictures;
+  for (const auto& [key, field] : kRuleKeys) page.rules.*field = read("RULES", key, "");
   DeriveMirrors(page, mirrors);
   return page;
 }
 
 SaveOutcome SaveSettings(const GenerationSettings& page, SettingsMirrors& mirrors, const OptionsWriter& write) {
+  // Rules that cannot be read are refused before anything is written.
+  const package::RulesReading rules = package::ReadSellerRules(page.rules);
+  if (rules.unreadable) return SaveOutcome::UnreadableRule;
   bool allWritten = true;
   auto put = [&](const char* section, const char* key, const std::string& value) {
     allWritten = write(section, key, value) && allWritten;
@@ -104,16 +131,24 @@ SaveOutcome SaveSettings(const GenerationSettings& page, SettingsMirrors& mirror
   put("DL_PIC", "strict", page.incompleteAsFailed ? "1" : "2");
   put("SAVE", "type", StoredChoice(page.layout));
   mirrors.layout = page.layout;
+  for (const auto& [key, field] : kRuleKeys) put("RULES", key, page.rules.*field);
+  mirrors.rules = rules.rules;
+  mirrors.rulesText = page.rules;
   return allWritten ? SaveOutcome::Saved : SaveOutcome::WriteFailed;
 }
 
 std::string SettingsText(const GenerationSettings& page) {
   CSimpleIniA ini(false, false, false);
   SettingsMirrors ignored;
-  SaveSettings(page, ignored, [&](const std::string& section, const std::string& key, const std::string& value) {
+  GenerationSettings withoutRules = page;
+  withoutRules.rules = {};
+  SaveSettings(withoutRules, ignored, [&](const std::string& section, const std::string& key, const std::string& value) {
     ini.SetValue(section.c_str(), key.c_str(), value.c_str());
     return true;
   });
+  // The rules go in whole, also where a save would stop before them or refuse them, so that a
+  // resumed run shapes its rows as the first part did.
+  for (const auto& [key, field] : kRuleKeys) ini.SetValue("RULES", key, (page.rules.*field).c_str());
   std::string text;
   ini.Save(text);
   return text;

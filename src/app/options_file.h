@@ -25,17 +25,20 @@ enum class SaveOutcome {
   NoPictureFailureChoice,  // stopped before the failure handling: none is chosen
   NoReplacementLink,       // stopped at the link: "replace" is chosen without an address
   WriteFailed,             // every key was tried, but at least one could not be stored
+  UnreadableRule,          // nothing written: a seller's rule cannot be read (ReadSellerRules names it)
 };
 
 // Writes the settings key by key in the fixed order, updating the mirrors as it goes. The two
-// missing choices stop the save where they are met (the keys before them are written).
+// missing choices stop the save where they are met (the keys before them are written); a seller's
+// rule that cannot be read stops it before the first key.
 SaveOutcome SaveSettings(const GenerationSettings& page, SettingsMirrors& mirrors, const OptionsWriter& write);
 
 // An OptionsWriter over an INI file: each call reads the file, sets the key and replaces the file
 // atomically, creating the folder when it is missing.
 OptionsWriter IniFileWriter(const std::string& path);
 
-// The settings as the options file's text (every key the page saves), for a run's journal.
+// The settings as the options file's text (every key the page saves, the seller's rules as given,
+// readable or not), for a run's journal.
 std::string SettingsText(const GenerationSettings& page);
 
 // Loads the settings from a file path; a missing file gives the defaults.

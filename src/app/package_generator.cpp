@@ -31,7 +31,13 @@ PackageGenerator::PackageGenerator(AppState& state, const net::EndpointSettings&
           },
           package::RunSettings{setup_.desktopFolder, journalFolder_, 5,
                                [this] { return state_.settings.Get().page.incompleteAsFailed; },
-                               [this] { return SettingsText(state_.settings.Get().page); }},
+                               [this] {
+                                 // The rules the rows are shaped by are the mirrored ones, not the page's edits.
+                                 const package::SettingsSnapshot settings = state_.settings.Get();
+                                 package::GenerationSettings page = settings.page;
+                                 page.rules = settings.mirrors.rulesText;
+                                 return SettingsText(page);
+                               }},
           [this] { return state_.settings.Get().mirrors.layout; }, setup_.files ? *setup_.files : disk_) {}
 
 std::string JournalFolder(const std::string& dataFolder) { return dataFolder + "/runs"; }

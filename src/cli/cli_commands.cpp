@@ -2,6 +2,7 @@
 
 #include "app/version.h"
 #include "cli/add_command.h"
+#include "cli/check_command.h"
 #include "cli/generate_command.h"
 #include "cli/sheet_command.h"
 #include "text/gbk_codec.h"
@@ -13,12 +14,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage:\n"
-    "  vendral-cli generate --list LIST.txt --out OUT.csv [--format 4|5] [--options OPTIONS.ini]\n"
+    "  vendral-cli generate --list LIST.txt --out OUT.csv [--format 4|5|5n] [--options OPTIONS.ini]\n"
     "                       [--endpoints ENDPOINTS.ini] [--credentials FILE|URL] [--data-dir DIR]\n"
     "                       [--remaining LEFT.txt] [--strict] [--resume]\n"
     "  vendral-cli add --mode item|category|shop --list LIST.txt [--pages FIRST-LAST] [--page-wait-ms N]\n"
     "                  [--endpoints ENDPOINTS.ini] [--data-dir DIR] ADDRESS\n"
     "  vendral-cli sheet --list LIST.txt --out FILE.xlsx\n"
+    "  vendral-cli check PACKAGE.csv\n"
     "  vendral-cli --version | --help\n";
 
 }  // namespace
@@ -43,6 +45,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (args[0] == "add") return RunAdd(rest, out, err);
   if (args[0] == "sheet") return RunSheet(rest, out, err);
+  if (args[0] == "check") return RunCheck(rest, out, err);
   err << "vendral-cli: unknown command '" << args[0] << "'\n" << kUsage;
   return 2;
 }

@@ -1,5 +1,7 @@
 #include "cli/cli_texts.h"
 
+#include "text/gbk_codec.h"
+
 namespace vendral::cli {
 
 std::string_view CredentialFailureText() { return "预定信息 加载失败，请重新启动--"; }
@@ -33,6 +35,82 @@ std::string StorageFailureText(const text::FileError& error) {
 
 std::string ListFileProblem(collect::ListFileStatus status, const std::string& path) {
   return (status == collect::ListFileStatus::Missing ? "no list file at " : "cannot read list file ") + path;
+}
+
+std::string_view RuleKeyText(package::RuleField field) {
+  switch (field) {
+    case package::RuleField::PriceFactor:
+      return "price_factor";
+    case package::RuleField::PriceAdd:
+      return "price_add";
+    case package::RuleField::PriceRound:
+      return "price_round";
+    case package::RuleField::TitleReplace:
+      return "title_replace";
+    case package::RuleField::TitleMaxBytes:
+      return "title_max_bytes";
+    case package::RuleField::StockFixed:
+      return "stock_fixed";
+  }
+  return {};
+}
+
+namespace {
+
+std::string What(const package::PackageFinding& finding) {
+  using package::FindingKind;
+  const std::string subject = text::GbkToUtf8(finding.subject);
+  const std::string count = std::to_string(finding.count);
+  const std::string limit = std::to_string(finding.limit);
+  switch (finding.kind) {
+    case FindingKind::FieldCount:
+      return "the row has " + count + " fields, the header " + limit;
+    case FindingKind::BrokenQuoting:
+      return "broken quoting: a quote is never closed, or text stands between a closing quote and the separator";
+    case FindingKind::TitleTooLong:
+      return "the title is " + count + " bytes (GBK), more than " + limit;
+    case FindingKind::PriceUnreadable:
+      return "the price '" + subject + "' is not a number";
+    case FindingKind::PriceTooLow:
+      return "the price " + subject + " is below " + finding.low;
+    case FindingKind::PriceTooHigh:
+      return "the price " + subject + " is above " + finding.high;
+    case FindingKind::QuantityUnreadable:
+      return "the quantity '" + subject + "' is not a whole number";
+    case FindingKind::QuantityTooHigh:
+      return "the quantity " + subject + " is above " + limit;
+    case FindingKind::SkuStockSum:
+      return "the sales-property stocks add up to " + count + ", the quantity is " + limit;
+    case FindingKind::PriceOutsideSkuRange:
+      return "the price " + subject + " lies outside the sales-property prices " + finding.low + " to " + finding.high;
+    case FindingKind::PictureMissing:
+      return "the picture file " + subject + " is missing";
+    case FindingKind::PictureEmpty:
+      return "the picture file " + subject + " is empty";
+    case FindingKind::PictureTooLarge:
+      return "the picture file " + subject + " is " + count + " bytes, more than " + limit;
+    case FindingKind::TooManyMainPictures:
+      return count + " main pictures, more than " + limit;
+    case FindingKind::DescriptionTooLong:
+      return "the description is " + count + " characters, the marketplace takes fewer than " + limit;
+  }
+  return {};
+}
+
+std::string Counted(int count, const char* word) {
+  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+std::string FindingText(const package::PackageFinding& finding) {
+  return "row " + std::to_string(finding.row) + ", item " + (finding.itemId.empty() ? "-" : finding.itemId) + ", " +
+         (finding.severity == package::FindingSeverity::Error ? "error" : "warning") + ": " + What(finding);
+}
+
+std::string CheckSummaryText(const package::PackageCheckReport& report) {
+  return "package check: " + Counted(report.rows, "row") + ", " + Counted(report.errors, "error") + ", " +
+         Counted(report.warnings, "warning");
 }
 
 }  // namespace vendral::cli

@@ -5,7 +5,9 @@
 
 #include "collect/item_list.h"
 #include "collect/page_range.h"
+#include "package/package_check.h"
 #include "package/run_control.h"
+#include "package/seller_rules.h"
 #include "text/file_store.h"
 
 namespace vendral::cli {
@@ -25,5 +27,14 @@ std::string_view NoJournalText();
 std::string StorageFailureText(const text::FileError& error);
 // Why a list file could not be used: "no list file at PATH" or "cannot read list file PATH".
 std::string ListFileProblem(collect::ListFileStatus status, const std::string& path);
+
+// The options file's key of a seller's rule ("price_factor", ...).
+std::string_view RuleKeyText(package::RuleField field);
+
+// One finding of the package check: "row 3, item 42, error: title is 64 bytes (GBK), more than 60".
+std::string FindingText(const package::PackageFinding& finding);
+
+// The check's last line: "package check: 12 rows, 0 errors, 1 warning".
+std::string CheckSummaryText(const package::PackageCheckReport& report);
 
 }  // namespace vendral::cli

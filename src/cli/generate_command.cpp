@@ -57,8 +57,15 @@ std::string ParseArgs(const std::vector<std::string>& args, GenerateOptions& opt
   }
   if (options.listPath.empty()) return "--list LIST.txt is required";
   if (options.outPath.empty()) return "--out OUT.csv is required";
-  if (!options.format.empty() && options.format != "4" && options.format != "5") return "--format takes 4 or 5";
+  if (!options.format.empty() && options.format != "4" && options.format != "5" && options.format != "5n")
+    return "--format takes 4, 5 or 5n";
   return {};
+}
+
+// The layout --format names: 5n is the native 5.x form (SAVE/type 6).
+package::PackageLayout FormatLayout(const std::string& format) {
+  if (format == "4") return package::PackageLayout::Version4;
+  return format == "5n" ? package::PackageLayout::Version5Native : package::PackageLayout::Version5;
 }
 
 void DrawProgress(std::ostream& err, int done, int total, int succeeded) {
@@ -106,9 +113,11 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
   app::AppState state;
   state.credentials = credentials;
   state.settings.Load(options.optionsPath.empty() ? dataFolder + "/options/options.ini" : options.optionsPath);
-  if (!options.format.empty())
-    state.settings.ForceLayout(options.format == "4" ? package::PackageLayout::Version4
-                                                     : package::PackageLayout::Version5);
+  if (const auto rules = package::ReadSellerRules(state.settings.Get().page.rules); rules.unreadable) {
+    err << "vendral-cli generate: the options file's [RULES] " << RuleKeyText(*rules.unreadable) << " cannot be read\n";
+    return 2;
+  }
+  if (!options.format.empty()) state.settings.ForceLayout(FormatLayout(options.format));
   if (options.strict) {
     package::GenerationSettings page = state.settings.Get().page;
     page.incompleteAsFailed = true;
@@ -162,6 +171,7 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
       << run->journaledBefore + run->successCount << " (incomplete " << run->incompleteCount << "), failed "
       << run->failureCount << "; package " << (run->packageWritten ? "written to " : "NOT written: ")
       << run->packagePath << "\n";
+  if (run->packageWritten) err << CheckSummaryText(package::CheckPackageFile(run->packagePath)) << "\n";
 
   if (!options.remainingPath.empty()) {
     std::string error;

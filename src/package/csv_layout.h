@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "package/item_record.h"
 #include "package/package_settings.h"
@@ -13,14 +14,20 @@ namespace vendral::package {
 // doubled quotes inside descriptions from field quotes.
 inline constexpr std::string_view kQuotePlaceholder = "|*|";
 
-// The header line(s) of the layout, CR LF ended.
+// The header line(s) of the layout as GBK text: CR LF ended for 4.x and 5.x, LF ended for the
+// native layout (whose file is UTF-16; WritePackage converts it).
 std::string PackageHeader(PackageLayout layout);
 
-// One data line for the item with QuotePlaceholders and the closing CR LF. `mallItemPageHost` feeds
-// the 4.x link column.
+// One data line for the item with QuotePlaceholders and the closing line end (CR LF; LF in the
+// native layout). `mallItemPageHost` feeds the 4.x link column.
 std::string BuildPackageRow(const ItemRecord& item, PackageLayout layout, std::string_view mallItemPageHost);
 
-// Writes the header of the layout and the rows with every placeholder turned into a quote.
+// One native data line from its column values as read from a package (GBK, quotes not doubled),
+// each quoted as the native layout quotes its column; QuotePlaceholders and LF as BuildPackageRow.
+std::string NativeRecordRow(const std::vector<std::string>& values);
+
+// Writes the header of the layout and the rows with every placeholder turned into a quote: GBK for
+// 4.x and 5.x, UTF-16LE after a byte-order mark for the native layout.
 void WritePackage(std::ostream& out, std::string_view packageRows, PackageLayout layout);
 
 // Writes the package to `path` (file-name bytes) atomically: a temporary file beside it, then a

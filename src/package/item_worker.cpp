@@ -3,10 +3,11 @@
 #include "package/basic_fields.h"
 #include "package/csv_layout.h"
 #include "package/descriptions.h"
+#include "package/log_text.h"
+#include "package/seller_rules.h"
 #include "package/sku_list.h"
 #include "package/widened_page.h"
 #include "text/gbk_codec.h"
-#include "package/log_text.h"
 #include "text/gbk_literal.h"
 
 namespace vendral::package {
@@ -148,10 +149,12 @@ ItemOutcome ItemWorker::ProcessItem(int rowIndex, RunState& run) {
   failed.After("销售属性图片"_gbk);
   if (!run.gate.Pass()) return stopped;
 
-  // Only an item with a title gives a row, in the layout the run writes.
+  // Only an item with a title gives a row, in the layout the run writes, shaped by the seller's
+  // rules as they stand at this moment.
   ItemOutcome outcome;
   outcome.failedParts = std::move(failed.names);
   if (item_.title.empty()) return outcome;
+  ApplySellerRules(environment_.settings().mirrors.rules, item_);
   outcome.row = BuildPackageRow(item_, run.layout, endpoints.mallItemPageHost);
   outcome.pictureFiles = pictures_.StoredFiles();
   return outcome;

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "package/seller_rules.h"
+
 namespace vendral::package {
 
 // What happens to a description picture whose download failed or gave no bytes. The numbers are
@@ -12,8 +14,9 @@ enum class PictureFailureHandling { Keep = 1, Delete = 2, RetryThenDelete = 3 };
 // What the run's end does with hyperlinks in the descriptions (stored as 1..3).
 enum class LinkHandling { Leave = 1, Remove = 2, Replace = 3 };
 
-// The CSV layout of the package: the import forms of 淘宝助理 4.x and 5.x (stored as 4 and 5).
-enum class PackageLayout { Version4 = 4, Version5 = 5 };
+// The layout of the package: the comma-separated GBK import forms of 淘宝助理 4.x and 5.x (stored as
+// 4 and 5), and the tab-separated UTF-16 form 淘宝助理 5.x exports itself (stored as 6).
+enum class PackageLayout { Version4 = 4, Version5 = 5, Version5Native = 6 };
 
 // Which description pictures are downloaded.
 enum class PictureDownload { None, All, PictureSpaceOnly };
@@ -34,14 +37,17 @@ struct GenerationSettings {
   bool removePromotionTables = false;
   PackageLayout layout = PackageLayout::Version5;
   bool incompleteAsFailed = false;      // an item missing parts after its retries gets no row
+  SellerRulesText rules{};              // the seller's price, title and stock rules as typed
 };
 
-// The three settings that take effect only when loaded or saved, not while the page is edited.
-// Until the options are loaded they behave as "keep failed pictures" and the 5.x layout.
+// The settings that take effect only when loaded or saved, not while the page is edited. Until the
+// options are loaded they behave as "keep failed pictures", the 5.x layout and no seller's rules.
 struct SettingsMirrors {
   PictureDownload pictureDownload = PictureDownload::None;
   PictureFailureHandling pictureFailure = PictureFailureHandling::Keep;
   PackageLayout layout = PackageLayout::Version5;
+  SellerRules rules{};          // the rules as last loaded or saved readable; none while they are not
+  SellerRulesText rulesText{};  // their texts (empty while none apply)
 };
 
 // The settings and their mirrors as one worker reads them at one moment.

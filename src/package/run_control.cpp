@@ -178,7 +178,8 @@ struct RunController::Impl {
     // A resumed run's counts are those of the whole package.
     outcome.completion = CompletionData{state.journaledBefore + state.totalItems,
                                         state.journaledBefore + state.successCount, state.failureCount,
-                                        state.outputFolder, state.incompleteCount};
+                                        state.outputFolder, state.incompleteCount,
+                                        state.packageWritten ? state.packagePath : std::string()};
     outcome.storageFailure = state.storageFailure;
     shell.RunEnded(outcome);
     SetPhase(RunPhase::Idle);

@@ -27,6 +27,7 @@ struct CompletionData {
   int failureCount = 0;
   std::string outputFolder;  // file-name bytes of the folder to open
   int incompleteCount = 0;   // successes whose data is incomplete (counted apart from the failures)
+  std::string packagePath{};  // file-name bytes of the package written; empty when none was
 };
 
 // How a run ended. The front end deletes `writtenRows` from its item list, clears the run's marks

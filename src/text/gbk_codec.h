@@ -19,6 +19,14 @@ std::string Utf8ToGbk(std::string_view utf8);
 // BIG5 (code page 950) to UTF-8; a byte sequence that is no BIG5 character becomes "?".
 std::string Big5ToUtf8(std::string_view big5);
 
+// GBK to UTF-16LE bytes without a byte-order mark, the form of 淘宝助理's own export files. Bytes
+// that form no GBK character become U+FFFD; never fails.
+std::string GbkToUtf16Le(std::string_view gbk);
+
+// UTF-16LE bytes without a byte-order mark to GBK. Characters GBK cannot hold, unpaired surrogates
+// and an odd last byte become "?".
+std::string Utf16LeToGbk(std::string_view utf16);
+
 // Length in bytes of the longest start of `utf8` whose every character exists in GBK.
 size_t GbkRepresentableLength(std::string_view utf8);
 

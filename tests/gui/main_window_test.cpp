@@ -292,6 +292,15 @@ class MainWindowTest : public QObject {
     row("选择框1", "采集自定义销售属性（默认不勾选）");
     row("单选框1", "生成淘宝助理4.X数据");
     row("单选框2", "生成淘宝助理5.X数据");
+    row("versionNative", "生成淘宝助理5.X原生格式数据");
+    row("priceFactor", "价格倍数");
+    row("priceAdd", "价格加减");
+    row("priceRound", "价格取整");
+    row("titleReplace", "标题替换");
+    row("titlePrefix", "标题前缀");
+    row("titleSuffix", "标题后缀");
+    row("titleMaxBytes", "标题最多字节");
+    row("stockFixed", "统一库存");
     row("保存配置", "保存配置");
   }
   void NamedControls() {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -15,6 +16,11 @@
 #include "gui/windows/splash_window.h"
 #include "gui/windows/url_opener.h"
 #include "gui_test_registry.h"
+#include "package/csv_layout.h"
+#include "text/gbk_literal.h"
+
+#include <fstream>
+#include <sstream>
 
 namespace vendral::gui::testing {
 namespace {
@@ -138,6 +144,54 @@ class SecondaryWindowsTest : public QObject {
     QVERIFY(why);
     QCOMPARE(why->isVisible(), failed != 0);
     QCOMPARE(why->accessibleName(), why->text());
+    QVERIFY(!Button(window, "检查数据包")->isVisible());  // no package written
+  }
+
+  // The check of the package just written: its findings in a list below the window's buttons.
+  void completionWindowChecksThePackage_data() {
+    QTest::addColumn<bool>("pictureStored");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("a sound package") << true << QStringList{QStringLiteral("数据包检查通过")};
+    QTest::newRow("a picture missing") << false
+                                       << QStringList{QStringLiteral("检查了1个宝贝：1个错误，0个提醒"),
+                                                      QStringLiteral("第1行 宝贝42 错误：图片文件aaa.tbi不存在")};
+  }
+  void completionWindowChecksThePackage() {
+    QFETCH(bool, pictureStored);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    using namespace text::literals;
+    package::ItemRecord item;
+    item.itemId = "42";
+    item.title = "短袖T恤"_gbk;
+    item.price = "10.00";
+    item.num = "3";
+    item.skuProps = ";";
+    item.picture = "aaa:1:0:|;";
+    std::ostringstream package;
+    package::WritePackage(package, package::BuildPackageRow(item, package::PackageLayout::Version5Native, "h"),
+                          package::PackageLayout::Version5Native);
+    const std::string path = (folder.path() + QStringLiteral("/包.csv")).toStdString();
+    std::ofstream(path, std::ios::binary) << package.str();
+    QDir(folder.path()).mkdir(QStringLiteral("包"));
+    if (pictureStored) std::ofstream((folder.path() + QStringLiteral("/包/aaa.tbi")).toStdString()) << "jpeg";
+
+    CompletionWindow window({1, 1, 0, folder.path().toStdString() + "/", 0, path}, HelpPages(), [](const QUrl&) {});
+    window.show();
+    QPushButton* check = Button(window, "检查数据包");
+    QVERIFY(check->isVisible());
+    QCOMPARE(check->accessibleName(), check->text());
+    auto* list = window.findChild<QListWidget*>(QStringLiteral("数据包检查结果"));
+    QVERIFY(!list->isVisible());
+    check->setFocus();
+    QTest::keyClick(check, Qt::Key_Space);
+    QTRY_VERIFY(list->isVisible());
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
+    QFETCH(QStringList, lines);
+    QCOMPARE(shown, lines);
+    QCOMPARE(window.size(), QSize(390, 360));
+    QVERIFY(check->isEnabled());
   }
 
   void completionWindowOpensFolderAndPages() {

@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "cli/cli_commands.h"
 #include "marketsim/marketsim.h"
+#include "package/package_check.h"
 #include "support/csv_records.h"
 #include "support/scratch_folder.h"
 #include "text/gbk_codec.h"
@@ -67,8 +70,30 @@ class GeneratePackageTest : public ::testing::Test {
     const int status = cli::RunCli(args, out, err);
     log_ = out.str();
     errors_ = err.str();
+    if (status == 0) ExpectCheckPasses(format);
     return status;
   }
+
+  // Every package the simulator's items give passes the check but for the errors a test expects;
+  // generate printed the check's summary.
+  void ExpectCheckPasses(const std::string& format) {
+    const package::PackageCheckReport report =
+        package::CheckPackageFile((scratch_ / ("pkg" + format + ".csv")).string());
+    EXPECT_EQ(report.problem, package::PackageCheckProblem::None);
+    for (const package::PackageFinding& finding : report.findings) {
+      if (finding.severity != package::FindingSeverity::Error) continue;
+      EXPECT_TRUE(expectedErrors_.contains({finding.itemId, finding.kind}))
+          << "row " << finding.row << " item " << finding.itemId << " kind " << static_cast<int>(finding.kind);
+    }
+    EXPECT_NE(errors_.find("package check: "), std::string::npos) << errors_;
+  }
+
+  // Two fixture titles are longer than the marketplace's 60 bytes: the shirt's keeps "&amp;" as the
+  // title rule leaves that entity (66 bytes), and the hostile item's is long on purpose.
+  std::set<std::pair<std::string, package::FindingKind>> expectedErrors_ = {
+      {std::to_string(kShirtWithSkus), package::FindingKind::TitleTooLong},
+      {std::to_string(kHostile), package::FindingKind::TitleTooLong},
+  };
 
   // The package's data rows by item id, each a map from the header key (5.x) or name (4.x) to value.
   std::map<std::string, std::map<std::string, std::string>> Rows(const std::string& format, size_t keyLine) {
@@ -210,6 +235,7 @@ TEST_F(GeneratePackageTest, DescriptionPicturesUnderModeTwoAndDeletePolicy) {
 }
 
 TEST_F(GeneratePackageTest, FailedStockRequestKeepsCombinationsWithEmptyStock) {
+  expectedErrors_.insert({std::to_string(kFood), package::FindingKind::QuantityUnreadable});  // no stock, no quantity
   marketsim::FaultSettings faults;
   faults.rate = 1.0;
   faults.kinds = {marketsim::FaultKind::kServerError};
@@ -219,6 +245,65 @@ TEST_F(GeneratePackageTest, FailedStockRequestKeepsCombinationsWithEmptyStock) {
   auto rows = Rows("5", 1);
   EXPECT_EQ(rows[std::to_string(kFood)]["skuProps"],
             "17.17:::122216348:3423505;16.53:::122216348:3423502;15.90:::122216348:3423501;;");
+}
+
+// The native layout carries the 5.x package's values for the same items, and in its own columns
+// what a copied item carries there. Picture names hold the moment they were stored and the folder
+// the package's name, so they are compared by form.
+TEST_F(GeneratePackageTest, NativePackageHoldsTheVersion5Values) {
+  const std::vector<int64_t> ids = {kShirtWithSkus, kMallShirtWithSkus, kFood, kMallFood, kPhoneModelSeries, kHostile};
+  ASSERT_EQ(Generate(ids, "5"), 0) << errors_;
+  ASSERT_EQ(Generate(ids, "5n"), 0) << errors_;
+  const std::string nativeBytes = ReadFile(scratch_ / "pkg5n.csv");
+  ASSERT_TRUE(nativeBytes.starts_with("\xFF\xFE"));
+  const auto five = package::ReadPackage(ReadFile(scratch_ / "pkg5.csv"));
+  const auto native = package::ReadPackage(nativeBytes);
+  ASSERT_TRUE(five && native);
+  ASSERT_EQ(native->layout, package::PackageLayout::Version5Native);
+  ASSERT_EQ(native->records.size(), ids.size());
+  const std::regex pictureName("[0-9a-f]{32}|pkg5n?");
+  auto byId = [](const package::PackageTable& table) {
+    std::map<std::string, const package::PackageRecord*> records;
+    for (const auto& record : table.records) records[record.values.at(*table.Column("num_id"))] = &record;
+    return records;
+  };
+  auto fiveRows = byId(*five);
+  auto nativeRows = byId(*native);
+  for (const int64_t id : ids) {
+    const auto* fiveRow = fiveRows.at(std::to_string(id));
+    const auto* nativeRow = nativeRows.at(std::to_string(id));
+    ASSERT_EQ(nativeRow->values.size(), 67u);
+    for (size_t i = 0; i < five->keys.size(); ++i) {
+      const std::string& key = five->keys[i];
+      const std::string nativeValue = nativeRow->values.at(*native->Column(key));
+      EXPECT_EQ(std::regex_replace(nativeValue, pictureName, "N"),
+                std::regex_replace(fiveRow->values[i], pictureName, "N"))
+          << id << " " << key;
+    }
+  }
+  auto nativeValue = [&](int64_t id, const char* key) {
+    return text::GbkToUtf8(nativeRows.at(std::to_string(id))->values.at(*native->Column(key)));
+  };
+  EXPECT_EQ(nativeValue(kShirtWithSkus, "input_custom_cpv"), "13021751:573570674:YH-T2051");
+  EXPECT_EQ(nativeValue(kFood, "sku_barcode"), ";;");
+  EXPECT_EQ(nativeValue(kMallFood, "sku_barcode"), "");
+  EXPECT_EQ(nativeValue(kPhoneModelSeries, "input_custom_cpv"), "") << "a brand with its model is no single value";
+  EXPECT_EQ(nativeValue(kFood, "qualification"), "%7B%7D");
+  EXPECT_TRUE(fs::exists(scratch_ / "pkg5n" / (nativeValue(kFood, "picture").substr(0, 32) + ".tbi")));
+}
+
+TEST_F(GeneratePackageTest, SellerRulesFromTheOptionsFile) {
+  ASSERT_EQ(
+      Generate({kFood}, "5", "[RULES]\nprice_factor=1.15\nprice_round=nine\nstock_fixed=10\ntitle_max_bytes=21\n"), 0)
+      << errors_;
+  auto row = Rows("5", 1)[std::to_string(kFood)];
+  EXPECT_EQ(row["skuProps"], "19.90:10::122216348:3423505;19.90:10::122216348:3423502;18.90:10::122216348:3423501;;");
+  EXPECT_EQ(row["num"], "30");
+  EXPECT_LE(text::Utf8ToGbk(row["title"]).size(), 21u);
+  EXPECT_FALSE(row["title"].empty());
+
+  EXPECT_EQ(Generate({kFood}, "5", "[RULES]\nprice_add=x\n"), 2);
+  EXPECT_NE(errors_.find("price_add"), std::string::npos) << errors_;
 }
 
 TEST_F(GeneratePackageTest, TooFewCredentialsStopBeforeAnyRequest) {

@@ -3,6 +3,7 @@
 // still be written, and every file the run makes must lie in the image folder or the cache folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -10,6 +11,7 @@
 
 #include "cli/cli_commands.h"
 #include "loopback_server/loopback_server.h"
+#include "package/package_check.h"
 #include "support/scratch_folder.h"
 #include "text/gbk_codec.h"
 
@@ -96,6 +98,14 @@ TEST(HostileMarketplace, PackageIsWrittenAndNothingLeavesItsFolders) {
   std::ostringstream content;
   content << csv.rdbuf();
   EXPECT_GT(content.str().size(), 5u * 1024 * 1024);  // the big description made it into the package
+
+  // The check reads the package it wrote and finds the description too long for the marketplace.
+  const package::PackageCheckReport report = package::CheckPackageFile((scratch / "pkg.csv").string());
+  EXPECT_EQ(report.problem, package::PackageCheckProblem::None);
+  EXPECT_TRUE(std::any_of(report.findings.begin(), report.findings.end(), [](const package::PackageFinding& finding) {
+    return finding.kind == package::FindingKind::DescriptionTooLong;
+  }));
+  EXPECT_NE(err.str().find("package check: "), std::string::npos);
   server.Stop();
 }
 

@@ -14,6 +14,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/options_file.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/qt_text.h"
@@ -21,7 +24,29 @@
 namespace vendral::gui {
 namespace {
 
-QString SaveOutcomeText(app::SaveOutcome outcome) {
+// The caption of each rule's control, as the refusal names it.
+QString RuleCaption(package::RuleField field) {
+  switch (field) {
+    case package::RuleField::PriceFactor:
+      return QStringLiteral("价格倍数");
+    case package::RuleField::PriceAdd:
+      return QStringLiteral("价格加减");
+    case package::RuleField::PriceRound:
+      return QStringLiteral("价格取整");
+    case package::RuleField::TitleReplace:
+      return QStringLiteral("标题替换");
+    case package::RuleField::TitleMaxBytes:
+      return QStringLiteral("标题最多字节");
+    case package::RuleField::StockFixed:
+      return QStringLiteral("统一库存");
+  }
+  return {};
+}
+
+// The stored values of the rounding choices, in the order of the list.
+constexpr const char* kRoundings[] = {"cent", "yuan", "nine"};
+
+QString SaveOutcomeText(app::SaveOutcome outcome, const package::GenerationSettings& page) {
   switch (outcome) {
     case app::SaveOutcome::Saved:
       return QStringLiteral("已经保存！");
@@ -29,6 +54,10 @@ QString SaveOutcomeText(app::SaveOutcome outcome) {
       return QStringLiteral("请设置图片下载失败处理方式");
     case app::SaveOutcome::NoReplacementLink:
       return QStringLiteral("请填写待替换链接！");
+    case app::SaveOutcome::UnreadableRule:
+      if (const auto field = package::ReadSellerRules(page.rules).unreadable)
+        return QStringLiteral("“%1”填写有误，请修改！（配置没有保存）").arg(RuleCaption(*field));
+      break;
     case app::SaveOutcome::WriteFailed:
       break;
   }
@@ -47,6 +76,19 @@ QLabel* Note(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(text);
   return label;
+}
+
+// A labelled line of the rules group: the label's text without its colon is the box's accessible name.
+QLineEdit* RuleBox(const QString& objectName, const QString& caption, QGridLayout& grid, int row, int column,
+                   QWidget* parent, int columnSpan = 1) {
+  auto* label = Note(caption + QStringLiteral("："), parent);
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(objectName);
+  box->setAccessibleName(caption);
+  label->setBuddy(box);
+  grid.addWidget(label, row, column);
+  grid.addWidget(box, row, column + 1, 1, columnSpan);
+  return box;
 }
 
 // Checks the button of `checked`, or none of the group when it is null.
@@ -114,22 +156,54 @@ SettingsPageWidget::SettingsPageWidget(app::LiveSettings& settings, Dialogs& dia
   for (QCheckBox* box : {customSalesProperties, removeSalesProperties, removeAliases, removePromotionTables})
     specialColumn->addWidget(box);
 
+  // The seller's rules, applied to every row as it is built; empty boxes keep the copied values.
+  auto* rules = new QGroupBox(QStringLiteral("价格、标题与库存规则"), inner);
+  rules->setObjectName(QStringLiteral("rulesGroup"));
+  auto* rulesGrid = new QGridLayout(rules);
+  priceFactor = RuleBox(QStringLiteral("priceFactor"), QStringLiteral("价格倍数"), *rulesGrid, 0, 0, rules);
+  priceFactor->setPlaceholderText(QStringLiteral("1"));
+  priceAdd = RuleBox(QStringLiteral("priceAdd"), QStringLiteral("价格加减"), *rulesGrid, 0, 2, rules);
+  priceAdd->setPlaceholderText(QStringLiteral("0"));
+  auto* roundLabel = Note(QStringLiteral("价格取整："), rules);
+  priceRound = new QComboBox(rules);
+  priceRound->setObjectName(QStringLiteral("priceRound"));
+  priceRound->setAccessibleName(QStringLiteral("价格取整"));
+  priceRound->addItems({QStringLiteral("保留到分"), QStringLiteral("取整到元"), QStringLiteral("尾数改为.90")});
+  roundLabel->setBuddy(priceRound);
+  rulesGrid->addWidget(roundLabel, 0, 4);
+  rulesGrid->addWidget(priceRound, 0, 5);
+  titleReplace = RuleBox(QStringLiteral("titleReplace"), QStringLiteral("标题替换"), *rulesGrid, 1, 0, rules, 5);
+  titleReplace->setPlaceholderText(QStringLiteral("原词=新词||原词=新词（新词可空，即删除）"));
+  titlePrefix = RuleBox(QStringLiteral("titlePrefix"), QStringLiteral("标题前缀"), *rulesGrid, 2, 0, rules);
+  titleSuffix = RuleBox(QStringLiteral("titleSuffix"), QStringLiteral("标题后缀"), *rulesGrid, 2, 2, rules);
+  titleMaxBytes = RuleBox(QStringLiteral("titleMaxBytes"), QStringLiteral("标题最多字节"), *rulesGrid, 3, 0, rules);
+  titleMaxBytes->setPlaceholderText(QStringLiteral("0为不截断，淘宝限60"));
+  stockFixed = RuleBox(QStringLiteral("stockFixed"), QStringLiteral("统一库存"), *rulesGrid, 3, 2, rules);
+  stockFixed->setPlaceholderText(QStringLiteral("留空为不改"));
+  rulesGrid->setColumnStretch(1, 1);
+  rulesGrid->setColumnStretch(3, 1);
+
   auto* output = new QGroupBox(QStringLiteral("生成选项"), inner);
   version4 = Make<QRadioButton>(QStringLiteral("单选框1"), QStringLiteral("生成淘宝助理4.X数据"), output);
   version5 = Make<QRadioButton>(QStringLiteral("单选框2"), QStringLiteral("生成淘宝助理5.X数据"), output);
+  versionNative =
+      Make<QRadioButton>(QStringLiteral("versionNative"), QStringLiteral("生成淘宝助理5.X原生格式数据"), output);
+  versionNative->setToolTip(QStringLiteral("淘宝助理5.X自己导出的格式（UTF-16，制表符分隔），5.X读回最完整"));
   versionGroup_ = new QButtonGroup(this);
   versionGroup_->addButton(version4);
   versionGroup_->addButton(version5);
+  versionGroup_->addButton(versionNative);
   saveButton = Make<QPushButton>(QStringLiteral("保存配置"), QStringLiteral("保存配置"), output);
   saveButton->setAutoDefault(false);
   auto* outputRow = new QHBoxLayout(output);
   outputRow->addWidget(version4);
   outputRow->addWidget(version5);
+  outputRow->addWidget(versionNative);
   outputRow->addStretch();
   outputRow->addWidget(saveButton);
 
   auto* column = new QVBoxLayout(inner);
-  for (QGroupBox* group : {pictures, links, special, output}) column->addWidget(group);
+  for (QGroupBox* group : {pictures, links, special, rules, output}) column->addWidget(group);
   column->addStretch();
 
   auto* tabs = new QTabWidget(this);
@@ -147,10 +221,13 @@ SettingsPageWidget::SettingsPageWidget(app::LiveSettings& settings, Dialogs& dia
   for (QCheckBox* box : {downloadPictures, taobaoSpaceOnly, customSalesProperties, removeSalesProperties, removeAliases,
                          removePromotionTables})
     connect(box, &QCheckBox::toggled, this, &SettingsPageWidget::PublishPage);
-  for (QRadioButton* button : {keepLinks, removeLinks, replaceLinks, version4, version5})
+  for (QRadioButton* button : {keepLinks, removeLinks, replaceLinks, version4, version5, versionNative})
     connect(button, &QRadioButton::toggled, this, &SettingsPageWidget::PublishPage);
   connect(failureChoice, &QComboBox::currentIndexChanged, this, &SettingsPageWidget::PublishPage);
-  connect(replacementLink, &QLineEdit::textChanged, this, &SettingsPageWidget::PublishPage);
+  connect(priceRound, &QComboBox::currentIndexChanged, this, &SettingsPageWidget::PublishPage);
+  for (QLineEdit* box :
+       {replacementLink, priceFactor, priceAdd, titleReplace, titlePrefix, titleSuffix, titleMaxBytes, stockFixed})
+    connect(box, &QLineEdit::textChanged, this, &SettingsPageWidget::PublishPage);
   connect(saveButton, &QPushButton::clicked, this, &SettingsPageWidget::SaveSettings);
   ShowPage(settings_.Get().page);
 }
@@ -163,7 +240,7 @@ void SettingsPageWidget::LoadSettings() {
 void SettingsPageWidget::SaveSettings() {
   settings_.SetPage(CurrentPage());
   const app::SaveOutcome outcome = settings_.Save(app::IniFileWriter(ToFileName(optionsPath_)));
-  dialogs_.ShowMessage(this, SaveOutcomeText(outcome), QStringLiteral("提示"));
+  dialogs_.ShowMessage(this, SaveOutcomeText(outcome, settings_.Get().page), QStringLiteral("提示"));
 }
 
 void SettingsPageWidget::ShowPage(const package::GenerationSettings& page) {
@@ -183,7 +260,22 @@ void SettingsPageWidget::ShowPage(const package::GenerationSettings& page) {
   removeSalesProperties->setChecked(page.removeSalesProperties);
   removeAliases->setChecked(page.removeSalesPropertyAliases);
   removePromotionTables->setChecked(page.removePromotionTables);
-  CheckOnly(*versionGroup_, page.layout == package::PackageLayout::Version4 ? version4 : version5);
+  priceFactor->setText(FromGbk(page.rules.priceFactor));
+  priceAdd->setText(FromGbk(page.rules.priceAdd));
+  // An empty rounding is the default; one the list does not hold shows nothing chosen (saving names it).
+  const auto rounding = std::find(std::begin(kRoundings), std::end(kRoundings),
+                                  page.rules.priceRound.empty() ? std::string("cent") : page.rules.priceRound);
+  priceRound->setCurrentIndex(rounding == std::end(kRoundings) ? -1
+                                                               : static_cast<int>(rounding - std::begin(kRoundings)));
+  titleReplace->setText(FromGbk(page.rules.titleReplace));
+  titlePrefix->setText(FromGbk(page.rules.titlePrefix));
+  titleSuffix->setText(FromGbk(page.rules.titleSuffix));
+  titleMaxBytes->setText(FromGbk(page.rules.titleMaxBytes));
+  stockFixed->setText(FromGbk(page.rules.stockFixed));
+  QRadioButton* version = version5;
+  if (page.layout == package::PackageLayout::Version4) version = version4;
+  if (page.layout == package::PackageLayout::Version5Native) version = versionNative;
+  CheckOnly(*versionGroup_, version);
   showing_ = false;
   PublishPage();
 }
@@ -206,7 +298,18 @@ package::GenerationSettings SettingsPageWidget::CurrentPage() const {
   page.removeSalesProperties = removeSalesProperties->isChecked();
   page.removeSalesPropertyAliases = removeAliases->isChecked();
   page.removePromotionTables = removePromotionTables->isChecked();
-  page.layout = version4->isChecked() ? package::PackageLayout::Version4 : package::PackageLayout::Version5;
+  page.rules.priceFactor = ToGbk(priceFactor->text());
+  page.rules.priceAdd = ToGbk(priceAdd->text());
+  // Nothing chosen keeps the loaded text, which saving refuses.
+  if (priceRound->currentIndex() >= 0) page.rules.priceRound = kRoundings[priceRound->currentIndex()];
+  page.rules.titleReplace = ToGbk(titleReplace->text());
+  page.rules.titlePrefix = ToGbk(titlePrefix->text());
+  page.rules.titleSuffix = ToGbk(titleSuffix->text());
+  page.rules.titleMaxBytes = ToGbk(titleMaxBytes->text());
+  page.rules.stockFixed = ToGbk(stockFixed->text());
+  page.layout = version4->isChecked()        ? package::PackageLayout::Version4
+                : versionNative->isChecked() ? package::PackageLayout::Version5Native
+                                             : package::PackageLayout::Version5;
   return page;
 }
 

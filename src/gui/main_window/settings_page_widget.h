@@ -44,8 +44,17 @@ class SettingsPageWidget final : public QWidget {
   QCheckBox* removeSalesProperties;  // 选择框2
   QCheckBox* removeAliases;          // 选择框3
   QCheckBox* removePromotionTables;  // 选择框4
+  QLineEdit* priceFactor;            // the seller's rules: price_factor
+  QLineEdit* priceAdd;               // price_add
+  QComboBox* priceRound;             // price_round: cent, yuan, nine
+  QLineEdit* titleReplace;           // title_replace
+  QLineEdit* titlePrefix;            // title_prefix
+  QLineEdit* titleSuffix;            // title_suffix
+  QLineEdit* titleMaxBytes;          // title_max_bytes
+  QLineEdit* stockFixed;             // stock_fixed
   QRadioButton* version4;            // 单选框1
   QRadioButton* version5;            // 单选框2
+  QRadioButton* versionNative;       // the native 5.x layout (SAVE/type 6)
   QPushButton* saveButton;           // 保存配置
 
  private:

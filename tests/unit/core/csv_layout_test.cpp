@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "package/package_reader.h"
+#include "support/file_bytes.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
 
@@ -130,6 +132,120 @@ TEST(CsvLayout, HostileValuesKeepTheRowsShape) {
       EXPECT_EQ(std::count(file.begin(), file.end(), '"') % 2, 0) << c.name << " " << static_cast<int>(version);
     }
   }
+  for (const auto& c : cases) {
+    ItemRecord item = SampleItem();
+    c.spoil(item);
+    const auto table = ReadPackage(
+        Written(BuildPackageRow(item, PackageLayout::Version5Native, "mall.host"), PackageLayout::Version5Native));
+    ASSERT_TRUE(table) << c.name;
+    ASSERT_EQ(table->records.size(), 1u) << c.name;
+    EXPECT_EQ(table->records[0].values.size(), 67u) << c.name;
+    EXPECT_FALSE(table->records[0].brokenQuoting) << c.name;
+  }
+}
+
+// A real export of 淘宝助理 5.x (UTF-16LE, tabs, LF, descriptions with raw line breaks and tabs),
+// from the public repository bingyiyu1/taobaoCategory (parse/tb.csv).
+std::string NativeSample() {
+  return vendral::testing::ReadBytes(VENDRAL_TEST_DATA_DIR "/tbzl5-export-utf16-tsv.csv");
+}
+
+TEST(CsvLayout, NativeHeaderIsTheExportsOwn) {
+  const std::string sample = NativeSample();
+  ASSERT_FALSE(sample.empty());
+  // The byte-order mark and the three header lines, up to the third LF (UTF-16: "\n\0").
+  size_t end = 0;
+  for (int line = 0; line < 3; ++line) {
+    do end = sample.find(std::string("\n\0", 2), end) + 2;
+    while (end % 2 != 0);
+  }
+  EXPECT_EQ(Written("", PackageLayout::Version5Native), sample.substr(0, end));
+}
+
+TEST(CsvLayout, NativeSampleReadAndWrittenBackIsTheSameBytes) {
+  const std::string sample = NativeSample();
+  const auto table = ReadPackage(sample);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->layout, PackageLayout::Version5Native);
+  ASSERT_EQ(table->records.size(), 4u);
+  std::string rows;
+  for (const auto& record : table->records) {
+    EXPECT_EQ(record.values.size(), 67u);
+    EXPECT_FALSE(record.brokenQuoting);
+    rows += NativeRecordRow(record.values);
+  }
+  EXPECT_EQ(Written(rows, PackageLayout::Version5Native), sample);
+}
+
+// The native form quotes by column, doubles quotes inside quoted values, and keeps tabs and line
+// breaks inside them; an unquoted value can hold neither, nor a quote, but keeps its commas.
+TEST(CsvLayout, NativeQuotingByColumn) {
+  const struct {
+    const char* name;
+    void (*set)(ItemRecord&);
+    const char* key;
+    std::string raw;       // as the field stands in the file (UTF-8 here)
+    std::string readBack;  // the value read again
+  } cases[] = {
+      {"quote in a title", [](ItemRecord& item) { item.title = "a \"b\""; }, "title", "\"a \"\"b\"\"\"", "a \"b\""},
+      {"tab and line break in a title", [](ItemRecord& item) { item.title = "a\tb\nc"; }, "title", "\"a\tb\nc\"",
+       "a\tb\nc"},
+      {"description keeps CR LF and its doubled quotes",
+       [](ItemRecord& item) { item.description = "<p class=\"\"x\"\">\r\n1</p>"; }, "description",
+       "\"<p class=\"\"x\"\">\r\n1</p>\"", "<p class=\"x\">\r\n1</p>"},
+      {"empty text", [](ItemRecord& item) { item.subtitle.clear(); }, "subtitle", "\"\"", ""},
+      {"number", [](ItemRecord& item) { item.price = "128.00"; }, "price", "128.00", "128.00"},
+      {"tab, quote and line break leave a number", [](ItemRecord& item) { item.num = "1\t2\"3\n"; }, "num", "123",
+       "123"},
+      {"comma stays in an unquoted value", [](ItemRecord& item) { item.cid = "1,2"; }, "cid", "1,2", "1,2"},
+      {"food parameters quoted", [](ItemRecord& item) { item.foodParams = "mix:a"; }, "foodparame", "\"mix:a\"",
+       "mix:a"},
+      {"constant quoted in the native form only", [](ItemRecord&) {}, "upload_fail_msg", "\"200\"", "200"},
+  };
+  for (const auto& c : cases) {
+    ItemRecord item = SampleItem();
+    c.set(item);
+    const std::string file =
+        Written(BuildPackageRow(item, PackageLayout::Version5Native, "h"), PackageLayout::Version5Native);
+    const std::string text = text::GbkToUtf8(text::Utf16LeToGbk(file.substr(2)));
+    EXPECT_NE(text.find((c.key == std::string("title") ? "" : "\t") + c.raw + "\t"), std::string::npos) << c.name;
+    const auto table = ReadPackage(file);
+    ASSERT_TRUE(table) << c.name;
+    ASSERT_EQ(table->records.size(), 1u) << c.name;
+    ASSERT_EQ(table->records[0].values.size(), 67u) << c.name;
+    EXPECT_EQ(text::GbkToUtf8(table->records[0].values[*table->Column(c.key)]), c.readBack) << c.name;
+  }
+}
+
+// Every column the 5.x layout has carries the same value in the native one; the others hold what a
+// copied item carries there.
+TEST(CsvLayout, NativeRowHoldsTheVersion5ValuesAndItsOwnColumns) {
+  ItemRecord item = SampleItem();
+  item.skuProps = "10:5::1627207:28320;20509:28316;12:6::1627207:28341;20509:28316;;";
+  item.inputPids = "20000,1627207,";
+  item.inputValues = "Aurora/极光;型号;X9,半透明,"_gbk;
+  const auto five = ReadPackage(Written(BuildPackageRow(item, PackageLayout::Version5, "h"), PackageLayout::Version5));
+  const auto native =
+      ReadPackage(Written(BuildPackageRow(item, PackageLayout::Version5Native, "h"), PackageLayout::Version5Native));
+  ASSERT_TRUE(five && native);
+  ASSERT_EQ(five->keys.size(), 49u);
+  ASSERT_EQ(native->keys.size(), 67u);
+  for (size_t i = 0; i < five->keys.size(); ++i) {
+    EXPECT_EQ(native->records[0].values.at(*native->Column(five->keys[i])), five->records[0].values[i])
+        << five->keys[i];
+  }
+  auto nativeValue = [&](const char* key) {
+    return text::GbkToUtf8(native->records[0].values.at(*native->Column(key)));
+  };
+  EXPECT_EQ(nativeValue("sku_barcode"), ";");  // two combinations: two empty slots
+  EXPECT_EQ(nativeValue("input_custom_cpv"), "1627207:573570674:半透明");
+  EXPECT_EQ(nativeValue("qualification"), "%7B%7D");
+  for (const char* key : {"sell_promise", "newprepay", "sub_stock_type", "add_qualification"})
+    EXPECT_EQ(nativeValue(key), "1") << key;
+  EXPECT_EQ(nativeValue("global_stock_type"), "-1");
+  EXPECT_EQ(nativeValue("buyareatype"), "0");
+  for (const char* key : {"cpv_memo", "barcode", "global_stock_country", "taoschema_extend"})
+    EXPECT_EQ(nativeValue(key), "") << key;
 }
 
 }  // namespace

@@ -85,7 +85,9 @@ class ItemWorkerTest : public ::testing::Test {
     endpoints_.itemPageHost = endpoints_.mallItemPageHost = endpoints_.mobileDetailHost = endpoints_.toolsHost =
         router_.Hosts().main;
     endpoints_.stockHost = router_.Hosts().tls;
-    settings_.mirrors = {PictureDownload::All, PictureFailureHandling::RetryThenDelete, PackageLayout::Version5};
+    settings_.mirrors.pictureDownload = PictureDownload::All;
+    settings_.mirrors.pictureFailure = PictureFailureHandling::RetryThenDelete;
+    settings_.mirrors.layout = PackageLayout::Version5;
     run_.outputFolder = scratch_.Path().string() + "/";
     run_.packageBaseName = "pkg";
   }
@@ -151,6 +153,31 @@ TEST_F(ItemWorkerTest, PartialAnswersLeaveOnlyTheirFieldsEmpty) {
   // the category and the page's own sales properties do not.
   for (const char* piece : {"20000:3226292;", "YH-T2051,"}) EXPECT_EQ(partial->find(piece), std::string::npos) << piece;
   for (const char* piece : {"50000436", "1627207:28320;"}) EXPECT_NE(partial->find(piece), std::string::npos) << piece;
+}
+
+// The seller's rules apply as the row is built: at their defaults the row is the one without them.
+TEST_F(ItemWorkerTest, SellerRulesShapeTheRowAndLeaveItAsItWasAtTheirDefaults) {
+  const auto plain = Process(marketsim::fixture::kFood);
+  SellerRulesText defaults;
+  defaults.priceFactor = "1";
+  defaults.priceAdd = "0";
+  defaults.priceRound = "cent";
+  defaults.titleMaxBytes = "0";
+  settings_.mirrors.rules = ReadSellerRules(defaults).rules;
+  EXPECT_EQ(Process(marketsim::fixture::kFood), plain);
+
+  SellerRulesText rules;
+  rules.priceFactor = "2";
+  rules.stockFixed = "4";
+  rules.titlePrefix = "[copy]";
+  settings_.mirrors.rules = ReadSellerRules(rules).rules;
+  const auto shaped = Process(marketsim::fixture::kFood);
+  ASSERT_TRUE(plain && shaped);
+  EXPECT_NE(plain->find("17.17:93::122216348:3423505;"), std::string::npos);
+  EXPECT_NE(shaped->find("34.34:4::122216348:3423505;33.06:4::122216348:3423502;31.80:4::122216348:3423501;"),
+            std::string::npos);
+  EXPECT_NE(shaped->find(",0,12,7,"), std::string::npos) << "the quantity is the stocks' sum";
+  EXPECT_TRUE(shaped->starts_with("|*|[copy]"));
 }
 
 TEST_F(ItemWorkerTest, StoppedRunAbandonsTheItem) {

@@ -37,10 +37,9 @@ TEST(OptionsFile, FreshInstallDefaults) {
 
 TEST(OptionsFile, OddValues) {
   SettingsMirrors mirrors;
-  const GenerationSettings page =
-      Load("[DL_PIC]\ndownload="_gbk + "假"_gbk + "\ntaobao_only=" + "真"_gbk +
-               "\nfall=9\nqcl=x\nzly=0\nxsby=yes\nbmby=2\nqccx=\n[SAVE]\ntype=6\n",
-           mirrors);
+  const GenerationSettings page = Load("[DL_PIC]\ndownload="_gbk + "假"_gbk + "\ntaobao_only=" + "真"_gbk +
+                                           "\nfall=9\nqcl=x\nzly=0\nxsby=yes\nbmby=2\nqccx=\n[SAVE]\ntype=7\n",
+                                       mirrors);
   EXPECT_FALSE(page.downloadDescriptionPictures);
   EXPECT_TRUE(page.taobaoSpaceOnly);
   EXPECT_FALSE(page.taobaoSpaceOnlyEnabled);
@@ -54,6 +53,8 @@ TEST(OptionsFile, OddValues) {
   EXPECT_EQ(mirrors.pictureFailure, package::PictureFailureHandling::Keep);  // nothing chosen: unchanged
   EXPECT_EQ(mirrors.layout, package::PackageLayout::Version5);
   EXPECT_EQ(Load("[SAVE]\ntype=4\n", mirrors).layout, package::PackageLayout::Version4);
+  EXPECT_EQ(Load("[SAVE]\ntype=6\n", mirrors).layout, package::PackageLayout::Version5Native);
+  EXPECT_EQ(mirrors.layout, package::PackageLayout::Version5Native);
   // The strict choice is unchecked unless stored as "1"; files from before it load unchanged.
   EXPECT_FALSE(page.incompleteAsFailed);
   EXPECT_TRUE(Load("[DL_PIC]\nstrict=1\n", mirrors).incompleteAsFailed);
@@ -88,8 +89,10 @@ TEST(OptionsFile, SaveOrderAndEarlyStops) {
   EXPECT_EQ(outcome, SaveOutcome::Saved);
   EXPECT_EQ(written, (std::vector<std::string>{"DL_PIC/download=真", "DL_PIC/taobao_only=假", "DL_PIC/fall=2",
                                                "DL_PIC/qcl=3", "DL_PIC/qcllr=http://shop.example/$1", "DL_PIC/zly=2",
-                                               "DL_PIC/xsby=2", "DL_PIC/bmby=2", "DL_PIC/qccx=2",
-                                               "DL_PIC/strict=2", "SAVE/type=4"}));
+                                               "DL_PIC/xsby=2", "DL_PIC/bmby=2", "DL_PIC/qccx=2", "DL_PIC/strict=2",
+                                               "SAVE/type=4", "RULES/price_factor=", "RULES/price_add=",
+                                               "RULES/price_round=", "RULES/title_replace=", "RULES/title_prefix=",
+                                               "RULES/title_suffix=", "RULES/title_max_bytes=", "RULES/stock_fixed="}));
   EXPECT_EQ(mirrors.layout, package::PackageLayout::Version4);
 
   // A key that cannot be stored: every key is still tried, and the save says it failed.
@@ -99,7 +102,51 @@ TEST(OptionsFile, SaveOrderAndEarlyStops) {
     return key != "zly";
   };
   EXPECT_EQ(SaveSettings(page, mirrors, failing), SaveOutcome::WriteFailed);
-  EXPECT_EQ(written.back(), "SAVE/type=4");
+  EXPECT_EQ(written.back(), "RULES/stock_fixed=");
+}
+
+// The seller's rules: GBK like the rest, applied from the mirror once loaded or saved readable; a
+// rule that cannot be read saves nothing at all.
+TEST(OptionsFile, SellerRules) {
+  SettingsMirrors mirrors;
+  GenerationSettings page = Load("[RULES]\nprice_factor=1.15\nprice_round=nine\ntitle_prefix="_gbk + "【包邮】"_gbk +
+                                     "\ntitle_replace=" + "夏季=||2015=2024"_gbk + "\nstock_fixed=5\n",
+                                 mirrors);
+  EXPECT_EQ(page.rules.titlePrefix, "【包邮】"_gbk);
+  EXPECT_EQ(page.rules.titleReplace, "夏季=||2015=2024"_gbk);
+  EXPECT_TRUE(mirrors.rules.RepricesItems());
+  EXPECT_EQ(mirrors.rules.priceRound, package::PriceRounding::Nine);
+  EXPECT_EQ(mirrors.rules.titleReplacements.size(), 2u);
+  EXPECT_EQ(mirrors.rules.stockFixed, 5);
+
+  // Unreadable in the file: shown on the page, not applied.
+  page = Load("[RULES]\nprice_factor=abc\n", mirrors);
+  EXPECT_EQ(page.rules.priceFactor, "abc");
+  EXPECT_FALSE(mirrors.rules.RepricesItems());
+
+  std::vector<std::string> written;
+  auto recorder = [&](const std::string& section, const std::string& key, const std::string& value) {
+    written.push_back(section + "/" + key + "=" + value);
+    return true;
+  };
+  page.layout = package::PackageLayout::Version5Native;
+  EXPECT_EQ(SaveSettings(page, mirrors, recorder), SaveOutcome::UnreadableRule);
+  EXPECT_TRUE(written.empty());
+  EXPECT_EQ(mirrors.layout, package::PackageLayout::Version5);
+
+  page.rules.priceFactor = "0.9";
+  EXPECT_EQ(SaveSettings(page, mirrors, recorder), SaveOutcome::Saved);
+  EXPECT_NE(std::find(written.begin(), written.end(), "SAVE/type=6"), written.end());
+  EXPECT_NE(std::find(written.begin(), written.end(), "RULES/price_factor=0.9"), written.end());
+  EXPECT_EQ(mirrors.layout, package::PackageLayout::Version5Native);
+  EXPECT_TRUE(mirrors.rules.RepricesItems());
+
+  // A run's snapshot carries the rules even where a save would stop before them.
+  page.pictureFailure.reset();
+  SettingsMirrors resumed;
+  Load(SettingsText(page), resumed);
+  EXPECT_TRUE(resumed.rules.RepricesItems());
+  EXPECT_EQ(resumed.rulesText.priceFactor, "0.9");
 }
 
 TEST(OptionsFile, FileWriterCreatesMissingFolderAndRoundTrips) {

@@ -24,6 +24,33 @@ TEST(GbkCodec, BadInputNeverFails) {
   EXPECT_EQ(GbkToUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
 }
 
+TEST(GbkCodec, Utf16LittleEndianBothWays) {
+  const std::string gbk = Utf8ToGbk("宝贝\t￥a\n");
+  const std::string utf16 = GbkToUtf16Le(gbk);
+  EXPECT_EQ(utf16, std::string("\x9D\x5B\x1D\x8D\x09\x00\xE5\xFF"
+                               "a\x00\x0A\x00",
+                               12));
+  EXPECT_EQ(Utf16LeToGbk(utf16), gbk);
+  // Bytes that are no GBK character: a lone lead byte at the end, a lead byte before a byte that
+  // cannot follow it, 0xFF.
+  EXPECT_EQ(GbkToUtf16Le("\xC1"), "\xFD\xFF");
+  EXPECT_EQ(GbkToUtf16Le("\xC1"
+                         "0\xFF"),
+            std::string("\xFD\xFF"
+                        "0\x00\xFD\xFF",
+                        6));
+  // Characters GBK lacks (an emoji as a surrogate pair), a lone surrogate and an odd last byte.
+  EXPECT_EQ(Utf16LeToGbk(std::string("\x3D\xD8\x00\xDE"
+                                     "b\x00",
+                                     6)),
+            "?b");
+  EXPECT_EQ(Utf16LeToGbk(std::string("\x3D\xD8"
+                                     "b\x00",
+                                     4)),
+            "?b");
+  EXPECT_EQ(Utf16LeToGbk(std::string("b\x00\x41", 3)), "b?");
+}
+
 TEST(GbkCodec, LiteralOperatorConvertsOnce) {
   const std::string& first = "年"_gbk;
   const std::string& second = "年"_gbk;

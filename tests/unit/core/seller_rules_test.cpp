@@ -1,0 +1,178 @@
+#include "package/seller_rules.h"
+
+#include <gtest/gtest.h>
+
+#include "text/gbk_codec.h"
+#include "text/gbk_literal.h"
+
+namespace vendral::package {
+namespace {
+
+using namespace text::literals;
+
+SellerRules Rules(SellerRulesText text) {
+  const RulesReading reading = ReadSellerRules(text);
+  EXPECT_FALSE(reading.unreadable.has_value());
+  return reading.rules;
+}
+
+SellerRulesText PriceRules(const char* factor, const char* add, const char* round) {
+  SellerRulesText text;
+  text.priceFactor = factor;
+  text.priceAdd = add;
+  text.priceRound = round;
+  return text;
+}
+
+SellerRulesText OneRule(std::string SellerRulesText::*field, const char* value) {
+  SellerRulesText text;
+  text.*field = value;
+  return text;
+}
+
+// Prices are computed exactly in cents: 0.10 × 1.15 is 0.115 and rounds up, where binary floating
+// point holds 0.11499... and would round down.
+TEST(SellerRules, PriceArithmetic) {
+  const struct {
+    const char* factor;
+    const char* add;
+    const char* round;
+    const char* price;
+    const char* expected;
+  } cases[] = {
+      {"1.15", "", "", "100.00", "115.00"},
+      {"1.15", "", "", "31.23", "35.91"},
+      {"1.15", "", "", "0.10", "0.12"},
+      {"0.9", "", "", "75.00", "67.50"},
+      {"0.9", "", "", "19.99", "17.99"},
+      {"", "5", "", "75.00", "80.00"},
+      {"", "-0.5", "", "10", "9.50"},
+      {"1.15", "", "yuan", "31.23", "36.00"},
+      {"", "", "yuan", "10.50", "11.00"},
+      {"", "", "yuan", "399", "399"},
+      {"", "", "nine", "31.23", "31.90"},
+      {"", "", "nine", "31.95", "32.90"},
+      {"", "", "nine", "31.90", "31.90"},
+      {"1.1", "", "nine", "29", "31.90"},
+      {"1.15", "2", "cent", "39.00-59.00", "46.85-69.85"},
+      {"1.15", "", "", "面议", "面议"},
+  };
+  for (const auto& c : cases) {
+    ItemRecord item;
+    item.price = text::Utf8ToGbk(c.price);
+    ApplySellerRules(Rules(PriceRules(c.factor, c.add, c.round)), item);
+    EXPECT_EQ(text::GbkToUtf8(item.price), c.expected) << c.factor << " " << c.add << " " << c.round << " " << c.price;
+  }
+}
+
+TEST(SellerRules, SalesPropertyPricesAlike) {
+  ItemRecord item;
+  item.price = "17.17";
+  item.skuProps = "17.17:93::122216348:3423505;16.53:174:AB:122216348:3423502;1627207:28320;;";
+  ApplySellerRules(Rules(PriceRules("1.15", "", "")), item);
+  EXPECT_EQ(item.price, "19.75");
+  EXPECT_EQ(item.skuProps, "19.75:93::122216348:3423505;19.01:174:AB:122216348:3423502;1627207:28320;;");
+  ApplySellerRules(Rules(PriceRules("", "", "nine")), item);
+  EXPECT_EQ(item.skuProps, "19.90:93::122216348:3423505;19.90:174:AB:122216348:3423502;1627207:28320;;");
+}
+
+TEST(SellerRules, TitleReplacementsInOrderThenAffixesThenTheCut) {
+  const struct {
+    const char* replace;
+    const char* prefix;
+    const char* suffix;
+    const char* maxBytes;
+    std::string title;     // UTF-8
+    std::string expected;  // UTF-8
+  } cases[] = {
+      {"a=b||b=c", "", "", "", "ab", "cc"},
+      {"2015=2024||夏季=||  =", "", "", "", "2015夏季新款  T恤", "2024新款T恤"},
+      {"", "【包邮】", " 现货", "", "T恤", "【包邮】T恤 现货"},
+      {"", "", "", "5", "新款连衣裙", "新款"},
+      {"", "", "", "4", "a新款", "a新"},
+      {"", "包邮", "", "6", "新款", "包邮新"},
+      // "馐" is the second byte of 测 and the first of 试 in GBK: no match across characters.
+      {"馐=X", "", "", "", "测试馐", "测试X"},
+      // The second byte of 亅 is "|": the entry separator is found only between characters.
+      {"亅=1||b=2", "", "", "", "亅b", "12"},
+  };
+  for (const auto& c : cases) {
+    SellerRulesText text;
+    text.titleReplace = text::Utf8ToGbk(c.replace);
+    text.titlePrefix = text::Utf8ToGbk(c.prefix);
+    text.titleSuffix = text::Utf8ToGbk(c.suffix);
+    text.titleMaxBytes = c.maxBytes;
+    ItemRecord item;
+    item.title = text::Utf8ToGbk(c.title);
+    ApplySellerRules(Rules(text), item);
+    EXPECT_EQ(text::GbkToUtf8(item.title), c.expected) << c.replace << " " << c.title;
+  }
+}
+
+TEST(SellerRules, FixedStockAndTheQuantityAsTheirSum) {
+  const struct {
+    const char* skuProps;
+    const char* expectedSkuProps;
+    const char* expectedNum;
+  } cases[] = {
+      {"10:3::1:1;12:4::1:2;13:::1:3;;", "10:5::1:1;12:5::1:2;13:5::1:3;;", "15"},
+      {";", ";", "5"},
+      {"", "", "5"},
+  };
+  SellerRulesText text;
+  text.stockFixed = "5";
+  for (const auto& c : cases) {
+    ItemRecord item;
+    item.num = "7";
+    item.skuProps = c.skuProps;
+    ApplySellerRules(Rules(text), item);
+    EXPECT_EQ(item.skuProps, c.expectedSkuProps);
+    EXPECT_EQ(item.num, c.expectedNum) << c.skuProps;
+  }
+}
+
+TEST(SellerRules, DefaultsLeaveTheItemAsCopied) {
+  SellerRulesText spelledOut = PriceRules("1", "0", "cent");
+  spelledOut.titleMaxBytes = "0";
+  for (const SellerRulesText& text : {SellerRulesText{}, spelledOut}) {
+    const SellerRules rules = Rules(text);
+    EXPECT_FALSE(rules.RepricesItems());
+    EXPECT_FALSE(rules.RetitlesItems());
+    ItemRecord item;
+    item.price = "10.1";
+    item.num = "7";
+    item.title = "T恤"_gbk;
+    item.skuProps = "10.1:3::1:1;;";
+    ApplySellerRules(rules, item);
+    EXPECT_EQ(item.price, "10.1");
+    EXPECT_EQ(item.num, "7");
+    EXPECT_EQ(item.title, "T恤"_gbk);
+    EXPECT_EQ(item.skuProps, "10.1:3::1:1;;");
+  }
+}
+
+TEST(SellerRules, UnreadableTextsNameTheirField) {
+  const struct {
+    SellerRulesText text;
+    RuleField field;
+  } cases[] = {
+      {PriceRules("abc", "", ""), RuleField::PriceFactor},
+      {PriceRules("-1", "", ""), RuleField::PriceFactor},
+      {PriceRules("1.1234567", "", ""), RuleField::PriceFactor},
+      {PriceRules("0", "", ""), RuleField::PriceFactor},
+      {PriceRules("0", "-3", ""), RuleField::PriceFactor},
+      {PriceRules("", "1,5", ""), RuleField::PriceAdd},
+      {PriceRules("", "", "half"), RuleField::PriceRound},
+      {OneRule(&SellerRulesText::titleReplace, "abc"), RuleField::TitleReplace},
+      {OneRule(&SellerRulesText::titleReplace, "a=b||=c"), RuleField::TitleReplace},
+      {OneRule(&SellerRulesText::titleMaxBytes, "-3"), RuleField::TitleMaxBytes},
+      {OneRule(&SellerRulesText::titleMaxBytes, "2.5"), RuleField::TitleMaxBytes},
+      {OneRule(&SellerRulesText::stockFixed, "-1"), RuleField::StockFixed},
+      {OneRule(&SellerRulesText::stockFixed, "many"), RuleField::StockFixed},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadSellerRules(c.text).unreadable, c.field) << static_cast<int>(c.field);
+  EXPECT_FALSE(ReadSellerRules(PriceRules("0", "9.9", "")).unreadable) << "every price set to 9.90";
+}
+
+}  // namespace
+}  // namespace vendral::package
