@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "cli/cli_commands.h"
 #include "collect/listing_page.h"
-#include "bench_support.h"
 #include "marketsim/marketsim.h"
 #include "marketsim/shop_pages.h"
 #include "text/gbk_codec.h"

@@ -15,13 +15,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/cli_commands.h"
 #include "bench_support.h"
+#include "cli/cli_commands.h"
 #include "marketsim/marketsim.h"
 
 namespace fs = std::filesystem;
@@ -110,11 +110,12 @@ void RunOnce(int items, int latencyMs, int rttMs) {
 
   const uintmax_t csvBytes = fs::file_size(scratch / "pkg.csv", ignored);
   const double perItemRequests = static_cast<double>(log.requests) / count;
-  std::printf("latency %3d ms, rtt %3d ms: %d items, exit %d, %.2f s, %.1f items/s, %.4f CPU s/item (generator only), "
-              "%.1f requests/item, %.2f connections/item, peak RSS %ld MB, package %.1f MB (CSV %.1f MB)\n",
-              latencyMs, rttMs, count, status, seconds, count / seconds, cpu / count, perItemRequests,
-              static_cast<double>(log.connections) / count, PeakRssKilobytes() / 1024,
-              static_cast<double>(packageBytes) / (1024.0 * 1024.0), static_cast<double>(csvBytes) / (1024.0 * 1024.0));
+  std::printf(
+      "latency %3d ms, rtt %3d ms: %d items, exit %d, %.2f s, %.1f items/s, %.4f CPU s/item (generator only), "
+      "%.1f requests/item, %.2f connections/item, peak RSS %ld MB, package %.1f MB (CSV %.1f MB)\n",
+      latencyMs, rttMs, count, status, seconds, count / seconds, cpu / count, perItemRequests,
+      static_cast<double>(log.connections) / count, PeakRssKilobytes() / 1024,
+      static_cast<double>(packageBytes) / (1024.0 * 1024.0), static_cast<double>(csvBytes) / (1024.0 * 1024.0));
   // Each request costs its latency plus, at best, one round trip for the answer on a kept connection.
   const int perRequestMs = latencyMs + rttMs;
   if (perRequestMs > 0) {

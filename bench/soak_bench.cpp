@@ -71,17 +71,26 @@ struct RunResult {
   int exitCode = 0;
   double seconds = 0;
   std::map<std::string, std::vector<std::string>> rows;  // by num_id, the picture column blanked
-  std::vector<std::string> left;                          // ids of the remaining list
+  std::vector<std::string> left;                         // ids of the remaining list
   int incomplete = 0;
   int failed = 0;
   size_t duplicates = 0;
 };
 
 RunResult Generate(const fs::path& scratch, const fs::path& sim, bool strict) {
-  std::vector<std::string> args = {"generate", "--list", (scratch / "list.txt").string(), "--out",
-                                   (scratch / "pkg.csv").string(), "--endpoints", (sim / "endpoints.ini").string(),
-                                   "--credentials", (sim / "credentials.txt").string(), "--data-dir",
-                                   (scratch / "data").string(), "--remaining", (scratch / "left.txt").string()};
+  std::vector<std::string> args = {"generate",
+                                   "--list",
+                                   (scratch / "list.txt").string(),
+                                   "--out",
+                                   (scratch / "pkg.csv").string(),
+                                   "--endpoints",
+                                   (sim / "endpoints.ini").string(),
+                                   "--credentials",
+                                   (sim / "credentials.txt").string(),
+                                   "--data-dir",
+                                   (scratch / "data").string(),
+                                   "--remaining",
+                                   (scratch / "left.txt").string()};
   if (strict) args.push_back("--strict");
   fs::remove_all(scratch / "data");  // no category cache carried over from an earlier run
   fs::remove_all(scratch / "pkg");
@@ -109,7 +118,8 @@ RunResult Generate(const fs::path& scratch, const fs::path& sim, bool strict) {
   std::istringstream left(ReadFile(scratch / "left.txt"));
   for (std::string line; std::getline(left, line);) {
     const size_t first = line.find("||");
-    if (first != std::string::npos) result.left.push_back(line.substr(first + 2, line.find("||", first + 2) - first - 2));
+    if (first != std::string::npos)
+      result.left.push_back(line.substr(first + 2, line.find("||", first + 2) - first - 2));
   }
   std::smatch match;
   const std::string summary = err.str();
@@ -133,10 +143,11 @@ void Report(const char* label, const RunResult& run, const RunResult& clean, con
     if (!seen.insert(id).second) ++twice;
   for (const auto& id : listed)
     if (!seen.contains(id)) ++lost;
-  std::printf("%-14s exit %d, %.1f s: written %zu (incomplete %d), failed %d, left %zu; lost %zu, twice %zu; "
-              "%zu of %zu written rows differ from the clean run (%.2f%%)\n",
-              label, run.exitCode, run.seconds, run.rows.size(), run.incomplete, run.failed, run.left.size(), lost,
-              twice, differing, run.rows.size(), run.rows.empty() ? 0.0 : 100.0 * differing / run.rows.size());
+  std::printf(
+      "%-14s exit %d, %.1f s: written %zu (incomplete %d), failed %d, left %zu; lost %zu, twice %zu; "
+      "%zu of %zu written rows differ from the clean run (%.2f%%)\n",
+      label, run.exitCode, run.seconds, run.rows.size(), run.incomplete, run.failed, run.left.size(), lost, twice,
+      differing, run.rows.size(), run.rows.empty() ? 0.0 : 100.0 * differing / run.rows.size());
 }
 
 }  // namespace

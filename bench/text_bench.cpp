@@ -18,7 +18,8 @@ using namespace vendral::text::literals;
 const std::string& ItemPage() {
   static const std::string page = [] {
     std::string body;
-    const std::string chunk = "<div class=\"tb-detail\"><span class=\"tb-title\">"_gbk + "正品特价女装连衣裙夏季新款"_gbk +
+    const std::string chunk = "<div class=\"tb-detail\"><span class=\"tb-title\">"_gbk +
+                              "正品特价女装连衣裙夏季新款"_gbk +
                               "</span><IMG class=\"x\" src=\"\"http://img.example.cn/a/1.jpg\"\" />"
                               "<p style=\"color:#333\">" +
                               "包邮 七天无理由退换 品质保证"_gbk + "</p>\r\n";
@@ -63,10 +64,11 @@ void RunFindAll(benchmark::State& state, const std::string& pattern, RegexPreset
 }
 
 void BM_FindAll_NonMallSkuBlock(benchmark::State& state) {
-  RunFindAll(state,
-             "\";(.*?);\":\r\n {\r\n \"skuId\" : \".*?\",\r\n \"oversold\":\r\n     \"false\"\r\n ,\r\n     \"price\" : "
-             "\"(.*?)\",\r\n     \"stock\" :\r\n       \".*?\"\r\n       }",
-             RegexPreset::Script);
+  RunFindAll(
+      state,
+      "\";(.*?);\":\r\n {\r\n \"skuId\" : \".*?\",\r\n \"oversold\":\r\n     \"false\"\r\n ,\r\n     \"price\" : "
+      "\"(.*?)\",\r\n     \"stock\" :\r\n       \".*?\"\r\n       }",
+      RegexPreset::Script);
 }
 BENCHMARK(BM_FindAll_NonMallSkuBlock);
 

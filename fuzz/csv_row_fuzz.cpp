@@ -32,12 +32,13 @@ size_t RecordFields(const std::string& text, size_t& end) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FuzzedDataProvider data(bytes, size);
-  const package::PackageLayout version = data.ConsumeBool() ? package::PackageLayout::Version4 : package::PackageLayout::Version5;
+  const package::PackageLayout version =
+      data.ConsumeBool() ? package::PackageLayout::Version4 : package::PackageLayout::Version5;
   package::ItemRecord item;
-  for (std::string* field : {&item.itemId, &item.title, &item.cid, &item.foodParams, &item.price, &item.num,
-                             &item.locationState, &item.locationCity, &item.cateProps, &item.inputPids,
-                             &item.inputValues, &item.propAlias, &item.skuProps, &item.subtitle,
-                             &item.wireless_desc, &item.picture})
+  for (std::string* field :
+       {&item.itemId, &item.title, &item.cid, &item.foodParams, &item.price, &item.num, &item.locationState,
+        &item.locationCity, &item.cateProps, &item.inputPids, &item.inputValues, &item.propAlias, &item.skuProps,
+        &item.subtitle, &item.wireless_desc, &item.picture})
     *field = data.ConsumeRandomLengthString(64);
   item.isMall = data.ConsumeBool();
   item.description = data.ConsumeRemainingBytesAsString();

@@ -11,12 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   package::SettingsMirrors mirrors;
   const package::GenerationSettings page = app::LoadSettings(ini, mirrors);
   std::map<std::string, std::string> written;
-  const app::SaveOutcome outcome = app::SaveSettings(page, mirrors, [&](const std::string& section,
-                                                                         const std::string& key,
-                                                                         const std::string& value) {
-    written[section + "/" + key] = value;
-    return true;
-  });
+  const app::SaveOutcome outcome = app::SaveSettings(
+      page, mirrors, [&](const std::string& section, const std::string& key, const std::string& value) {
+        written[section + "/" + key] = value;
+        return true;
+      });
   FUZZ_CHECK(outcome != app::SaveOutcome::WriteFailed);  // every write above succeeds
   return 0;
 }

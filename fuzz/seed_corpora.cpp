@@ -20,8 +20,7 @@ void Write(const fs::path& folder, const std::string& name, const std::string& b
   std::ofstream(folder / name, std::ios::binary) << bytes;
 }
 
-std::string Serve(SimRouter& router, const std::string& target, bool tls = false,
-                  const std::string& referer = {}) {
+std::string Serve(SimRouter& router, const std::string& target, bool tls = false, const std::string& referer = {}) {
   vendral::loopback::RecordedRequest request;
   request.method = "GET";
   request.version = "HTTP/1.1";
@@ -75,8 +74,9 @@ int main(int argc, char** argv) {
     Write(out / "text_between_fuzz", "listing-" + std::to_string(shop), listing.substr(0, 20000));
   }
   Write(out / "credentials_fuzz", "service", CredentialsText(credentials));
-  Write(out / "list_file_fuzz", "list", "a||41000000001||75.00||http://127.0.0.1:8080/item.htm?id=41000000001\r\n"
-                                        "b||41000000002||||http://127.0.0.1:8080/item.htm?id=41000000002\r\n");
+  Write(out / "list_file_fuzz", "list",
+        "a||41000000001||75.00||http://127.0.0.1:8080/item.htm?id=41000000001\r\n"
+        "b||41000000002||||http://127.0.0.1:8080/item.htm?id=41000000002\r\n");
   Write(out / "options_file_fuzz", "options",
         "[DL_PIC]\r\ndownload=\xd5\xe6\r\ntaobao_only=\xbc\xd9\r\nfall=3\r\nqcl=3\r\nqcllr=http://x/\r\n"
         "zly=1\r\nxsby=2\r\nbmby=2\r\nqccx=1\r\n[SAVE]\r\ntype=4\r\n");

@@ -20,10 +20,16 @@ namespace {
 
 using namespace text::literals;
 
-const std::string& True() { return "真"_gbk; }
-const std::string& False() { return "假"_gbk; }
+const std::string& True() {
+  return "真"_gbk;
+}
+const std::string& False() {
+  return "假"_gbk;
+}
 
-bool CheckedUnlessTwo(const std::string& value) { return !value.empty() && value != "2"; }
+bool CheckedUnlessTwo(const std::string& value) {
+  return !value.empty() && value != "2";
+}
 
 // A choice of three stored as "1".."3": a missing value gives the default, any other value leaves
 // the control with nothing chosen.
@@ -142,10 +148,11 @@ std::string SettingsText(const GenerationSettings& page) {
   SettingsMirrors ignored;
   GenerationSettings withoutRules = page;
   withoutRules.rules = {};
-  SaveSettings(withoutRules, ignored, [&](const std::string& section, const std::string& key, const std::string& value) {
-    ini.SetValue(section.c_str(), key.c_str(), value.c_str());
-    return true;
-  });
+  SaveSettings(withoutRules, ignored,
+               [&](const std::string& section, const std::string& key, const std::string& value) {
+                 ini.SetValue(section.c_str(), key.c_str(), value.c_str());
+                 return true;
+               });
   // The rules go in whole, also where a save would stop before them or refuse them, so that a
   // resumed run shapes its rows as the first part did.
   for (const auto& [key, field] : kRuleKeys) ini.SetValue("RULES", key, (page.rules.*field).c_str());

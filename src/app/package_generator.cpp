@@ -1,8 +1,8 @@
 #include "app/package_generator.h"
 
+#include "app/options_file.h"
 #include "package/net_item_fetcher.h"
 #include "package/row_cleanup.h"
-#include "app/options_file.h"
 
 namespace vendral::app {
 
@@ -40,7 +40,9 @@ PackageGenerator::PackageGenerator(AppState& state, const net::EndpointSettings&
                                }},
           [this] { return state_.settings.Get().mirrors.layout; }, setup_.files ? *setup_.files : disk_) {}
 
-std::string JournalFolder(const std::string& dataFolder) { return dataFolder + "/runs"; }
+std::string JournalFolder(const std::string& dataFolder) {
+  return dataFolder + "/runs";
+}
 
 std::optional<package::JournalContents> PackageGenerator::InterruptedRun(const std::string& packagePath) const {
   return package::ReadJournalFile(package::JournalPathFor(journalFolder_, packagePath));

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "package/run_shell.h"
 #include "net/endpoint_settings.h"
 #include "net/net_context.h"
 #include "package/category_props.h"
 #include "package/item_worker.h"
 #include "package/run_control.h"
 #include "package/run_journal.h"
+#include "package/run_shell.h"
 #include "text/file_store.h"
 #include "text/local_time.h"
 
@@ -19,9 +19,9 @@ namespace vendral::app {
 
 // What a generation run is built from; the front ends fill it from their options.
 struct GeneratorSetup {
-  std::string dataFolder;     // holds options/, the category cache and runs/ (the run journals)
-  std::string desktopFolder;  // file-name bytes; the default package folder goes there
-  net::NetContext net;        // the process's cookie store and trust anchor
+  std::string dataFolder;            // holds options/, the category cache and runs/ (the run journals)
+  std::string desktopFolder;         // file-name bytes; the default package folder goes there
+  net::NetContext net;               // the process's cookie store and trust anchor
   text::FileStore* files = nullptr;  // where a run writes; null: the local disk
 };
 
@@ -33,8 +33,8 @@ std::string JournalFolder(const std::string& dataFolder);
 // category cache of the data folder, the clean-up passes, and the controller that runs them.
 class PackageGenerator {
  public:
-  PackageGenerator(AppState& state, const net::EndpointSettings& endpoints, GeneratorSetup setup, package::RunShell& shell,
-                   const text::LocalClock& clock);
+  PackageGenerator(AppState& state, const net::EndpointSettings& endpoints, GeneratorSetup setup,
+                   package::RunShell& shell, const text::LocalClock& clock);
   PackageGenerator(const PackageGenerator&) = delete;
   PackageGenerator& operator=(const PackageGenerator&) = delete;
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <ostream>
 
-#include "package/run_shell.h"
 #include "collect/item_list.h"
+#include "package/run_shell.h"
 
 namespace vendral::cli {
 

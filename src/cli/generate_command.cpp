@@ -40,10 +40,10 @@ struct GenerateOptions {
 // Parses "--name value" pairs; returns an error text or empty.
 std::string ParseArgs(const std::vector<std::string>& args, GenerateOptions& options) {
   const std::map<std::string, std::string GenerateOptions::*> flags = {
-      {"--list", &GenerateOptions::listPath},         {"--out", &GenerateOptions::outPath},
-      {"--format", &GenerateOptions::format},         {"--options", &GenerateOptions::optionsPath},
+      {"--list", &GenerateOptions::listPath},           {"--out", &GenerateOptions::outPath},
+      {"--format", &GenerateOptions::format},           {"--options", &GenerateOptions::optionsPath},
       {"--endpoints", &GenerateOptions::endpointsPath}, {"--credentials", &GenerateOptions::credentialsSource},
-      {"--data-dir", &GenerateOptions::dataDir},      {"--remaining", &GenerateOptions::remainingPath},
+      {"--data-dir", &GenerateOptions::dataDir},        {"--remaining", &GenerateOptions::remainingPath},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--strict" || args[i] == "--resume") {

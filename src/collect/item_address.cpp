@@ -32,7 +32,9 @@ std::string FindItemTitle(const std::string& page) {
   return title;
 }
 
-const std::string& ItemAddressFailureMessage() { return "  地址输入不正确，未识别到宝贝！"_gbk; }
+const std::string& ItemAddressFailureMessage() {
+  return "  地址输入不正确，未识别到宝贝！"_gbk;
+}
 
 AddAddressResult RecognizeItemPage(const std::string& page, const std::string& address) {
   AddAddressResult result;

@@ -12,7 +12,9 @@ using namespace text::literals;
 namespace {
 
 // The listing always runs as worker 1, which its lines show.
-const std::string& WorkerPrefix() { return "  线程：1"_gbk; }
+const std::string& WorkerPrefix() {
+  return "  线程：1"_gbk;
+}
 
 }  // namespace
 
@@ -41,7 +43,9 @@ ListingState ListPager::State() const {
   return state_;
 }
 
-void ListPager::Log(const std::string& message) { frontEnd_.AppendLog(text::LogTime(clock_.Now()) + message + "\r\n"); }
+void ListPager::Log(const std::string& message) {
+  frontEnd_.AppendLog(text::LogTime(clock_.Now()) + message + "\r\n");
+}
 
 void ListPager::LogSecuritySightings(int sightings) {
   for (int i = 0; i < sightings; ++i) Log(WorkerPrefix() + "  淘宝锁定，请换账号登陆或换IP或稍后再试！"_gbk);

@@ -8,7 +8,9 @@ namespace vendral::collect {
 namespace {
 
 // The address tests respect letter case, unlike the marker cuts of TextBetween.
-bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const char* part) {
+  return text.find(part) != std::string::npos;
+}
 
 }  // namespace
 

@@ -13,7 +13,8 @@ size_t FindIgnoreCase(std::string_view text, std::string_view word, size_t from 
   for (size_t i = from; i + word.size() <= text.size(); ++i) {
     bool equal = true;
     for (size_t j = 0; j < word.size() && equal; ++j)
-      equal = std::tolower(static_cast<unsigned char>(text[i + j])) == std::tolower(static_cast<unsigned char>(word[j]));
+      equal =
+          std::tolower(static_cast<unsigned char>(text[i + j])) == std::tolower(static_cast<unsigned char>(word[j]));
     if (equal) return i;
   }
   return std::string_view::npos;
@@ -54,8 +55,8 @@ PageAddress ParsePageAddress(std::string_view address) {
 
   std::string_view hostAndPort;
   if (FindIgnoreCase(address.substr(0, 7), "http://") == 0)
-    hostAndPort = address.substr(7, address.find('/', 7) == std::string_view::npos ? std::string_view::npos
-                                                                                  : address.find('/', 7) - 7);
+    hostAndPort = address.substr(
+        7, address.find('/', 7) == std::string_view::npos ? std::string_view::npos : address.find('/', 7) - 7);
   else
     hostAndPort = address.substr(0, address.find('/'));
   const auto colon = hostAndPort.find(':');
@@ -66,9 +67,8 @@ PageAddress ParsePageAddress(std::string_view address) {
     // port is sent to that port (a test or simulated server listens on one of its own).
     parts.port = 443;
     if (FindIgnoreCase(address.substr(0, 8), "https://") == 0) {
-      const std::string_view authority = address.substr(8, address.find('/', 8) == std::string_view::npos
-                                                               ? std::string_view::npos
-                                                               : address.find('/', 8) - 8);
+      const std::string_view authority = address.substr(
+          8, address.find('/', 8) == std::string_view::npos ? std::string_view::npos : address.find('/', 8) - 8);
       const auto portColon = authority.find(':');
       if (portColon != std::string_view::npos) parts.port = LeadingPort(authority.substr(portColon + 1));
     }

@@ -11,17 +11,17 @@ namespace vendral::net {
 // the first '/' or ':' once every "http://" and "https://" is taken out; the target starts at the
 // first '/' after the host's first appearance.
 struct PageAddress {
-  bool https = false;   // "https://" anywhere in the address, letter case ignored
-  std::string host;     // lower case
-  uint16_t port = 0;    // 0: the address names no usable port
-  std::string object;   // request target, query included; "/" when the address has no path
+  bool https = false;  // "https://" anywhere in the address, letter case ignored
+  std::string host;    // lower case
+  uint16_t port = 0;   // 0: the address names no usable port
+  std::string object;  // request target, query included; "/" when the address has no path
 };
 PageAddress ParsePageAddress(std::string_view address);
 
 // Where GuardedFetch sends an address ("http://" scheme or none).
 struct FetchAddress {
-  std::string host;     // lower case
-  uint16_t port = 0;    // 0: no usable port (an "https://" address ends up here)
+  std::string host;   // lower case
+  uint16_t port = 0;  // 0: no usable port (an "https://" address ends up here)
   std::string object;
 };
 FetchAddress ParseFetchAddress(std::string_view address);

@@ -20,8 +20,8 @@ class CancelToken {
 
  private:
   std::atomic<bool> cancelled_{false};
-  std::mutex mutex_;              // guards waiters_
-  std::vector<void*> waiters_;    // CURLM handles of transfers in flight
+  std::mutex mutex_;            // guards waiters_
+  std::vector<void*> waiters_;  // CURLM handles of transfers in flight
 };
 
 }  // namespace vendral::net

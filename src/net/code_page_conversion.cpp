@@ -4,7 +4,8 @@
 
 namespace vendral::net {
 
-std::string CodePageConversion(std::string_view bytes, int conversion, const text::TraditionalToSimplified& simplifier) {
+std::string CodePageConversion(std::string_view bytes, int conversion,
+                               const text::TraditionalToSimplified& simplifier) {
   if (conversion != 1 && conversion != 2) return std::string(bytes);
   const std::string_view textPart = bytes.substr(0, bytes.find('\0'));
   if (conversion == 1) return text::Utf8ToGbk(textPart);

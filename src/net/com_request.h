@@ -25,7 +25,7 @@ struct ComRequestArguments {
   int timeoutSeconds = 0;                      // limit of each stage; 0: 15
   std::string proxyUser;
   std::string proxyPassword;
-  std::string referer;                         // empty: set to the address
+  std::string referer;  // empty: set to the address
 };
 
 // One synchronous request on the calling thread, bounded by its stage limits (connecting, and the

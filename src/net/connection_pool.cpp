@@ -76,8 +76,8 @@ struct ConnectionPool::Impl {
   CURLSH* share = nullptr;
   std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;  // one per kind of data the share holds
 
-  mutable std::mutex mutex;             // guards the members below
-  std::vector<CURLM*> idle;             // sessions not lent out, most recently returned last
+  mutable std::mutex mutex;  // guards the members below
+  std::vector<CURLM*> idle;  // sessions not lent out, most recently returned last
   size_t sessions = 0;
   std::map<std::string, std::unique_ptr<TrustSlot>> trust;  // by extra anchor file
 

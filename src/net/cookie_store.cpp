@@ -32,7 +32,8 @@ bool Storable(std::string_view text) {
 }
 
 bool IsIpAddress(std::string_view host) {
-  return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); });
+  return !host.empty() && std::all_of(host.begin(), host.end(),
+                                      [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 constexpr std::string_view kHttpOnlyPrefix = "#HttpOnly_";
@@ -133,7 +134,8 @@ void CookieStore::Store(std::string_view host, std::string_view name, std::strin
     attributes = end == std::string_view::npos ? std::string_view() : attributes.substr(end + 1);
     const auto equals = attribute.find('=');
     const std::string key = Lower(TrimSpaces(attribute.substr(0, equals)));
-    const std::string argument(equals == std::string_view::npos ? std::string_view() : TrimSpaces(attribute.substr(equals + 1)));
+    const std::string argument(equals == std::string_view::npos ? std::string_view()
+                                                                : TrimSpaces(attribute.substr(equals + 1)));
     if (key == "domain" && !argument.empty()) {
       std::string wanted = Lower(argument);
       if (wanted.front() == '.') wanted.erase(0, 1);

@@ -16,7 +16,7 @@ inline constexpr const char* kGuardedAcceptLine =
 // The arguments of GuardedFetch after the address. A member left at its default counts as omitted;
 // the optional out-texts count as supplied when they hold a value.
 struct GuardedFetchArguments {
-  std::string method;                          // "GET" or "POST" in any letter case; empty: GET
+  std::string method;  // "GET" or "POST" in any letter case; empty: GET
   std::string postData;
   std::string cookies;                         // value of the Cookie line to send
   std::optional<std::string> returnedCookies;  // supplied: receives "a=1; b=2" set by the reply

@@ -22,9 +22,9 @@ inline constexpr const char* kFormContentTypeLine = "Content-Type: application/x
 // One page request as the caller describes it.
 struct PageExchange {
   std::string address;
-  std::string verb = "GET";     // "GET" or "POST"; any other verb sends nothing
-  std::string proxy;            // "host:port", used for plain HTTP only; empty: direct
-  std::string headers;          // extra header lines, each ended by CR LF
+  std::string verb = "GET";  // "GET" or "POST"; any other verb sends nothing
+  std::string proxy;         // "host:port", used for plain HTTP only; empty: direct
+  std::string headers;       // extra header lines, each ended by CR LF
   std::string postData;
   std::string cookies;          // value of the Cookie line
   bool followRedirects = true;  // plain HTTP only; HTTPS requests always follow redirects

@@ -9,13 +9,13 @@ struct TransferOutcome;
 // How a request ended, as a caller that retries needs to know it. The request facilities keep
 // their own answers (the body or their failure text); this says whether trying again may help.
 enum class RequestFault {
-  kNone,           // an answer arrived whole (whatever its status below 500): never retried
-  kConnection,     // refused, reset, or closed before or during the answer
-  kServerError,    // the server answered with a 5xx status
-  kShortBody,      // the body ended before its announced length
-  kTimedOut,       // the request's limit passed
-  kCancelled,      // the run's stop ended it: not retried
-  kNotSent,        // refused before sending (an unusable address), or a body over the cap
+  kNone,         // an answer arrived whole (whatever its status below 500): never retried
+  kConnection,   // refused, reset, or closed before or during the answer
+  kServerError,  // the server answered with a 5xx status
+  kShortBody,    // the body ended before its announced length
+  kTimedOut,     // the request's limit passed
+  kCancelled,    // the run's stop ended it: not retried
+  kNotSent,      // refused before sending (an unusable address), or a body over the cap
 };
 
 // True for the faults a later try may not meet: connection faults, 5xx answers, short bodies and

@@ -9,8 +9,8 @@ namespace vendral::net {
 
 std::string ApiTimeStamp(const text::LocalDateTime& now) {
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour, now.minute,
-                now.second);
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour,
+                now.minute, now.second);
   return stamp;
 }
 
@@ -25,8 +25,8 @@ std::string ApiSignature(std::string_view secret, const std::vector<ApiParameter
   std::string signed_text(secret);
   for (const auto& pair : pairs) signed_text += pair.name + pair.value;
   signed_text += secret;
-  return text::HexText(
-      std::string_view(reinterpret_cast<const char*>(text::Md5Digest(signed_text).data()), 16), /*upperCase=*/true);
+  return text::HexText(std::string_view(reinterpret_cast<const char*>(text::Md5Digest(signed_text).data()), 16),
+                       /*upperCase=*/true);
 }
 
 std::string BuildSignedApiUrl(std::string_view gatewayHost, const SignedApiCall& call, const text::LocalClock& clock) {
@@ -47,7 +47,8 @@ std::string BuildSignedApiUrl(std::string_view gatewayHost, const SignedApiCall&
     if (!query.empty()) query += '&';
     query += pair.name + "=" + pair.value;
   }
-  return "http://" + std::string(gatewayHost) + "/router/rest?" + query + "&sign=" + ApiSignature(call.appSecret, pairs);
+  return "http://" + std::string(gatewayHost) + "/router/rest?" + query +
+         "&sign=" + ApiSignature(call.appSecret, pairs);
 }
 
 }  // namespace vendral::net

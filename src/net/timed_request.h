@@ -15,9 +15,9 @@ const std::string& TimedRequestTimeoutMessage();
 // The arguments of TimedRequest after the address. A member left at its default counts as omitted;
 // the optional out-texts count as supplied when they hold a value.
 struct TimedRequestArguments {
-  int method = 0;                              // 1: POST, anything else: GET
-  std::string proxy;                           // "host:port" for plain HTTP; empty: direct
-  std::string headers;                         // extra header lines, each ended by CR LF
+  int method = 0;       // 1: POST, anything else: GET
+  std::string proxy;    // "host:port" for plain HTTP; empty: direct
+  std::string headers;  // extra header lines, each ended by CR LF
   std::string postData;
   std::string cookies;                         // value of the Cookie line to send
   std::optional<int> timeoutSeconds;           // none: 60; a supplied 0 times out at once

@@ -4,8 +4,8 @@
 
 #include "package/item_patterns.h"
 #include "text/gbk_literal.h"
-#include "text/replace_text.h"
 #include "text/local_time.h"
+#include "text/replace_text.h"
 #include "text/text_between.h"
 
 namespace vendral::package {
@@ -15,7 +15,6 @@ using namespace text::literals;
 using text::ReplaceEvery;
 using text::TextBetween;
 
-
 std::string DateText(const std::optional<CalendarDate>& date, int plusDays = 0) {
   if (!date) return {};
   const CalendarDate moved = date->AddDays(plusDays);
@@ -24,7 +23,9 @@ std::string DateText(const std::optional<CalendarDate>& date, int plusDays = 0) 
 
 }  // namespace
 
-bool IsMallPage(std::string_view itemPage) { return itemPage.find("天猫Tmall"_gbk) != std::string_view::npos; }
+bool IsMallPage(std::string_view itemPage) {
+  return itemPage.find("天猫Tmall"_gbk) != std::string_view::npos;
+}
 
 std::string ParseTitle(std::string_view itemPage) {
   std::string title = text::TextBetweenFrom(itemPage, "title#引号:#引号"_gbk, "#引号"_gbk, 5000);
@@ -36,7 +37,9 @@ std::string ParseTitle(std::string_view itemPage) {
   return title;
 }
 
-std::string ParseCid(std::string_view itemPage) { return TextBetween(itemPage, "item%5f", "&"); }
+std::string ParseCid(std::string_view itemPage) {
+  return TextBetween(itemPage, "item%5f", "&");
+}
 
 std::string BuildPropsText(std::string_view mobileDetailGbk, text::RegexPattern& regex) {
   std::string section = TextBetween(mobileDetailGbk, "#引号props#引号:"_gbk, ",#引号descInfo"_gbk);
@@ -50,7 +53,8 @@ std::string BuildPropsText(std::string_view mobileDetailGbk, text::RegexPattern&
     size_t start = 0;
     while (true) {
       const size_t comma = value.find(',', start);
-      propsText += name + ":" + value.substr(start, comma == std::string::npos ? std::string::npos : comma - start) + ";";
+      propsText +=
+          name + ":" + value.substr(start, comma == std::string::npos ? std::string::npos : comma - start) + ";";
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
@@ -129,9 +133,9 @@ void ExtractFoodParams(ItemRecord& item) {
   item.foodParams = params;
 
   const std::pair<std::string, const std::string*> entries[] = {
-      {"厂家联系方式:"_gbk, &contact}, {"产品标准号:"_gbk, &designCode}, {"厂名:"_gbk, &factory},
+      {"厂家联系方式:"_gbk, &contact}, {"产品标准号:"_gbk, &designCode},   {"厂名:"_gbk, &factory},
       {"厂址:"_gbk, &factorySite},     {"食品添加剂:"_gbk, &foodAdditive}, {"配料表:"_gbk, &mix},
-      {"保质期:"_gbk, &period},        {"储藏方法:"_gbk, &planStorage},  {"生产许可证编号:"_gbk, &licenceNumber},
+      {"保质期:"_gbk, &period},        {"储藏方法:"_gbk, &planStorage},    {"生产许可证编号:"_gbk, &licenceNumber},
   };
   for (const auto& [label, value] : entries) ReplaceEvery(item.propsText, label + *value + ";", "");
 }

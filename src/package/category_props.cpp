@@ -27,11 +27,9 @@ using text::ReplaceEvery;
 namespace fs = std::filesystem;
 constexpr auto kScript = text::RegexPreset::Script;
 
-
 bool IsPlainDecimal(std::string_view id) {
-  return !id.empty() && id.size() <= 20 && std::all_of(id.begin(), id.end(), [](char c) {
-    return std::isdigit(static_cast<unsigned char>(c));
-  });
+  return !id.empty() && id.size() <= 20 &&
+         std::all_of(id.begin(), id.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 // A marketplace text for use inside a pattern. The texts arrive with "(", ")", "/", "+" and "*"

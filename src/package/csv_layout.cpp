@@ -93,17 +93,55 @@ std::string JoinFields(const std::vector<Field>& fields, size_t descriptionColum
   return line;
 }
 
-constexpr std::array<std::string_view, 49> kVersion5Keys = {
-    "title",         "cid",           "seller_cids",  "stuff_status",   "location_state",
-    "location_city", "item_type",     "price",        "auction_increment", "num",
-    "valid_thru",    "freight_payer", "post_fee",     "ems_fee",        "express_fee",
-    "has_invoice",   "has_warranty",  "approve_status", "has_showcase", "list_time",
-    "description",   "cateProps",     "postage_id",   "has_discount",   "modified",
-    "upload_fail_msg", "picture_status", "auction_point", "picture",    "video",
-    "skuProps",      "inputPids",     "inputValues",  "outer_id",       "propAlias",
-    "auto_fill",     "num_id",        "local_cid",    "navigation_type", "user_name",
-    "syncStatus",    "is_lighting_consigment", "is_xinpin", "foodparame", "features",
-    "item_size",     "item_weight",   "wireless_desc", "subtitle"};
+constexpr std::array<std::string_view, 49> kVersion5Keys = {"title",
+                                                            "cid",
+                                                            "seller_cids",
+                                                            "stuff_status",
+                                                            "location_state",
+                                                            "location_city",
+                                                            "item_type",
+                                                            "price",
+                                                            "auction_increment",
+                                                            "num",
+                                                            "valid_thru",
+                                                            "freight_payer",
+                                                            "post_fee",
+                                                            "ems_fee",
+                                                            "express_fee",
+                                                            "has_invoice",
+                                                            "has_warranty",
+                                                            "approve_status",
+                                                            "has_showcase",
+                                                            "list_time",
+                                                            "description",
+                                                            "cateProps",
+                                                            "postage_id",
+                                                            "has_discount",
+                                                            "modified",
+                                                            "upload_fail_msg",
+                                                            "picture_status",
+                                                            "auction_point",
+                                                            "picture",
+                                                            "video",
+                                                            "skuProps",
+                                                            "inputPids",
+                                                            "inputValues",
+                                                            "outer_id",
+                                                            "propAlias",
+                                                            "auto_fill",
+                                                            "num_id",
+                                                            "local_cid",
+                                                            "navigation_type",
+                                                            "user_name",
+                                                            "syncStatus",
+                                                            "is_lighting_consigment",
+                                                            "is_xinpin",
+                                                            "foodparame",
+                                                            "features",
+                                                            "item_size",
+                                                            "item_weight",
+                                                            "wireless_desc",
+                                                            "subtitle"};
 
 constexpr size_t kDescriptionColumn = 20;  // the same place in the 5.x and the native layout
 
@@ -112,13 +150,55 @@ std::vector<Field> Version5Fields(const ItemRecord& item) {
   const bool q = true;
   const bool u = false;
   return {
-      {item.title, q}, {item.cid, u}, {"", q}, {"1", u}, {item.locationState, q}, {item.locationCity, q},
-      {"1", u}, {item.price, u}, {"0", u}, {item.num, u}, {"7", u}, {"0", u}, {"", u}, {"", u}, {"", u},
-      {"0", u}, {"0", u}, {"1", u}, {"0", u}, {"", q}, {item.description, q}, {item.cateProps, q}, {"0", u},
-      {"0", u}, {"", q}, {"200", u}, {"", u}, {"0", u}, {item.picture, q}, {"", q}, {item.skuProps, q},
-      {item.inputPids, q}, {item.inputValues, q}, {"", q}, {item.propAlias, q}, {"0", u}, {item.itemId, u},
-      {"0", u}, {"2", u}, {"", u}, {"1", u}, {"0", u}, {"0", u}, {item.foodParams, u}, {"", q}, {"", u},
-      {"", u}, {item.wireless_desc, q}, {item.subtitle, q},
+      {item.title, q},
+      {item.cid, u},
+      {"", q},
+      {"1", u},
+      {item.locationState, q},
+      {item.locationCity, q},
+      {"1", u},
+      {item.price, u},
+      {"0", u},
+      {item.num, u},
+      {"7", u},
+      {"0", u},
+      {"", u},
+      {"", u},
+      {"", u},
+      {"0", u},
+      {"0", u},
+      {"1", u},
+      {"0", u},
+      {"", q},
+      {item.description, q},
+      {item.cateProps, q},
+      {"0", u},
+      {"0", u},
+      {"", q},
+      {"200", u},
+      {"", u},
+      {"0", u},
+      {item.picture, q},
+      {"", q},
+      {item.skuProps, q},
+      {item.inputPids, q},
+      {item.inputValues, q},
+      {"", q},
+      {item.propAlias, q},
+      {"0", u},
+      {item.itemId, u},
+      {"0", u},
+      {"2", u},
+      {"", u},
+      {"1", u},
+      {"0", u},
+      {"0", u},
+      {item.foodParams, u},
+      {"", q},
+      {"", u},
+      {"", u},
+      {item.wireless_desc, q},
+      {item.subtitle, q},
   };
 }
 
@@ -160,7 +240,8 @@ std::string NativeHeader() {
 
 std::string PackageHeader(PackageLayout layout) {
   if (layout == PackageLayout::Version4) {
-    return "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,运费承担,平邮,EMS,快递,"
+    return "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,运费承担,平邮,EMS,"
+           "快递,"
            "付款方式,支付宝,发票,保修,自动重发,放入仓库,橱窗推荐,开始时间,心情故事,宝贝描述,宝贝图片,宝贝属性,团购价,"
            "最小团购件数,邮费模版ID,会员打折,修改时间,上传状态,图片状态,返点比例,新图片,视频,销售属性组合,用户输入ID串,"
            "用户输入名-值对,商家编码,销售属性别名,代充类型,宝贝编号,数字ID,宝贝链接 \r\n"_gbk;
@@ -168,9 +249,12 @@ std::string PackageHeader(PackageLayout layout) {
   if (layout == PackageLayout::Version5Native) return NativeHeader();
   return "version 1.00" + std::string(47, ',') + "\r\n" +
          Joined(std::vector<std::string_view>(kVersion5Keys.begin(), kVersion5Keys.end()), ',') + "\r\n" +
-         "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,运费承担,平邮,EMS,快递,发票,"
-         "保修,放入仓库,橱窗推荐,开始时间,宝贝描述,宝贝属性,邮费模版ID,会员打折,修改时间,上传状态,图片状态,返点比例,新图片,"
-         "视频,销售属性组合,用户输入ID串,用户输入名-值对,商家编码,销售属性别名,代充类型,数字ID,本地ID,宝贝分类,账户名称,"
+         "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,运费承担,平邮,EMS,"
+         "快递,发票,"
+         "保修,放入仓库,橱窗推荐,开始时间,宝贝描述,宝贝属性,邮费模版ID,会员打折,修改时间,上传状态,图片状态,返点比例,"
+         "新图片,"
+         "视频,销售属性组合,用户输入ID串,用户输入名-值对,商家编码,销售属性别名,代充类型,数字ID,本地ID,宝贝分类,"
+         "账户名称,"
          "宝贝状态,闪电发货,新品,食品专项,尺码库,物流体积,物流重量,无线详情,宝贝卖点\r\n"_gbk;
 }
 
@@ -180,15 +264,56 @@ std::string BuildPackageRow(const ItemRecord& item, PackageLayout layout, std::s
   if (layout == PackageLayout::Version4) {
     const std::string alias = item.propAlias + ";";
     const std::string link = "http://" + std::string(mallItemPageHost) + "/item.htm?id=" + item.itemId + "&";
-    return JoinFields({
-        {item.title, q}, {item.cid, u}, {"", q}, {"0", u}, {item.locationState, q}, {item.locationCity, q},
-        {"1", q}, {item.price, u}, {"0", u}, {item.num, u}, {"7", u}, {"0", u}, {"", u}, {"", u}, {"", u},
-        {"", u}, {"", u}, {"0", u}, {"0", u}, {"1", u}, {"0", u}, {"1", u}, {"", q}, {"", u},
-        {item.description, q}, {"", u}, {item.cateProps, q}, {"", u}, {"", u}, {"0", u}, {"0", u}, {"", q},
-        {"200", u}, {"", u}, {"0", u}, {item.picture, q}, {"", q}, {item.skuProps, q}, {item.inputPids, q},
-        {item.inputValues, q}, {"", q}, {alias, q}, {"0", u}, {item.itemId, q}, {item.itemId, u}, {link, q},
-    },
-                      24);
+    return JoinFields(
+        {
+            {item.title, q},
+            {item.cid, u},
+            {"", q},
+            {"0", u},
+            {item.locationState, q},
+            {item.locationCity, q},
+            {"1", q},
+            {item.price, u},
+            {"0", u},
+            {item.num, u},
+            {"7", u},
+            {"0", u},
+            {"", u},
+            {"", u},
+            {"", u},
+            {"", u},
+            {"", u},
+            {"0", u},
+            {"0", u},
+            {"1", u},
+            {"0", u},
+            {"1", u},
+            {"", q},
+            {"", u},
+            {item.description, q},
+            {"", u},
+            {item.cateProps, q},
+            {"", u},
+            {"", u},
+            {"0", u},
+            {"0", u},
+            {"", q},
+            {"200", u},
+            {"", u},
+            {"0", u},
+            {item.picture, q},
+            {"", q},
+            {item.skuProps, q},
+            {item.inputPids, q},
+            {item.inputValues, q},
+            {"", q},
+            {alias, q},
+            {"0", u},
+            {item.itemId, q},
+            {item.itemId, u},
+            {link, q},
+        },
+        24);
   }
   const std::vector<Field> version5 = Version5Fields(item);
   if (layout == PackageLayout::Version5) return JoinFields(version5, kDescriptionColumn);

@@ -13,7 +13,6 @@ using namespace text::literals;
 using text::ReplaceEvery;
 using text::TextBetween;
 
-
 }  // namespace
 
 void FetchDescriptionTexts(ItemRecord& item, ItemFetcher& fetcher, text::RegexPattern& regex,

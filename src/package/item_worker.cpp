@@ -69,7 +69,8 @@ ItemOutcome ItemWorker::ProcessItem(int rowIndex, RunState& run) {
   const ItemOutcome stopped;
 
   // The item data (open platform, proxy or page, by configuration) decides mall or not.
-  item_.itemPage = text::ReplaceZeroBytes(fetcher_->FetchItemData(item_.itemId, credential.appKey, credential.appSecret));
+  item_.itemPage =
+      text::ReplaceZeroBytes(fetcher_->FetchItemData(item_.itemId, credential.appKey, credential.appSecret));
   item_.isMall = IsMallPage(item_.itemPage);
   failed.After("基本信息"_gbk);
   if (!run.gate.Pass()) return stopped;
@@ -80,8 +81,8 @@ ItemOutcome ItemWorker::ProcessItem(int rowIndex, RunState& run) {
   WidenedPage page(item_.itemPage);
 
   // The mobile detail answer (UTF-8) gives the item's properties text.
-  const std::string mobileDetail = text::ReplaceZeroBytes(
-      text::Utf8ToGbk(fetcher_->Get("http://" + endpoints.mobileDetailHost + "/cache/wdetail/5.0/?id=" + item_.itemId)));
+  const std::string mobileDetail = text::ReplaceZeroBytes(text::Utf8ToGbk(
+      fetcher_->Get("http://" + endpoints.mobileDetailHost + "/cache/wdetail/5.0/?id=" + item_.itemId)));
   item_.propsText = BuildPropsText(mobileDetail, regex_);
   failed.After("宝贝属性"_gbk);
   if (!run.gate.Pass()) return stopped;

@@ -13,9 +13,9 @@ namespace vendral::package {
 // connection, a 5xx answer, a body shorter than announced, a time-out). An answer that arrived
 // whole is never tried again.
 struct RetryPolicy {
-  int tries = 3;                                    // the first and up to two more
-  std::chrono::milliseconds firstPause{400};        // before the second try; doubled for each later one
-  double jitter = 0.5;                              // each pause grows by up to this share, at random
+  int tries = 3;                              // the first and up to two more
+  std::chrono::milliseconds firstPause{400};  // before the second try; doubled for each later one
+  double jitter = 0.5;                        // each pause grows by up to this share, at random
 };
 
 // The item worker's requests over the real request facilities, tried again after transient faults;

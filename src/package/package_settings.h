@@ -26,18 +26,18 @@ enum class PictureDownload { None, All, PictureSpaceOnly };
 // shows nothing chosen, and saving is refused).
 struct GenerationSettings {
   bool downloadDescriptionPictures = true;
-  bool taobaoSpaceOnly = false;         // only pictures in the marketplace's own picture space
-  bool taobaoSpaceOnlyEnabled = true;   // the choice is locked when description pictures load switched off
+  bool taobaoSpaceOnly = false;        // only pictures in the marketplace's own picture space
+  bool taobaoSpaceOnlyEnabled = true;  // the choice is locked when description pictures load switched off
   std::optional<PictureFailureHandling> pictureFailure = PictureFailureHandling::RetryThenDelete;
   std::optional<LinkHandling> linkHandling = LinkHandling::Remove;
-  std::string replacementLink;          // the address links are replaced with (LinkHandling::Replace)
-  bool customSalesProperties = false;   // kept in the file; steers nothing
+  std::string replacementLink;         // the address links are replaced with (LinkHandling::Replace)
+  bool customSalesProperties = false;  // kept in the file; steers nothing
   bool removeSalesProperties = false;
   bool removeSalesPropertyAliases = false;
   bool removePromotionTables = false;
   PackageLayout layout = PackageLayout::Version5;
-  bool incompleteAsFailed = false;      // an item missing parts after its retries gets no row
-  SellerRulesText rules{};              // the seller's price, title and stock rules as typed
+  bool incompleteAsFailed = false;  // an item missing parts after its retries gets no row
+  SellerRulesText rules{};          // the seller's price, title and stock rules as typed
 };
 
 // The settings that take effect only when loaded or saved, not while the page is edited. Until the

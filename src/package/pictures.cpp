@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "package/item_patterns.h"
-#include "text/gbk_codec.h"
 #include "package/log_text.h"
+#include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
 #include "text/md5_text.h"
 #include "text/text_between.h"
@@ -47,7 +47,9 @@ void ReplaceIgnoringCase(std::string& textInOut, std::string_view from, std::str
   }
 }
 
-long long NowMilliseconds(const text::LocalClock& clock) { return std::stoll(text::UnixTimeStamp(clock, false)); }
+long long NowMilliseconds(const text::LocalClock& clock) {
+  return std::stoll(text::UnixTimeStamp(clock, false));
+}
 
 }  // namespace
 
@@ -226,7 +228,8 @@ void PictureDownloader::DownloadMainPictures(ItemRecord& item, WidenedPage& page
     context.log("  正在下载 第："_gbk + std::to_string(k) + "/" + n + "  张 宝贝主图数据... "_gbk);
     const std::string name = NextPictureName(item, context);
     if (!StorePicture("http:" + values[k - 1], name, context)) continue;
-    item.picture += name + (context.mainPictureLayout == PackageLayout::Version4 ? ":0:" : ":1:") + std::to_string(k - 1) + ":|;";
+    item.picture +=
+        name + (context.mainPictureLayout == PackageLayout::Version4 ? ":0:" : ":1:") + std::to_string(k - 1) + ":|;";
   }
   context.log("  下载完毕 第："_gbk + progress + "  个宝贝   宝贝主图数据！"_gbk);
 }

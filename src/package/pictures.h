@@ -32,15 +32,15 @@ struct PictureContext {
   text::FileStore& files;
   const text::LocalClock& clock;
   std::function<void(const std::string&)> log;  // message without LogTime and CR LF
-  std::string imageFolder;                       // file-name bytes, no trailing separator
+  std::string imageFolder;                      // file-name bytes, no trailing separator
   int workerIndex = 0;
   int rowNumber = 0;
   int totalItems = 0;
   PictureDownload pictureDownload = PictureDownload::All;  // PictureSpaceOnly: only addresses with "taobao"
   PictureFailureHandling pictureFailure = PictureFailureHandling::RetryThenDelete;
   PackageLayout mainPictureLayout = PackageLayout::Version5;  // the mirrored layout
-  std::function<bool()> skuPicturesIn4x;  // the page's layout choice at the moment of naming
-  std::function<bool()> stepBoundary;     // false: the run was stopped, leave at once
+  std::function<bool()> skuPicturesIn4x;                      // the page's layout choice at the moment of naming
+  std::function<bool()> stepBoundary;                         // false: the run was stopped, leave at once
 };
 
 // Stores one worker's pictures; keeps the picture names of one worker unique within a millisecond.

@@ -21,7 +21,9 @@ constexpr std::wstring_view kParentPid = L"\",\"parent_pid\":";
 constexpr std::wstring_view kParentVid = L",\"parent_vid\":";
 constexpr std::wstring_view kPid = L",\"pid\":";
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsDigit(wchar_t c) {
+  return c >= L'0' && c <= L'9';
+}
 
 // FNV-1a over the folded characters: equal keys without case hash alike.
 uint64_t FoldedHash(std::wstring_view text) {
@@ -212,8 +214,7 @@ PropsAnswerIndex::ValueHit PropsAnswerIndex::Value(std::wstring_view value, std:
   size_t searchFrom = 0;
   for (const size_t index : records) {
     const ValueRecord& record = values_[index];
-    if (record.start < searchFrom || !record.labelled ||
-        !SpanIsFolded(record.labelBegin, record.labelEnd, propName))
+    if (record.start < searchFrom || !record.labelled || !SpanIsFolded(record.labelBegin, record.labelEnd, propName))
       continue;
     const Tail tail = MatchTail(record.afterSortOrder);
     if (!tail.found) continue;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -32,8 +32,8 @@ class PropsAnswerIndex {
 
   struct ValueHit {
     bool found = false;
-    std::string pid;          // the property code of the first match
-    std::string vid;          // ":" and the value code of the first match
+    std::string pid;  // the property code of the first match
+    std::string vid;  // ":" and the value code of the first match
     bool severalMatches = false;
   };
   // The value lookup for value V of the property whose values are labelled N.

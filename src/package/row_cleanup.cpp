@@ -48,14 +48,16 @@ void CleanPackageRows(std::vector<std::string>& packageRows, bool normalEnd, con
   if (normalEnd && page.removePromotionTables && AnyRowContains(packageRows, "table", true)) {
     log("  根据设置，正在进行去除促销表格处理……"_gbk);
     regex.Compile(patterns::kPromotionTable, text::RegexPreset::Text);
-    for (auto& row : packageRows) EachQuotedField(row, [&](const std::string& field) { return regex.ReplaceAll(field, ""); });
+    for (auto& row : packageRows)
+      EachQuotedField(row, [&](const std::string& field) { return regex.ReplaceAll(field, ""); });
     log("  促销表格处理完毕"_gbk);
   }
   if (page.linkHandling != LinkHandling::Leave && AnyRowContains(packageRows, "href", normalEnd)) {
     log("  根据设置，正在进行描述超链接处理……"_gbk);
     if (page.linkHandling == LinkHandling::Remove) {
       regex.Compile(patterns::kLink, text::RegexPreset::Text);
-      for (auto& row : packageRows) EachQuotedField(row, [&](const std::string& field) { return regex.ReplaceAll(field, ""); });
+      for (auto& row : packageRows)
+        EachQuotedField(row, [&](const std::string& field) { return regex.ReplaceAll(field, ""); });
     } else {
       regex.Compile(patterns::kLinkTarget, text::RegexPreset::Text);
       // The link goes into a quoted field: its own quotes are doubled like every other.

@@ -55,10 +55,10 @@ struct RunController::Impl {
   std::shared_ptr<RunState> run;
   RunThreads current;
   std::vector<RunThreads> retired;  // stopped runs whose workers may still be leaving
-  std::thread finisher;              // writes the package of a run stopped with Yes
+  std::thread finisher;             // writes the package of a run stopped with Yes
   RunPhase phase = RunPhase::Idle;
-  bool ended = false;  // the run's end (finish or stop) has been claimed
-  bool stopQuestionOpen = false;  // between RequestStop and ResolveStop; the run cannot end meanwhile
+  bool ended = false;                        // the run's end (finish or stop) has been claimed
+  bool stopQuestionOpen = false;             // between RequestStop and ResolveStop; the run cannot end meanwhile
   std::atomic<bool> chosenPathReset{false};  // set when a run ends; the box shows the hint again
 
   void Log(const std::string& message) { shell.AppendLog(text::LogTime(clock.Now()) + message + "\r\n"); }
@@ -177,8 +177,10 @@ struct RunController::Impl {
     }
     // A resumed run's counts are those of the whole package.
     outcome.completion = CompletionData{state.journaledBefore + state.totalItems,
-                                        state.journaledBefore + state.successCount, state.failureCount,
-                                        state.outputFolder, state.incompleteCount,
+                                        state.journaledBefore + state.successCount,
+                                        state.failureCount,
+                                        state.outputFolder,
+                                        state.incompleteCount,
                                         state.packageWritten ? state.packagePath : std::string()};
     outcome.storageFailure = state.storageFailure;
     shell.RunEnded(outcome);
@@ -191,8 +193,8 @@ struct RunController::Impl {
     CloseRows(state);
     WritePackageFromJournal(state, true, [&] {
       Log("  "_gbk + WorkerLabel(workerIndex) + " 第："_gbk + ItemOfTotal(lastRowNumber, state.totalItems) +
-          " 个宝贝 下载完成！成功： "_gbk + std::to_string(state.journaledBefore + state.successCount) +
-          " 失败："_gbk + std::to_string(state.failureCount) + " 正在写文件..."_gbk);
+          " 个宝贝 下载完成！成功： "_gbk + std::to_string(state.journaledBefore + state.successCount) + " 失败："_gbk +
+          std::to_string(state.failureCount) + " 正在写文件..."_gbk);
     });
     CompleteRun(state);
   }
@@ -496,7 +498,7 @@ void RunController::ResolveStop(StopChoice choice) {
 
   state->gate.Stop();
   if (choice == StopChoice::Discard) {
-    Impl::CloseRows(*state);  // late successes may no longer mark rows
+    Impl::CloseRows(*state);   // late successes may no longer mark rows
     state->journal->Remove();  // the user let this run's work go
     {
       std::lock_guard lock(d.stateMutex);

@@ -25,26 +25,26 @@ struct RunState {
   int totalItems = 0;  // the rows this run processes (a resumed run: those not journaled before)
   std::atomic<int> rowsClaimed{0};
   std::atomic<int> workersFinished{0};
-  int itemsDone = 0;      // guarded by rowsMutex
-  int successCount = 0;   // guarded by rowsMutex
-  int incompleteCount = 0;  // guarded by rowsMutex; successes with parts missing
-  int failureCount = 0;   // set when the run ends
+  int itemsDone = 0;                         // guarded by rowsMutex
+  int successCount = 0;                      // guarded by rowsMutex
+  int incompleteCount = 0;                   // guarded by rowsMutex; successes with parts missing
+  int failureCount = 0;                      // set when the run ends
   std::vector<collect::RowKey> writtenRows;  // guarded by rowsMutex; the rows journaled, in completion order
-  bool rowsClosed = false;  // guarded by rowsMutex; set when the run's end took the rows
+  bool rowsClosed = false;                   // guarded by rowsMutex; set when the run's end took the rows
   // A resumed run: the items an earlier run journaled, and the list rows they are (written with
   // this run's package).
   int journaledBefore = 0;
   std::vector<collect::RowKey> resumedRows;
   std::mutex rowsMutex;
-  std::string outputFolder;     // file-name bytes, ends in "/"
-  std::string packageBaseName;  // file-name bytes
-  std::string packagePath;      // the CSV path the run writes (the save-path box at start)
-  std::vector<collect::ItemRow> rows;     // the list's rows as they were at start (ids present)
-  std::vector<collect::RowKey> rowKeys;   // their keys in the list
-  std::atomic<bool> packageWritten{false};  // the CSV file was written at the end of the run
+  std::string outputFolder;                        // file-name bytes, ends in "/"
+  std::string packageBaseName;                     // file-name bytes
+  std::string packagePath;                         // the CSV path the run writes (the save-path box at start)
+  std::vector<collect::ItemRow> rows;              // the list's rows as they were at start (ids present)
+  std::vector<collect::RowKey> rowKeys;            // their keys in the list
+  std::atomic<bool> packageWritten{false};         // the CSV file was written at the end of the run
   PackageLayout layout = PackageLayout::Version5;  // the package's layout, fixed when the run starts
-  std::optional<RunJournal> journal;        // set before the workers start
-  std::optional<text::FileError> storageFailure;  // set by the run's end when a write was refused
+  std::optional<RunJournal> journal;               // set before the workers start
+  std::optional<text::FileError> storageFailure;   // set by the run's end when a write was refused
   StepGate gate;
 
   std::string ImageFolder() const { return outputFolder + packageBaseName; }
@@ -54,7 +54,7 @@ struct RunState {
 // requests still failed after their tries (the item is then incomplete).
 struct ItemOutcome {
   std::optional<std::string> row;
-  std::vector<std::string> failedParts;  // GBK names of the parts, in the order they failed
+  std::vector<std::string> failedParts;   // GBK names of the parts, in the order they failed
   std::vector<std::string> pictureFiles;  // stored, relative to the picture folder
   // The disk or a folder refused a write: the item is abandoned and the run stops.
   std::optional<text::FileError> storageFailure;
@@ -77,8 +77,7 @@ using LogMessage = std::function<void(const std::string& message)>;
 
 // Clean-up of the rows before they are written (the promotion-table and hyperlink passes), told
 // whether the run ended normally; it logs its own lines.
-using RowsCleaner =
-    std::function<void(std::vector<std::string>& packageRows, bool normalEnd, const LogMessage& log)>;
+using RowsCleaner = std::function<void(std::vector<std::string>& packageRows, bool normalEnd, const LogMessage& log)>;
 
 struct RunSettings {
   std::string desktopFolder;  // file-name bytes; the default package folder goes there
@@ -94,8 +93,8 @@ struct RunSettings {
 // How StartRun went. Nothing is worded here: the front end says each outcome in its own words.
 enum class StartOutcome {
   Started,
-  EmptyList,       // nothing to do, nothing to say
-  TooManyRows,     // more rows than kMaxRunRows; the list is left as it was
+  EmptyList,    // nothing to do, nothing to say
+  TooManyRows,  // more rows than kMaxRunRows; the list is left as it was
   AlreadyRunning,
   StorageRefused,  // the package folder or the journal folder takes no file; see StartResult
 };
@@ -126,9 +125,8 @@ enum class StopChoice { WriteFinished, Discard, Continue };
 class RunController {
  public:
   // `files` takes every write of a run (pictures are written by the processors with their own).
-  RunController(RunShell& shell, const text::LocalClock& clock, ItemProcessorFactory processors,
-                RowsCleaner cleaner, RunSettings settings, std::function<PackageLayout()> packageLayout,
-                text::FileStore& files);
+  RunController(RunShell& shell, const text::LocalClock& clock, ItemProcessorFactory processors, RowsCleaner cleaner,
+                RunSettings settings, std::function<PackageLayout()> packageLayout, text::FileStore& files);
   ~RunController();
   RunController(const RunController&) = delete;
   RunController& operator=(const RunController&) = delete;

@@ -201,6 +201,8 @@ std::optional<text::FileError> RunJournal::Append(const JournalItem& item) {
   return files_.AppendDurably(path_, EncodeJournalItem(item));
 }
 
-std::optional<text::FileError> RunJournal::Remove() { return files_.RemoveFile(path_); }
+std::optional<text::FileError> RunJournal::Remove() {
+  return files_.RemoveFile(path_);
+}
 
 }  // namespace vendral::package

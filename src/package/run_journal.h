@@ -28,9 +28,9 @@ inline constexpr int kJournalVersion = 1;
 struct JournalHeader {
   int version = kJournalVersion;
   PackageLayout layout = PackageLayout::Version5;
-  std::string packagePath;                 // file-name bytes
-  std::string settingsSnapshot;            // the options file's text as the run read it (GBK)
-  std::vector<collect::ItemRow> runRows;   // the rows the run set out to process
+  std::string packagePath;                // file-name bytes
+  std::string settingsSnapshot;           // the options file's text as the run read it (GBK)
+  std::vector<collect::ItemRow> runRows;  // the rows the run set out to process
 };
 
 // One finished item: its list row, its package row (with quote placeholders, CR LF ended) and the

@@ -15,8 +15,8 @@ enum class RunPhase { Idle, Running, Paused, Finishing };
 // Counts of the run in progress, reported after every item.
 struct RunProgress {
   int totalItems = 0;
-  int itemsDone = 0;     // items whose worker is through with them, successful or not
-  int successCount = 0;  // items whose package row was appended
+  int itemsDone = 0;        // items whose worker is through with them, successful or not
+  int successCount = 0;     // items whose package row was appended
   int incompleteCount = 0;  // of those, items for which a request still failed after its tries
 };
 
@@ -25,8 +25,8 @@ struct CompletionData {
   int totalItems = 0;
   int successCount = 0;
   int failureCount = 0;
-  std::string outputFolder;  // file-name bytes of the folder to open
-  int incompleteCount = 0;   // successes whose data is incomplete (counted apart from the failures)
+  std::string outputFolder;   // file-name bytes of the folder to open
+  int incompleteCount = 0;    // successes whose data is incomplete (counted apart from the failures)
   std::string packagePath{};  // file-name bytes of the package written; empty when none was
 };
 
@@ -34,7 +34,7 @@ struct CompletionData {
 // and opens the completion window when there is one.
 struct RunOutcome {
   bool packageWritten = false;
-  std::string packagePath;                  // file-name bytes
+  std::string packagePath;                   // file-name bytes
   std::vector<collect::RowKey> writtenRows;  // the rows whose package rows went into the file
   std::optional<CompletionData> completion;  // none when the run was stopped without writing
   // Set when the run stopped because the disk or a folder refused a write (full, read-only, no

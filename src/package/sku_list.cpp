@@ -17,8 +17,7 @@ const std::string& NonMallSkuPattern() {
 std::string BuildSkuList(ItemRecord& item, WidenedPage& page, text::RegexPattern& regex, text::RegexPattern& stockRegex,
                          ItemFetcher& fetcher, std::string_view itemPageHost, std::string_view stockHost) {
   if (item.isMall) {
-    regex.Compile(patterns::kMallSku,
-                  text::RegexPreset::Script);
+    regex.Compile(patterns::kMallSku, text::RegexPreset::Script);
     const size_t count = regex.FindAll(page.Text());
     for (size_t i = 1; i <= count; ++i) {
       item.skuProps =
@@ -39,8 +38,8 @@ std::string BuildSkuList(ItemRecord& item, WidenedPage& page, text::RegexPattern
   stockRegex.Compile(patterns::kStock, text::RegexPreset::Script);
   stockRegex.FindAll(stockAnswer);
   for (size_t i = 1; i <= count; ++i) {
-    item.skuProps = regex.GroupText(i, 2) + ":" + stockRegex.GroupText(i, 1) + "::" + regex.GroupText(i, 1) + ";" +
-                    item.skuProps;
+    item.skuProps =
+        regex.GroupText(i, 2) + ":" + stockRegex.GroupText(i, 1) + "::" + regex.GroupText(i, 1) + ";" + item.skuProps;
   }
   regex.ForgetMatches();  // they point into the widened page
   return stockAnswer;

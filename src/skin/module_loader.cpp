@@ -121,8 +121,8 @@ MapError ApplyRelocations(const MappedModule& module) {
 // discardable section even when its raw data ends mid-page.
 std::uint64_t DiscardableExtent(const PeHeaders& headers, const SectionLayout& section) {
   const std::uint64_t alignment = std::max<std::uint64_t>(headers.sectionAlignment, 1);
-  std::uint64_t end = (std::uint64_t{section.virtualAddress} + section.sizeOfRawData + alignment - 1) / alignment *
-                      alignment;
+  std::uint64_t end =
+      (std::uint64_t{section.virtualAddress} + section.sizeOfRawData + alignment - 1) / alignment * alignment;
   end = std::min<std::uint64_t>(end, headers.sizeOfImage);
   for (const SectionLayout& other : headers.sections) {
     if (other.virtualAddress > section.virtualAddress) end = std::min<std::uint64_t>(end, other.virtualAddress);
@@ -137,7 +137,8 @@ MapError ProtectSections(const MappedModule& module) {
     std::uint8_t* address = module.codeBase + section.virtualAddress;
     if ((section.characteristics & pe::kSectionDiscardable) != 0) {
       // Only memory is given back; a failure leaves the section readable and harms nothing.
-      if (section.sizeOfRawData > 0) module.memory->Decommit(address, static_cast<std::size_t>(DiscardableExtent(headers, section)));
+      if (section.sizeOfRawData > 0)
+        module.memory->Decommit(address, static_cast<std::size_t>(DiscardableExtent(headers, section)));
       continue;
     }
     std::uint64_t size = section.sizeOfRawData;
@@ -217,7 +218,9 @@ MapResult MapModule(std::span<const std::uint8_t> image, ModuleMemory& memory, M
   }
 }
 
-void FreeModule(MappedModulePtr module) { module.reset(); }
+void FreeModule(MappedModulePtr module) {
+  module.reset();
+}
 
 bool CanRunCode(const MappedModule& module) {
 #if VENDRAL_SKIN_CAN_CALL_IMAGE_CODE
@@ -261,22 +264,38 @@ std::uint32_t SectionProtection(std::uint32_t characteristics) {
 
 std::string_view Describe(MapError error) {
   switch (error) {
-    case MapError::kNone: return "mapped";
-    case MapError::kNotAnImage: return "not a PE image";
-    case MapError::kBadHeaders: return "damaged image headers";
-    case MapError::kImageTooLarge: return "image too large";
-    case MapError::kNoAddressSpace: return "no address space for the image";
-    case MapError::kBadSection: return "section outside the image or overlapping another";
-    case MapError::kCommitFailed: return "memory could not be committed";
-    case MapError::kBadRelocation: return "damaged relocation data";
-    case MapError::kBadImport: return "damaged import data";
-    case MapError::kLibraryNotFound: return "imported library not found";
-    case MapError::kFunctionNotFound: return "imported function not found";
-    case MapError::kImportNotAddressable: return "imported address does not fit a 32-bit image";
-    case MapError::kOutOfMemory: return "out of memory";
-    case MapError::kProtectFailed: return "section protection could not be applied";
-    case MapError::kEntryPointNotRunnable: return "entry point cannot run on this processor";
-    case MapError::kEntryPointRefused: return "entry point refused to attach";
+    case MapError::kNone:
+      return "mapped";
+    case MapError::kNotAnImage:
+      return "not a PE image";
+    case MapError::kBadHeaders:
+      return "damaged image headers";
+    case MapError::kImageTooLarge:
+      return "image too large";
+    case MapError::kNoAddressSpace:
+      return "no address space for the image";
+    case MapError::kBadSection:
+      return "section outside the image or overlapping another";
+    case MapError::kCommitFailed:
+      return "memory could not be committed";
+    case MapError::kBadRelocation:
+      return "damaged relocation data";
+    case MapError::kBadImport:
+      return "damaged import data";
+    case MapError::kLibraryNotFound:
+      return "imported library not found";
+    case MapError::kFunctionNotFound:
+      return "imported function not found";
+    case MapError::kImportNotAddressable:
+      return "imported address does not fit a 32-bit image";
+    case MapError::kOutOfMemory:
+      return "out of memory";
+    case MapError::kProtectFailed:
+      return "section protection could not be applied";
+    case MapError::kEntryPointNotRunnable:
+      return "entry point cannot run on this processor";
+    case MapError::kEntryPointRefused:
+      return "entry point refused to attach";
   }
   return "unknown";
 }

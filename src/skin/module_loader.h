@@ -15,10 +15,10 @@ namespace vendral::skin {
 
 // One image mapped into this process by MapModule.
 struct MappedModule {
-  std::uint8_t* headers = nullptr;   // the NT headers inside the mapped image
-  std::uint8_t* codeBase = nullptr;  // start of the reserved image memory
+  std::uint8_t* headers = nullptr;       // the NT headers inside the mapped image
+  std::uint8_t* codeBase = nullptr;      // start of the reserved image memory
   std::vector<LibraryHandle> libraries;  // loaded for the imports, in load order
-  bool initialised = false;          // the entry point accepted the attach call
+  bool initialised = false;              // the entry point accepted the attach call
 
   std::uint32_t libraryCount() const { return static_cast<std::uint32_t>(libraries.size()); }
 

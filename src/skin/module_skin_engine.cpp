@@ -24,16 +24,15 @@ bool ModuleSkinEngine::AttachRes(std::span<const std::uint8_t> skin, const char*
   if (skin.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;
   void* address = Export("SkinH_AttachRes");
   if (address == nullptr) return false;
-  reinterpret_cast<abi::AttachResFunction>(address)(skin.data(), static_cast<std::int32_t>(skin.size()), password,
-                                                     hue, saturation, brightness);
+  reinterpret_cast<abi::AttachResFunction>(address)(skin.data(), static_cast<std::int32_t>(skin.size()), password, hue,
+                                                    saturation, brightness);
   return true;
 }
 
 bool ModuleSkinEngine::SetTitleMenuBar(WindowId window, bool show, int height, int x, int y) {
   void* address = Export("SkinH_SetTitleMenuBar");
   if (address == nullptr) return false;
-  reinterpret_cast<abi::SetTitleMenuBarFunction>(address)(reinterpret_cast<void*>(window), show ? 1 : 0, height, x,
-                                                           y);
+  reinterpret_cast<abi::SetTitleMenuBarFunction>(address)(reinterpret_cast<void*>(window), show ? 1 : 0, height, x, y);
   return true;
 }
 
@@ -54,10 +53,18 @@ bool ModuleSkinEngine::DetachEx(WindowId window) {
 #else
 
 // Create() never makes an engine where image code cannot run.
-bool ModuleSkinEngine::AttachRes(std::span<const std::uint8_t>, const char*, int, int, int) { return false; }
-bool ModuleSkinEngine::SetTitleMenuBar(WindowId, bool, int, int, int) { return false; }
-bool ModuleSkinEngine::AdjustHSV(int, int, int) { return false; }
-bool ModuleSkinEngine::DetachEx(WindowId) { return false; }
+bool ModuleSkinEngine::AttachRes(std::span<const std::uint8_t>, const char*, int, int, int) {
+  return false;
+}
+bool ModuleSkinEngine::SetTitleMenuBar(WindowId, bool, int, int, int) {
+  return false;
+}
+bool ModuleSkinEngine::AdjustHSV(int, int, int) {
+  return false;
+}
+bool ModuleSkinEngine::DetachEx(WindowId) {
+  return false;
+}
 
 #endif
 

@@ -35,8 +35,7 @@ bool ReadSections(std::span<const std::uint8_t> image, std::uint32_t tableOffset
     const std::uint64_t length = section.sizeOfRawData > 0 ? section.sizeOfRawData : headers.sectionAlignment;
     const std::uint64_t end = std::uint64_t{section.virtualAddress} + length;
     if (section.virtualAddress < headers.sizeOfHeaders || end > headers.sizeOfImage) return false;
-    if (section.sizeOfRawData > 0 &&
-        std::uint64_t{section.pointerToRawData} + section.sizeOfRawData > image.size()) {
+    if (section.sizeOfRawData > 0 && std::uint64_t{section.pointerToRawData} + section.sizeOfRawData > image.size()) {
       return false;
     }
     if (length > 0) spans.push_back({section.virtualAddress, end});
@@ -122,8 +121,8 @@ HeaderParse ParsePeHeaders(std::span<const std::uint8_t> image) {
   }
   // The stub, NT headers and section table are copied as e_lfanew + SizeOfHeaders bytes; the
   // copy stops at the end of the file and of the image.
-  headers.headerCopySize = static_cast<std::uint32_t>(std::min<std::uint64_t>(
-      {std::uint64_t{nt} + headers.sizeOfHeaders, image.size(), headers.sizeOfImage}));
+  headers.headerCopySize = static_cast<std::uint32_t>(
+      std::min<std::uint64_t>({std::uint64_t{nt} + headers.sizeOfHeaders, image.size(), headers.sizeOfImage}));
 
   if (!ReadSections(image, static_cast<std::uint32_t>(tableOffset), *sectionCount, headers)) {
     return fail(MapError::kBadSection);

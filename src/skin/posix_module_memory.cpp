@@ -13,15 +13,22 @@ constexpr std::uintptr_t k4GiB = std::uintptr_t{1} << 32;
 
 std::optional<int> ToProt(std::uint32_t value) {
   switch (value & ~protection::kNoCache) {  // no uncached user mappings on Linux; the flag is dropped
-    case protection::kNoAccess: return PROT_NONE;
-    case protection::kReadOnly: return PROT_READ;
+    case protection::kNoAccess:
+      return PROT_NONE;
+    case protection::kReadOnly:
+      return PROT_READ;
     case protection::kReadWrite:
-    case protection::kWriteCopy: return PROT_READ | PROT_WRITE;  // private mappings copy on write anyway
-    case protection::kExecute: return PROT_EXEC;
-    case protection::kExecuteRead: return PROT_READ | PROT_EXEC;
+    case protection::kWriteCopy:
+      return PROT_READ | PROT_WRITE;  // private mappings copy on write anyway
+    case protection::kExecute:
+      return PROT_EXEC;
+    case protection::kExecuteRead:
+      return PROT_READ | PROT_EXEC;
     case protection::kExecuteReadWrite:
-    case protection::kExecuteWriteCopy: return PROT_READ | PROT_WRITE | PROT_EXEC;
-    default: return std::nullopt;
+    case protection::kExecuteWriteCopy:
+      return PROT_READ | PROT_WRITE | PROT_EXEC;
+    default:
+      return std::nullopt;
   }
 }
 

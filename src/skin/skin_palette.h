@@ -16,18 +16,18 @@ struct Rgb {
 // The colours of a skin by the role they play, so that the window layer can fill its palette and
 // style sheet from them without this library knowing the widget toolkit.
 struct SkinColours {
-  Rgb window;           // window and dialog background
-  Rgb windowText;       // labels on the window background
-  Rgb base;             // background of edit fields and lists
-  Rgb alternateBase;    // every other list row
-  Rgb text;             // text in edit fields and lists
+  Rgb window;         // window and dialog background
+  Rgb windowText;     // labels on the window background
+  Rgb base;           // background of edit fields and lists
+  Rgb alternateBase;  // every other list row
+  Rgb text;           // text in edit fields and lists
   Rgb button;
   Rgb buttonText;
   Rgb highlight;        // selection background
   Rgb highlightedText;  // selected text
   Rgb titleBar;
   Rgb titleText;
-  Rgb border;           // window frame and control outlines
+  Rgb border;  // window frame and control outlines
   Rgb toolTipBase;
   Rgb toolTipText;
   Rgb disabledText;

@@ -70,15 +70,21 @@ void SkinSession::AttachMainWindow(WindowId mainWindow) {
   engine.AdjustHSV(kStartupTint.hue, kStartupTint.saturation, kStartupTint.brightness);
 }
 
-void SkinSession::ExemptHeader(WindowId header) { Engine().DetachEx(header); }
+void SkinSession::ExemptHeader(WindowId header) {
+  Engine().DetachEx(header);
+}
 
-void SkinSession::Retint(SkinTint tint) { Engine().AdjustHSV(tint.hue, tint.saturation, tint.brightness); }
+void SkinSession::Retint(SkinTint tint) {
+  Engine().AdjustHSV(tint.hue, tint.saturation, tint.brightness);
+}
 
 SkinEngine& SkinSession::Engine() {
   if (moduleEngine_) return *moduleEngine_;
   return builtIn_;
 }
 
-BuiltInSkinEngine* SkinSession::BuiltIn() { return moduleEngine_ ? nullptr : &builtIn_; }
+BuiltInSkinEngine* SkinSession::BuiltIn() {
+  return moduleEngine_ ? nullptr : &builtIn_;
+}
 
 }  // namespace vendral::skin

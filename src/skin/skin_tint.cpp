@@ -45,12 +45,24 @@ Rgb ToRgb(Hsl colour) {
   const double second = chroma * (1 - std::fabs(std::fmod(sector, 2.0) - 1));
   double r = 0, g = 0, b = 0;
   switch (static_cast<int>(sector) % 6) {
-    case 0: r = chroma, g = second; break;
-    case 1: r = second, g = chroma; break;
-    case 2: g = chroma, b = second; break;
-    case 3: g = second, b = chroma; break;
-    case 4: r = second, b = chroma; break;
-    default: r = chroma, b = second; break;
+    case 0:
+      r = chroma, g = second;
+      break;
+    case 1:
+      r = second, g = chroma;
+      break;
+    case 2:
+      g = chroma, b = second;
+      break;
+    case 3:
+      g = second, b = chroma;
+      break;
+    case 4:
+      r = second, b = chroma;
+      break;
+    default:
+      r = chroma, b = second;
+      break;
   }
   const double match = colour.lightness - chroma / 2;
   return {Channel(r + match), Channel(g + match), Channel(b + match)};

@@ -14,7 +14,9 @@
 namespace vendral::text {
 namespace {
 
-std::optional<FileError> Failed(const std::string& path) { return FileError{path, errno}; }
+std::optional<FileError> Failed(const std::string& path) {
+  return FileError{path, errno};
+}
 
 const char* SymbolicName(int code) {
   switch (code) {

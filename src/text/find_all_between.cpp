@@ -83,9 +83,8 @@ size_t FindMarkerFrom(std::wstring_view text, const PlainMarker& marker, size_t 
 // empty: at each place the start marker stands, the value runs to the first end marker after it,
 // unless a line feed comes first; the next search begins after that end marker. Nothing when the
 // markers hold other pattern characters or a double-byte character cut off at their end.
-std::optional<std::vector<std::pair<size_t, size_t>>> PlainBetween(std::wstring_view text,
-                                                                    std::string_view startMarker,
-                                                                    std::string_view endMarker) {
+std::optional<std::vector<std::pair<size_t, size_t>>> PlainBetween(std::wstring_view text, std::string_view startMarker,
+                                                                   std::string_view endMarker) {
   const std::string escapedStart = EscapedMarker(startMarker);
   const std::string escapedEnd = EscapedMarker(endMarker);
   const std::wstring wideStart = regex_detail::WidenGbk(escapedStart);

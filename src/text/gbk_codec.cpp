@@ -165,7 +165,9 @@ std::string GbkToUtf8(std::string_view gbk) {
   return Convert("UTF-8", "CP936", gbk, "\xEF\xBF\xBD", GbkSequenceLength);
 }
 
-std::string Utf8ToGbk(std::string_view utf8) { return Convert("CP936", "UTF-8", utf8, "?", Utf8SequenceLength); }
+std::string Utf8ToGbk(std::string_view utf8) {
+  return Convert("CP936", "UTF-8", utf8, "?", Utf8SequenceLength);
+}
 
 std::string Big5ToUtf8(std::string_view big5) {
   return Convert("UTF-8", "CP950", big5, "?", [](std::string_view rest) {
@@ -199,7 +201,8 @@ std::string TrimBlanks(std::string_view gbk) {
   size_t begin = 0;
   size_t end = gbk.size();
   auto isFullWidthBlankAt = [&](size_t i) {
-    return i + 1 < gbk.size() && static_cast<unsigned char>(gbk[i]) == 0xA1 && static_cast<unsigned char>(gbk[i + 1]) == 0xA1;
+    return i + 1 < gbk.size() && static_cast<unsigned char>(gbk[i]) == 0xA1 &&
+           static_cast<unsigned char>(gbk[i + 1]) == 0xA1;
   };
   while (begin < end) {
     if (gbk[begin] == ' ') {
@@ -256,7 +259,9 @@ TraditionalToSimplified::~TraditionalToSimplified() {
   if (Available()) opencc_close(impl_->handle);
 }
 
-bool TraditionalToSimplified::Available() const { return impl_->handle != reinterpret_cast<opencc_t>(-1); }
+bool TraditionalToSimplified::Available() const {
+  return impl_->handle != reinterpret_cast<opencc_t>(-1);
+}
 
 std::string TraditionalToSimplified::Utf8ToSimplifiedUtf8(std::string_view utf8) const {
   if (!Available() || utf8.empty()) return std::string(utf8);
@@ -274,7 +279,8 @@ std::string TraditionalToSimplified::Big5ToSimplifiedGbk(std::string_view big5) 
 
 std::string MissingTextConverters() {
   std::string missing;
-  for (const auto& [to, from] : {std::pair{"UTF-8", "CP936"}, std::pair{"CP936", "UTF-8"}, std::pair{"UTF-8", "BIG5"}}) {
+  for (const auto& [to, from] :
+       {std::pair{"UTF-8", "CP936"}, std::pair{"CP936", "UTF-8"}, std::pair{"UTF-8", "BIG5"}}) {
     const IconvHandle handle(to, from);
     if (!handle.valid()) missing += std::string(missing.empty() ? "" : ", ") + from + " to " + to;
   }

@@ -8,7 +8,9 @@ namespace vendral::text {
 
 // True for a byte that opens a double-byte GBK character (0x81..0xFE). Code that walks GBK text by
 // characters steps two bytes after such a byte.
-constexpr bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+constexpr bool IsGbkLeadByte(unsigned char byte) {
+  return byte >= 0x81 && byte <= 0xFE;
+}
 
 // GBK (code page 936) to UTF-8. Bytes that form no GBK character become U+FFFD; never fails.
 std::string GbkToUtf8(std::string_view gbk);

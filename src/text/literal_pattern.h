@@ -20,6 +20,8 @@ std::optional<std::wstring> LiteralPatternText(std::string_view gbkPiece);
 bool ContainsLiteral(std::wstring_view text, std::wstring_view literal);
 
 // Case folding as the case-insensitive patterns fold: ASCII letters only.
-constexpr wchar_t FoldAsciiWide(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c; }
+constexpr wchar_t FoldAsciiWide(wchar_t c) {
+  return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c;
+}
 
 }  // namespace vendral::text

@@ -52,7 +52,9 @@ std::string UnixTimeStamp(const LocalDateTime& now, bool inSeconds) {
   return std::to_string(inSeconds ? seconds : seconds * 1000 + now.millisecond);
 }
 
-std::string UnixTimeStamp(const LocalClock& clock, bool inSeconds) { return UnixTimeStamp(clock.Now(), inSeconds); }
+std::string UnixTimeStamp(const LocalClock& clock, bool inSeconds) {
+  return UnixTimeStamp(clock.Now(), inSeconds);
+}
 
 std::string DashedDate(int year, int month, int day) {
   auto twoDigits = [](int value) { return (value < 10 ? "0" : "") + std::to_string(value); };
@@ -60,8 +62,8 @@ std::string DashedDate(int year, int month, int day) {
 }
 
 std::string LogTime(const LocalDateTime& now) {
-  std::string out = std::to_string(now.year) + "年"_gbk + std::to_string(now.month) + "月"_gbk +
-                    std::to_string(now.day) + "日"_gbk;
+  std::string out =
+      std::to_string(now.year) + "年"_gbk + std::to_string(now.month) + "月"_gbk + std::to_string(now.day) + "日"_gbk;
   if (now.hour == 0 && now.minute == 0 && now.second == 0) return out;
   out += std::to_string(now.hour) + "时"_gbk;
   if (now.minute == 0 && now.second == 0) return out;

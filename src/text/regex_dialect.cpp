@@ -7,7 +7,9 @@ namespace {
 
 constexpr wchar_t kPlaneBase = 0xF0000;
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsDigit(wchar_t c) {
+  return c >= L'0' && c <= L'9';
+}
 
 // Length of a repeat count "{n}", "{n,}" or "{n,m}" starting at `pos`, or 0 when the brace forms none.
 size_t RepeatCountLength(std::wstring_view pattern, size_t pos) {
@@ -30,13 +32,29 @@ bool AppendClassEscape(wchar_t letter, bool insideClass, std::wstring& out) {
   std::wstring_view body;
   bool negated = false;
   switch (letter) {
-    case L's': body = kSpaceChars; break;
-    case L'S': body = kSpaceChars; negated = true; break;
-    case L'd': body = L"0-9"; break;
-    case L'D': body = L"0-9"; negated = true; break;
-    case L'w': body = L"A-Za-z0-9_"; break;
-    case L'W': body = L"A-Za-z0-9_"; negated = true; break;
-    default: return false;
+    case L's':
+      body = kSpaceChars;
+      break;
+    case L'S':
+      body = kSpaceChars;
+      negated = true;
+      break;
+    case L'd':
+      body = L"0-9";
+      break;
+    case L'D':
+      body = L"0-9";
+      negated = true;
+      break;
+    case L'w':
+      body = L"A-Za-z0-9_";
+      break;
+    case L'W':
+      body = L"A-Za-z0-9_";
+      negated = true;
+      break;
+    default:
+      return false;
   }
   if (insideClass) {
     // A negated escape cannot be spelled out inside a class; the engine's own meaning is the same

@@ -61,8 +61,8 @@ void ForEachMatch(const Compiled& compiled, const std::wstring& text, OnMatch on
     if (position > 0) flags |= boost::match_prev_avail;
     bool found = false;
     try {
-      found = boost::regex_search(text.begin() + static_cast<ptrdiff_t>(position), text.end(), match,
-                                  compiled.regex, flags);
+      found = boost::regex_search(text.begin() + static_cast<ptrdiff_t>(position), text.end(), match, compiled.regex,
+                                  flags);
     } catch (const std::exception&) {
       return;
     }
@@ -75,8 +75,8 @@ void ForEachMatch(const Compiled& compiled, const std::wstring& text, OnMatch on
 
 std::string SpanText(const std::wstring& text, const std::pair<ptrdiff_t, ptrdiff_t>& span) {
   if (span.first < 0) return {};
-  return NarrowToGbk(std::wstring_view(text).substr(static_cast<size_t>(span.first),
-                                                     static_cast<size_t>(span.second - span.first)));
+  return NarrowToGbk(
+      std::wstring_view(text).substr(static_cast<size_t>(span.first), static_cast<size_t>(span.second - span.first)));
 }
 
 }  // namespace
@@ -122,7 +122,6 @@ bool RegexPattern::Compile(std::string_view pattern, RegexPreset preset) {
   return impl_->compiled.has_value();
 }
 
-
 size_t RegexPattern::FindAll(std::string_view text) {
   impl_->Clear();
   if (!impl_->compiled) return 0;
@@ -146,11 +145,17 @@ size_t RegexPattern::FindAll(const WidenedText& text) {
   return impl_->matches.size();
 }
 
-void RegexPattern::ForgetMatches() { impl_->Clear(); }
+void RegexPattern::ForgetMatches() {
+  impl_->Clear();
+}
 
-size_t RegexPattern::MatchCount() const { return impl_->matches.size(); }
+size_t RegexPattern::MatchCount() const {
+  return impl_->matches.size();
+}
 
-size_t RegexPattern::GroupCount() const { return impl_->compiled ? impl_->compiled->regex.mark_count() : 0; }
+size_t RegexPattern::GroupCount() const {
+  return impl_->compiled ? impl_->compiled->regex.mark_count() : 0;
+}
 
 std::string RegexPattern::GroupText(size_t match, size_t group) const {
   if (match == 0 || match > impl_->matches.size()) return {};

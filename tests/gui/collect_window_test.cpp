@@ -43,8 +43,8 @@ QString WithoutStamp(const QString& line) {
 
 // A request as the simulator received it, all but the connection it came on.
 std::string Described(const loopback::RecordedRequest& request) {
-  std::string text = std::to_string(request.localPort) + (request.tls ? " tls " : " ") + request.method + " " +
-                     request.target;
+  std::string text =
+      std::to_string(request.localPort) + (request.tls ? " tls " : " ") + request.method + " " + request.target;
   for (const auto& [name, value] : request.headers) text += "\n" + name + ": " + value;
   return text + "\n" + request.body;
 }
@@ -331,9 +331,17 @@ class CollectWindowTest : public QObject {
   ListingResult ListWithCli(const QString& mode, const QString& address, const QString& pages) {
     const std::string list = data_.filePath(QStringLiteral("cli-list.txt")).toStdString();
     std::remove(list.c_str());
-    std::vector<std::string> args = {"add",         "--mode",      mode.toStdString(),     "--list",
-                                     list,          "--page-wait-ms", "0",                 "--endpoints",
-                                     sim_->EndpointsFile(), "--data-dir", data_.filePath(QStringLiteral("cli")).toStdString()};
+    std::vector<std::string> args = {"add",
+                                     "--mode",
+                                     mode.toStdString(),
+                                     "--list",
+                                     list,
+                                     "--page-wait-ms",
+                                     "0",
+                                     "--endpoints",
+                                     sim_->EndpointsFile(),
+                                     "--data-dir",
+                                     data_.filePath(QStringLiteral("cli")).toStdString()};
     if (!pages.isEmpty()) args.insert(args.end(), {"--pages", pages.toStdString()});
     args.push_back(address.toStdString());
     const std::vector<std::string> before = Described(sim_->RecordedRequests());

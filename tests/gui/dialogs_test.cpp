@@ -13,8 +13,8 @@
 
 #include "gui/collect/collect_page.h"
 #include "gui/collect/item_list_model.h"
-#include "gui/main_window/operation_log.h"
 #include "gui/common/dialogs.h"
+#include "gui/main_window/operation_log.h"
 #include "gui/startup/translations.h"
 #include "gui/windows/completion_window.h"
 #include "gui/windows/url_opener.h"
@@ -27,8 +27,9 @@ namespace {
 // The visible texts of a dialog's buttons, in their order on screen (without "&" accelerators).
 QStringList ButtonTexts(QWidget& dialog) {
   QList<QAbstractButton*> buttons = dialog.findChildren<QAbstractButton*>();
-  std::sort(buttons.begin(), buttons.end(),
-            [](QAbstractButton* a, QAbstractButton* b) { return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x(); });
+  std::sort(buttons.begin(), buttons.end(), [](QAbstractButton* a, QAbstractButton* b) {
+    return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+  });
   QStringList texts;
   for (QAbstractButton* button : buttons)
     if (button->isVisible() && !button->text().isEmpty()) texts << QString(button->text()).remove(QLatin1Char('&'));
@@ -123,7 +124,8 @@ class DialogsTest : public QObject {
     failing(QUrl(QStringLiteral("http://item.example/item.htm?id=41000000001")));
     QCOMPARE(dialogs.messages,
              (QStringList{QStringLiteral("提示: 系统无法打开这个文件夹，请手动打开：\n") + folder.path(),
-                          QStringLiteral("提示: 系统无法打开这个文件，请手动打开：\n") + folder.filePath(QStringLiteral("temp.xlsx")),
+                          QStringLiteral("提示: 系统无法打开这个文件，请手动打开：\n") +
+                              folder.filePath(QStringLiteral("temp.xlsx")),
                           QStringLiteral("提示: 系统无法打开网页，请把下面的地址复制到浏览器中打开：\n"
                                          "http://item.example/item.htm?id=41000000001")}));
     gui::TellingOpener([](const QUrl&) { return true; }, dialogs)(QUrl::fromLocalFile(folder.path()));
@@ -135,7 +137,8 @@ class DialogsTest : public QObject {
     counts.outputFolder = folder.path().toStdString();
     gui::CompletionWindow completion(counts, gui::HelpPages(), failing);
     completion.findChild<QPushButton*>(QStringLiteral("打开生成数据包的文件夹"))->click();
-    QCOMPARE(dialogs.messages, QStringList{QStringLiteral("提示: 系统无法打开这个文件夹，请手动打开：\n") + folder.path()});
+    QCOMPARE(dialogs.messages,
+             QStringList{QStringLiteral("提示: 系统无法打开这个文件夹，请手动打开：\n") + folder.path()});
   }
 
   // 生成数据包 on an empty list says so in one log line and starts nothing.

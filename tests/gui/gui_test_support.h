@@ -65,7 +65,7 @@ class ScriptedDialogs final : public gui::Dialogs {
   QStringList filters;
   std::deque<gui::Answer> answers;
   std::function<void()> whileAsking;  // runs while a Yes/No/Cancel question is open
-  std::deque<QString> files;  // an empty entry (or none left) cancels the dialog
+  std::deque<QString> files;          // an empty entry (or none left) cancels the dialog
   bool confirmAnswer = false;
 
  private:
@@ -108,8 +108,8 @@ class FakeRun final : public gui::RunWiring {
         controller_(
             shell, clock, [&release](int) { return std::make_unique<GatedProcessor>(release); },
             [](std::vector<std::string>&, bool, const package::LogMessage&) {},
-            package::RunSettings{desktop, journalFolder_, 5, {}, {}},
-            [] { return package::PackageLayout::Version5; }, files_) {}
+            package::RunSettings{desktop, journalFolder_, 5, {}, {}}, [] { return package::PackageLayout::Version5; },
+            files_) {}
   package::RunController& Controller() override { return controller_; }
   std::string JournalFolder() const override { return journalFolder_; }
 
@@ -131,8 +131,8 @@ struct WindowFixture {
     const std::string desktop = folder->path().toStdString() + "/desktop";
     window = std::make_unique<gui::MainWindow>(gui::MainWindowDeps{
         state, realDialogs != nullptr ? *realDialogs : dialogs, collect,
-        [this, desktop](package::RunShell& shell) { return std::make_unique<FakeRun>(shell, clock, desktop, release); }, parts,
-        folder->path() + QStringLiteral("/options/options.ini"), clock, logFolder});
+        [this, desktop](package::RunShell& shell) { return std::make_unique<FakeRun>(shell, clock, desktop, release); },
+        parts, folder->path() + QStringLiteral("/options/options.ini"), clock, logFolder});
     return *window;
   }
   QString Path(const QString& name) const { return folder->path() + QLatin1Char('/') + name; }
@@ -141,7 +141,7 @@ struct WindowFixture {
   app::AppState state;
   ScriptedDialogs dialogs;
   gui::Dialogs* realDialogs = nullptr;  // set: the window's dialogs instead of the scripted ones
-  std::string logFolder;                 // the log's daily files; empty: none
+  std::string logFolder;                // the log's daily files; empty: none
   gui::CollectActions collect;
   gui::WindowParts parts;
   text::SystemLocalClock clock;

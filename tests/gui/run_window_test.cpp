@@ -187,7 +187,8 @@ class RunWindowTest : public QObject {
     const std::string packagePath = fixture.Path(QStringLiteral("pkg.csv")).toStdString();
     package::JournalHeader header;
     header.packagePath = packagePath;
-    header.runRows = {{"a1", "1.00", "http://x/1", "1"}, {"a2", "1.00", "http://x/2", "2"}, {"a3", "1.00", "http://x/3", "3"}};
+    header.runRows = {
+        {"a1", "1.00", "http://x/1", "1"}, {"a2", "1.00", "http://x/2", "2"}, {"a3", "1.00", "http://x/3", "3"}};
     text::DiskFileStore files;
     package::RunJournal journal(files, package::JournalPathFor(desktop + "-runs", packagePath));
     QVERIFY(!journal.Start(header));

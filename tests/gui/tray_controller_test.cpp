@@ -13,7 +13,9 @@
 namespace vendral::gui::testing {
 namespace {
 
-size_t GbkBytes(const QString& text) { return vendral::text::Utf8ToGbk(text.toUtf8().toStdString()).size(); }
+size_t GbkBytes(const QString& text) {
+  return vendral::text::Utf8ToGbk(text.toUtf8().toStdString()).size();
+}
 
 // A tray that answers as the test says, counting the exit questions and exits.
 struct FakeTray {

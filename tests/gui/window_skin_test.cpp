@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
-#include <algorithm>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "gui/main_window/mode_banner.h"
 #include "gui_test_registry.h"
@@ -64,8 +64,9 @@ class WindowSkinTest : public QObject {
       below = slider->geometry().bottom();
       QCOMPARE(slider->accessibleName(), QString::fromUtf8(s.caption));
       const auto labels = area->findChildren<QLabel*>();
-      QVERIFY(std::any_of(labels.begin(), labels.end(),
-                          [&](QLabel* label) { return label->buddy() == slider && label->text() == slider->accessibleName(); }));
+      QVERIFY(std::any_of(labels.begin(), labels.end(), [&](QLabel* label) {
+        return label->buddy() == slider && label->text() == slider->accessibleName();
+      }));
     }
 
     // A keyboard step on the hue slider counts as a release: hue = position - 181, the untouched
@@ -91,9 +92,9 @@ class WindowSkinTest : public QObject {
     const struct {
       QPalette::ColorRole text;
       QPalette::ColorRole background;
-    } pairs[] = {{QPalette::WindowText, QPalette::Window},           {QPalette::Text, QPalette::Base},
-                 {QPalette::Text, QPalette::AlternateBase},          {QPalette::ButtonText, QPalette::Button},
-                 {QPalette::HighlightedText, QPalette::Highlight},   {QPalette::ToolTipText, QPalette::ToolTipBase}};
+    } pairs[] = {{QPalette::WindowText, QPalette::Window},         {QPalette::Text, QPalette::Base},
+                 {QPalette::Text, QPalette::AlternateBase},        {QPalette::ButtonText, QPalette::Button},
+                 {QPalette::HighlightedText, QPalette::Highlight}, {QPalette::ToolTipText, QPalette::ToolTipBase}};
     for (int hue : {1, 181, 361}) {
       for (int saturation : {1, 101, 201}) {
         for (int brightness : {1, 101, 201}) {
@@ -104,16 +105,15 @@ class WindowSkinTest : public QObject {
           const QPalette palette = QApplication::palette();
           for (const auto& pair : pairs) {
             const double ratio = Contrast(palette, QPalette::Active, pair.text, pair.background);
-            QVERIFY2(ratio >= skin::kReadableContrast,
-                     qPrintable(QStringLiteral("%1: role %2 on %3 is %4:1")
-                                    .arg(where)
-                                    .arg(pair.text)
-                                    .arg(pair.background)
-                                    .arg(ratio)));
+            QVERIFY2(ratio >= skin::kReadableContrast, qPrintable(QStringLiteral("%1: role %2 on %3 is %4:1")
+                                                                      .arg(where)
+                                                                      .arg(pair.text)
+                                                                      .arg(pair.background)
+                                                                      .arg(ratio)));
           }
-          QVERIFY2(Contrast(palette, QPalette::Disabled, QPalette::WindowText, QPalette::Window) >=
-                       skin::kDisabledContrast,
-                   qPrintable(where));
+          QVERIFY2(
+              Contrast(palette, QPalette::Disabled, QPalette::WindowText, QPalette::Window) >= skin::kDisabledContrast,
+              qPrintable(where));
           const skin::Rgb bannerText = ToRgb(banner.Label()->palette().color(QPalette::WindowText));
           for (const QColor& strip : {gui::ModeBanner::StripColours().first, gui::ModeBanner::StripColours().second})
             QVERIFY2(skin::ContrastRatio(bannerText, ToRgb(strip)) >= skin::kReadableContrast, qPrintable(where));

@@ -53,12 +53,20 @@ class GeneratePackageTest : public ::testing::Test {
     std::ofstream list(scratch_ / "list.txt", std::ios::binary | std::ios::trunc);
     for (int64_t id : ids) list << "item" << id << "||" << id << "||1||" << sim_->ItemAddress(id) << "\r\n";
     list.close();
-    std::vector<std::string> args = {"generate",  "--list",        (scratch_ / "list.txt").string(),
-                                     "--out",     (scratch_ / ("pkg" + format + ".csv")).string(),
-                                     "--format",  format,          "--endpoints",
-                                     sim_->EndpointsFile(),        "--credentials",
-                                     sim_->CredentialsFile(),      "--data-dir",
-                                     (scratch_ / "data").string(), "--remaining",
+    std::vector<std::string> args = {"generate",
+                                     "--list",
+                                     (scratch_ / "list.txt").string(),
+                                     "--out",
+                                     (scratch_ / ("pkg" + format + ".csv")).string(),
+                                     "--format",
+                                     format,
+                                     "--endpoints",
+                                     sim_->EndpointsFile(),
+                                     "--credentials",
+                                     sim_->CredentialsFile(),
+                                     "--data-dir",
+                                     (scratch_ / "data").string(),
+                                     "--remaining",
                                      (scratch_ / "left.txt").string()};
     if (!optionsIni.empty()) {
       std::ofstream(scratch_ / "options.ini", std::ios::binary) << text::Utf8ToGbk(optionsIni);
@@ -143,13 +151,13 @@ TEST_F(GeneratePackageTest, Version5PackageFieldByField) {
        "20509:28317;"},
       {kMallShirtWithSkus, "propAlias", "1627207:28337:雾霾蓝;"},
       {kMallShirtWithSkus, "price", "129.00"},
-      {kFood, "skuProps",
-       "17.17:93::122216348:3423505;16.53:174::122216348:3423502;15.90:208::122216348:3423501;;"},
+      {kFood, "skuProps", "17.17:93::122216348:3423505;16.53:174::122216348:3423502;15.90:208::122216348:3423501;;"},
       {kFood, "location_state", "上海"},
       {kFood, "location_city", "上海"},
       {kFood, "foodparame",
        "contact:0595-85712345;design_code:GB/T 22699;factory:福建香满食品有限公司;"
-       "factory_site:福建省泉州市晋江市安海镇工业区;food_additive:见包装;mix:马铃薯、植物油、白砂糖、食用盐;period:180天;"
+       "factory_site:福建省泉州市晋江市安海镇工业区;food_additive:见包装;mix:马铃薯、植物油、白砂糖、食用盐;period:"
+       "180天;"
        "plan_storage:请置于阴凉干燥处;prd_license_no:QS3505 1201 0123;product_date_end:2015-03-01;"
        "product_date_start:2015-01-05;stock_date_end:2015-03-09;stock_date_start:2015-03-02;"
        "supplier:福建香满食品有限公司;"},
@@ -198,8 +206,8 @@ TEST_F(GeneratePackageTest, Version4PackageColumnsAndCacheFetchedOnce) {
   EXPECT_EQ(shirt["新旧程度"], "0");
   EXPECT_EQ(shirt["销售属性别名"], "1627207:3232484:天空蓝;;");
   EXPECT_EQ(shirt["宝贝编号"], std::to_string(kShirtWithSkus));
-  EXPECT_EQ(shirt["宝贝链接 "], "http://" + sim_->Hosts().main + "/item.htm?id=" +
-                                   std::to_string(kShirtWithSkus) + "&");
+  EXPECT_EQ(shirt["宝贝链接 "],
+            "http://" + sim_->Hosts().main + "/item.htm?id=" + std::to_string(kShirtWithSkus) + "&");
   EXPECT_NE(shirt["新图片"].find(":0:0:|;"), std::string::npos);
   EXPECT_NE(shirt["新图片"].find(":0:1:|;"), std::string::npos);
 
@@ -310,10 +318,10 @@ TEST_F(GeneratePackageTest, TooFewCredentialsStopBeforeAnyRequest) {
   std::ofstream(scratch_ / "one.txt") << "ABCDEFGH:0123456789abcdef0123456789abcdef";
   std::ofstream(scratch_ / "list.txt") << "a||1||1||x\r\n";
   std::ostringstream out, err;
-  const int status = cli::RunCli({"generate", "--list", (scratch_ / "list.txt").string(), "--out",
-                                  (scratch_ / "x.csv").string(), "--credentials", (scratch_ / "one.txt").string(),
-                                  "--endpoints", sim_->EndpointsFile()},
-                                 out, err);
+  const int status =
+      cli::RunCli({"generate", "--list", (scratch_ / "list.txt").string(), "--out", (scratch_ / "x.csv").string(),
+                   "--credentials", (scratch_ / "one.txt").string(), "--endpoints", sim_->EndpointsFile()},
+                  out, err);
   EXPECT_NE(status, 0);
   EXPECT_NE(err.str().find("预定信息 加载失败，请重新启动--"), std::string::npos);
   EXPECT_FALSE(fs::exists(scratch_ / "x.csv"));

@@ -71,11 +71,11 @@ TEST(HostileMarketplace, PackageIsWrittenAndNothingLeavesItsFolders) {
 
   const std::set<fs::path> before = {scratch / "endpoints.ini", scratch / "credentials.txt", scratch / "list.txt"};
   std::ostringstream out, err;
-  const int status = cli::RunCli({"generate", "--list", (scratch / "list.txt").string(), "--out",
-                                  (scratch / "pkg.csv").string(), "--endpoints", (scratch / "endpoints.ini").string(),
-                                  "--credentials", (scratch / "credentials.txt").string(), "--data-dir",
-                                  (scratch / "data").string()},
-                                 out, err);
+  const int status =
+      cli::RunCli({"generate", "--list", (scratch / "list.txt").string(), "--out", (scratch / "pkg.csv").string(),
+                   "--endpoints", (scratch / "endpoints.ini").string(), "--credentials",
+                   (scratch / "credentials.txt").string(), "--data-dir", (scratch / "data").string()},
+                  out, err);
   ASSERT_EQ(status, 0) << err.str();
   EXPECT_FALSE(fs::exists("/tmp/evil"));
 

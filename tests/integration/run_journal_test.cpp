@@ -1,7 +1,7 @@
 // Interrupted runs against the simulator: a run stopped by a refused write keeps its journal, and
 // `vendral-cli generate --resume` requests only the items the journal does not hold.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -65,8 +65,16 @@ class RunJournalTest : public ::testing::Test {
   }
 
   std::vector<std::string> CliArgs(const std::string& package) const {
-    return {"generate",    "--list",        (scratch_ / "list.txt").string(), "--out", package,
-            "--endpoints", sim_->EndpointsFile(), "--credentials", sim_->CredentialsFile(), "--data-dir",
+    return {"generate",
+            "--list",
+            (scratch_ / "list.txt").string(),
+            "--out",
+            package,
+            "--endpoints",
+            sim_->EndpointsFile(),
+            "--credentials",
+            sim_->CredentialsFile(),
+            "--data-dir",
             (scratch_ / "data").string()};
   }
 
@@ -224,11 +232,18 @@ TEST(RunJournalKills, KilledAtRandomAndResumedGivesTheUninterruptedPackage) {
       list << "item" << item.id << "||" << item.id << "||1||" << sim.ItemAddress(item.id) << "\r\n";
   }
   const auto args = [&](const fs::path& package) {
-    return std::vector<std::string>{"generate",  "--list",        (scratch / "list.txt").string(),
-                                    "--out",     package.string(), "--endpoints",
-                                    sim.EndpointsFile(),           "--credentials",
-                                    sim.CredentialsFile(),         "--data-dir",
-                                    (scratch / "data").string(),   "--resume"};
+    return std::vector<std::string>{"generate",
+                                    "--list",
+                                    (scratch / "list.txt").string(),
+                                    "--out",
+                                    package.string(),
+                                    "--endpoints",
+                                    sim.EndpointsFile(),
+                                    "--credentials",
+                                    sim.CredentialsFile(),
+                                    "--data-dir",
+                                    (scratch / "data").string(),
+                                    "--resume"};
   };
   std::ostringstream out, err;
   ASSERT_EQ(cli::RunCli(args(scratch / "reference" / "shop.csv"), out, err), 0) << err.str();

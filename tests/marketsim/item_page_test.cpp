@@ -67,17 +67,25 @@ std::string RegexLiteral(std::string_view text) {
 }
 
 // The non-mall SKU-map entry as the clients' ten-line pattern reads it.
-const std::string kTenLinePattern =
-    R"re(";([^\n]*?);":)re" "\r\n"
-    R"re( \{)re" "\r\n"
-    R"re( "skuId" : "[^\n]*?",)re" "\r\n"
-    R"re( "oversold":)re" "\r\n"
-    R"re(     "false")re" "\r\n"
-    R"re( ,)re" "\r\n"
-    R"re(     "price" : "([^\n]*?)",)re" "\r\n"
-    R"re(     "stock" :)re" "\r\n"
-    R"re(       "[^\n]*?")re" "\r\n"
-    R"re(       \})re";
+const std::string kTenLinePattern = R"re(";([^\n]*?);":)re"
+                                    "\r\n"
+                                    R"re( \{)re"
+                                    "\r\n"
+                                    R"re( "skuId" : "[^\n]*?",)re"
+                                    "\r\n"
+                                    R"re( "oversold":)re"
+                                    "\r\n"
+                                    R"re(     "false")re"
+                                    "\r\n"
+                                    R"re( ,)re"
+                                    "\r\n"
+                                    R"re(     "price" : "([^\n]*?)",)re"
+                                    "\r\n"
+                                    R"re(     "stock" :)re"
+                                    "\r\n"
+                                    R"re(       "[^\n]*?")re"
+                                    "\r\n"
+                                    R"re(       \})re";
 
 TEST(ItemPage, NonMallSkuEntriesAreTheTenLineBlockByteForByte) {
   const Item* item = TestCatalogue().FindItem(fixture::kShirtWithSkus);
@@ -90,10 +98,10 @@ TEST(ItemPage, NonMallSkuEntriesAreTheTenLineBlockByteForByte) {
     // ' "skuId" : "..."', '; ' "oversold":'; five blanks and "false" in quotes; " ,"; five blanks
     // and the price line; five blanks and the stock label; seven blanks and the stock; seven
     // blanks and "}".
-    const std::string expected = "\";" + sku.Key() + ";\":\r\n" + " {\r\n" + " \"skuId\" : \"" + sku.skuId +
-                                 "\",\r\n" + " \"oversold\":\r\n" + "     \"false\"\r\n" + " ,\r\n" +
-                                 "     \"price\" : \"" + sku.price + "\",\r\n" + "     \"stock\" :\r\n" +
-                                 "       \"" + std::to_string(sku.stock) + "\"\r\n" + "       }";
+    const std::string expected = "\";" + sku.Key() + ";\":\r\n" + " {\r\n" + " \"skuId\" : \"" + sku.skuId + "\",\r\n" +
+                                 " \"oversold\":\r\n" + "     \"false\"\r\n" + " ,\r\n" + "     \"price\" : \"" +
+                                 sku.price + "\",\r\n" + "     \"stock\" :\r\n" + "       \"" +
+                                 std::to_string(sku.stock) + "\"\r\n" + "       }";
     EXPECT_EQ(NonMallSkuEntry(sku), expected);
     const size_t at = page.find(expected, from);
     ASSERT_NE(at, std::string::npos) << sku.Key();
@@ -140,8 +148,8 @@ void ExpectMarkersGiveCatalogueValues(const Item& item) {
   EXPECT_EQ(TextBetween(page, "item%5f", "&"), std::to_string(item.cid));
 
   std::vector<std::string> thumbnails;
-  const std::string thumbnailPattern =
-      item.mall ? R"re(<a href="#"><img src="([^\n]*?)_60x60q90[^\n]jpg)re" : R"re(<img data-src="([^\n]*?)_50x50[^\n]jpg)re";
+  const std::string thumbnailPattern = item.mall ? R"re(<a href="#"><img src="([^\n]*?)_60x60q90[^\n]jpg)re"
+                                                 : R"re(<img data-src="([^\n]*?)_50x50[^\n]jpg)re";
   for (const auto& match : AllMatches(page, thumbnailPattern)) thumbnails.push_back(match[1].str());
   std::vector<std::string> expectedThumbnails;
   for (const auto& picture : item.mainPictures) expectedThumbnails.push_back(main + picture);
@@ -154,7 +162,8 @@ void ExpectMarkersGiveCatalogueValues(const Item& item) {
     EXPECT_EQ(text::TrimBlanks(TextBetween(page, "<p>", "</p>")), item.subtitle);
     EXPECT_EQ(TextBetween(page, "descUrl\":\"", "\"").rfind(main + "/desc/" + id + "/", 0), 0u);
     const auto skus = AllMatches(
-        page, R"re(";([^\n]*?);":\{[^\n]*?"price":"([^\n]*?)","priceCent":[^\n]*?,"skuId":[^\n]*?,"stock":([^\n]*?)\})re");
+        page,
+        R"re(";([^\n]*?);":\{[^\n]*?"price":"([^\n]*?)","priceCent":[^\n]*?,"skuId":[^\n]*?,"stock":([^\n]*?)\})re");
     ASSERT_EQ(skus.size(), item.skus.size());
     for (size_t i = 0; i < skus.size(); ++i) {
       EXPECT_EQ(skus[i][1].str(), item.skus[i].Key());
@@ -192,7 +201,8 @@ void ExpectMarkersGiveCatalogueValues(const Item& item) {
   for (const auto& property : item.saleProperties)
     for (const auto& value : property.values) withPictures += value.picture.empty() ? 0 : 1;
   const auto pictures = AllMatches(
-      page, R"re(<li data-value="([^\n]*?)"[^\n]*?>\r\n[^\n]*?<a href="#" style="background:url\(([^\n]*?g)_[^\n]*? center no-repeat;">)re");
+      page,
+      R"re(<li data-value="([^\n]*?)"[^\n]*?>\r\n[^\n]*?<a href="#" style="background:url\(([^\n]*?g)_[^\n]*? center no-repeat;">)re");
   ASSERT_EQ(pictures.size(), withPictures);
   size_t next = 0;
   for (const auto& property : item.saleProperties) {
@@ -206,7 +216,8 @@ void ExpectMarkersGiveCatalogueValues(const Item& item) {
       const std::string v = RegexLiteral(value.text);
       const std::string lookup =
           item.mall ? R"re(<li data-value="([^\n]*?)"([^\n]*?)[>"]()re" + v + R"re()[<|"])re"
-                    : R"re(<li data-value="([^\n]*?)("[^\n]*?|"[^\n]*?\s<a[^\n]*?\s[^\n]*?)<span>()re" + v + R"re()</span>)re";
+                    : R"re(<li data-value="([^\n]*?)("[^\n]*?|"[^\n]*?\s<a[^\n]*?\s[^\n]*?)<span>()re" + v +
+                          R"re()</span>)re";
       const auto found = AllMatches(page, lookup);
       ASSERT_FALSE(found.empty()) << text::GbkToUtf8(value.text);
       EXPECT_EQ(found.front()[1].str(), dataValue) << text::GbkToUtf8(value.text);

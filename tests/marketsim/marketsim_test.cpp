@@ -59,9 +59,9 @@ std::string ReadFile(const std::string& path) {
 class MarketSimTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("marketsim-test-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ =
+        std::filesystem::temp_directory_path() / ("marketsim-test-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
@@ -134,8 +134,8 @@ TEST_F(MarketSimTest, SecurityCheckRedirectsShopPagesUntilLoggedIn) {
   options.outDir = folder_.string();
   MarketSim sim(options);
   ASSERT_TRUE(sim.Start()) << sim.Error();
-  const std::string listing = sim.ShopAddress(0) + "127.0.0.1:" + std::to_string(sim.ShopPort(0)) +
-                              "/search.htm?search=y&pageNum=2";
+  const std::string listing =
+      sim.ShopAddress(0) + "127.0.0.1:" + std::to_string(sim.ShopPort(0)) + "/search.htm?search=y&pageNum=2";
 
   const Fetched redirected = Fetch(listing);
   EXPECT_EQ(redirected.status, 302);
@@ -145,7 +145,8 @@ TEST_F(MarketSimTest, SecurityCheckRedirectsShopPagesUntilLoggedIn) {
   const Fetched login = Fetch("https://127.0.0.1:" + std::to_string(sim.HttpsPort()) + "/member/login.jhtml", {},
                               sim.CaFile(), "TPL_username=a&TPL_password=b");
   const auto cookieAt = login.headers.find("Set-Cookie: ");
-  ASSERT_NE(cookieAt, std::string::npos) << curl_easy_strerror(login.code) << " " << login.status << "\n" << login.headers;
+  ASSERT_NE(cookieAt, std::string::npos) << curl_easy_strerror(login.code) << " " << login.status << "\n"
+                                         << login.headers;
   const std::string cookie = login.headers.substr(cookieAt + 12, login.headers.find(';', cookieAt) - cookieAt - 12);
   const Fetched listed = Fetch(listing, {"Cookie: " + cookie});
   EXPECT_EQ(listed.status, 200);
@@ -159,8 +160,8 @@ TEST_F(MarketSimTest, FaultsFollowTheSettingsAndRepeatUnderTheSameSeed) {
   MarketSim sim(SimOptions{});
   ASSERT_TRUE(sim.Start()) << sim.Error();
   const std::string item = sim.ItemAddress(fixture::kFood);
-  const std::string detail = "http://127.0.0.1:" + std::to_string(sim.HttpPort()) + "/cache/wdetail/5.0/?id=" +
-                             std::to_string(fixture::kFood);
+  const std::string detail =
+      "http://127.0.0.1:" + std::to_string(sim.HttpPort()) + "/cache/wdetail/5.0/?id=" + std::to_string(fixture::kFood);
 
   FaultSettings errors;
   errors.rate = 1.0;

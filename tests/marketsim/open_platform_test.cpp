@@ -70,8 +70,9 @@ class GatewayTest : public ::testing::Test {
 
   // The query a client sends: the pairs in sorted order, blanks sent as %20, then the signature.
   static std::string Query(const std::string& key, const std::string& itemId, const std::string& sign) {
-    std::string query = "app_key=" + key + "&fields=" + kFields + "&format=xml&method=taobao.item.get&num_iid=" +
-                        itemId + "&sign_method=md5&timestamp=" + kTimestamp + "&v=2.0&sign=" + sign;
+    std::string query = "app_key=" + key + "&fields=" + kFields +
+                        "&format=xml&method=taobao.item.get&num_iid=" + itemId +
+                        "&sign_method=md5&timestamp=" + kTimestamp + "&v=2.0&sign=" + sign;
     std::string encoded;
     for (char c : query) encoded += c == ' ' ? std::string("%20") : std::string(1, c);
     return encoded;
@@ -155,10 +156,14 @@ TEST_F(GatewayTest, RefusesWrongSignaturesKeysAndTimes) {
 }
 
 TEST(TopSignature, MatchesThePublishedVectorAndNotTheLegacyRule) {
-  const QueryPairs parameters = {{"method", "taobao.item.seller.get"}, {"app_key", "12345678"},
-                                 {"session", "test"},                  {"timestamp", "2016-01-01 12:00:00"},
-                                 {"format", "json"},                   {"v", "2.0"},
-                                 {"sign_method", "md5"},               {"fields", "num_iid,title,nick,price,num"},
+  const QueryPairs parameters = {{"method", "taobao.item.seller.get"},
+                                 {"app_key", "12345678"},
+                                 {"session", "test"},
+                                 {"timestamp", "2016-01-01 12:00:00"},
+                                 {"format", "json"},
+                                 {"v", "2.0"},
+                                 {"sign_method", "md5"},
+                                 {"fields", "num_iid,title,nick,price,num"},
                                  {"num_iid", "11223344"}};
   EXPECT_EQ(TopSignature(parameters, "helloworld"), "66987CB115214E59E6EC978214934FB8");
   EXPECT_NE(TopSignature({{"fields", "nick,sex"}, {"nick", "winwindg"}}, "carver"), "E780A69E04E438846FAF25AD28047415");

@@ -79,22 +79,27 @@ TEST(PropertyTool, ValueLookupsFindTheCodes) {
 TEST(PropertyTool, ChildPropertiesResolveThroughTheirParentValue) {
   const std::string phones = AnswerInGbk(1512);
   const std::string network = "网络类型"_gbk;
-  const auto byName = AllMatches(phones, "name\":\"" + network + "\",\"parent_pid\":\\d*?,\"parent_vid\":\\d*?,\"pid\":(\\d*?),");
+  const auto byName =
+      AllMatches(phones, "name\":\"" + network + "\",\"parent_pid\":\\d*?,\"parent_vid\":\\d*?,\"pid\":(\\d*?),");
   ASSERT_EQ(byName.size(), 2u);
   const auto parent = AllMatches(phones, "name\":\"" + network + "\",\"parent_pid\":(\\d*?),");
   ASSERT_FALSE(parent.empty());
   EXPECT_EQ(parent[0][1].str(), "122216343");
   for (const auto& [parentVid, pid] : {std::pair{"3422201", "122276111"}, std::pair{"3422202", "122276112"}}) {
-    const auto child = AllMatches(phones, "name\":\"" + network + "\",\"parent_pid\":122216343,\"parent_vid\":" +
-                                              parentVid + ",\"pid\":(\\d*?),");
+    const auto child =
+        AllMatches(phones, "name\":\"" + network + "\",\"parent_pid\":122216343,\"parent_vid\":" + parentVid +
+                               ",\"pid\":(\\d*?),");
     ASSERT_EQ(child.size(), 1u);
     EXPECT_EQ(child[0][1].str(), pid);
   }
 
   // A colour property named differently from its values' label is not found by name.
   const std::string shirts = AnswerInGbk(50000436);
-  EXPECT_TRUE(AllMatches(shirts, "name\":\"" + "颜色分类"_gbk + "\",\"parent_pid\":\\d*?,\"parent_vid\":\\d*?,\"pid\":(\\d*?),").empty());
-  const auto itemNumber = AllMatches(shirts, "name\":\"" + "货号"_gbk + "\",\"parent_pid\":\\d*?,\"parent_vid\":\\d*?,\"pid\":(\\d*?),");
+  EXPECT_TRUE(
+      AllMatches(shirts, "name\":\"" + "颜色分类"_gbk + "\",\"parent_pid\":\\d*?,\"parent_vid\":\\d*?,\"pid\":(\\d*?),")
+          .empty());
+  const auto itemNumber =
+      AllMatches(shirts, "name\":\"" + "货号"_gbk + "\",\"parent_pid\":\\d*?,\"parent_vid\":\\d*?,\"pid\":(\\d*?),");
   ASSERT_EQ(itemNumber.size(), 1u);
   EXPECT_EQ(itemNumber[0][1].str(), "13021751");
 }

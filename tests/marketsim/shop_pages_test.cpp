@@ -18,8 +18,8 @@ using namespace text::literals;
 struct Template {
   std::string link;
   std::string price;
-  int idGroup;      // group holding the id (1 or 2)
-  bool idInLink;    // the id is the text between "id=" and "&" of the group
+  int idGroup;    // group holding the id (1 or 2)
+  bool idInLink;  // the id is the text between "id=" and "&" of the group
   bool cutAtAmpersand;
 };
 
@@ -28,16 +28,18 @@ std::vector<Template> ListingTemplates() {
   return {
       {"<a target=\"_blank\" href=\"(.*?)\" class=\"permalink\" style=\"\">\n(.*?)\n\\s*</a>",
        "&yen;</s><strong>(.*?)</strong>\n", 1, true, false},
-      {"<a class=\"item-name\" href=\".*?id=(.*?)\" target=\"_blank\">(.*?)</a>", "<span class=\"c-price\">(.*?)</span>", 1,
-       false, false},
-      {"<a title=\"(.*?)\"  href=\".*?id=(.*?)\" target=\"_blank\">", "<strong>(.*?)" + yuan + "</strong>", 2, false, false},
+      {"<a class=\"item-name\" href=\".*?id=(.*?)\" target=\"_blank\">(.*?)</a>",
+       "<span class=\"c-price\">(.*?)</span>", 1, false, false},
+      {"<a title=\"(.*?)\"  href=\".*?id=(.*?)\" target=\"_blank\">", "<strong>(.*?)" + yuan + "</strong>", 2, false,
+       false},
       {"<a class=\"item-name\"[\\s\\S]*?href=\".*?id=(.*?)\" target=\"_blank\">(.*?)</a>",
        "<span class=\"c-price\">(.*?)</span>", 1, false, true},
       {"<a class=item-name[\\s\\S]*?href=\".*?id=(.*?)\" .*?>(.*?)</a>", "<span class=c-price>(.*?)</span>", 1, false,
        true},
-      {"<a class=\"permalink\" href=\"(.*?)\" target=\"_blank\">(.*?)</a>", "<strong>(.*?)" + yuan + "</strong>", 1, true,
+      {"<a class=\"permalink\" href=\"(.*?)\" target=\"_blank\">(.*?)</a>", "<strong>(.*?)" + yuan + "</strong>", 1,
+       true, false},
+      {"<a class=permalink href=\"(.*?)\" target=_blank>(.*?)</a>", "<strong>(.*?)" + yuan + "</strong>", 1, true,
        false},
-      {"<a class=permalink href=\"(.*?)\" target=_blank>(.*?)</a>", "<strong>(.*?)" + yuan + "</strong>", 1, true, false},
   };
 }
 
@@ -79,7 +81,8 @@ TEST(ShopPages, EachShopIsReadByItsOwnListingTemplateOnly) {
     ASSERT_NE(rest.find("到第"_gbk), std::string::npos);
 
     const size_t shape = static_cast<size_t>(shop.shape);
-    for (size_t t = 0; t + 1 < shape; ++t) EXPECT_TRUE(AllMatches(area, templates[t].link).empty()) << "template " << t + 1;
+    for (size_t t = 0; t + 1 < shape; ++t)
+      EXPECT_TRUE(AllMatches(area, templates[t].link).empty()) << "template " << t + 1;
     const Template& own = templates[shape - 1];
     const auto links = AllMatches(area, own.link);
     const auto prices = AllMatches(area, own.price);

@@ -187,7 +187,9 @@ std::string ReplyHead(const Reply& reply, size_t bodySize, bool closeAfter) {
 
 }  // namespace
 
-std::optional<std::string> RecordedRequest::Header(const std::string& name) const { return FindHeader(headers, name); }
+std::optional<std::string> RecordedRequest::Header(const std::string& name) const {
+  return FindHeader(headers, name);
+}
 
 struct LoopbackServer::Impl {
   struct Connection {
@@ -378,9 +380,10 @@ void LoopbackServer::Impl::Serve(Connection& connection) {
       break;
     }
 
-    const bool clientCloses = (request.Header("Connection") && ContainsIgnoreCase(*request.Header("Connection"), "close")) ||
-                              (request.version == "HTTP/1.0" && !(request.Header("Connection") &&
-                                                                  ContainsIgnoreCase(*request.Header("Connection"), "keep-alive")));
+    const bool clientCloses =
+        (request.Header("Connection") && ContainsIgnoreCase(*request.Header("Connection"), "close")) ||
+        (request.version == "HTTP/1.0" &&
+         !(request.Header("Connection") && ContainsIgnoreCase(*request.Header("Connection"), "keep-alive")));
     const auto replyConnection = FindHeader(reply.headers, "Connection");
     const bool truncated = reply.truncateBodyAt < reply.body.size();
     const bool closeAfter = !options.keepAlive || clientCloses || truncated ||

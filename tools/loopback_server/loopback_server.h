@@ -20,9 +20,9 @@ struct RecordedRequest {
   std::vector<std::pair<std::string, std::string>> headers;  // in order, names as sent
   std::string body;
   bool tls = false;
-  bool tlsResumed = false; // the TLS handshake of its connection resumed an earlier session
-  uint16_t localPort = 0;  // which listening port took it
-  uint64_t connection = 0; // serial number of the connection it came on (1, 2, ... per server)
+  bool tlsResumed = false;  // the TLS handshake of its connection resumed an earlier session
+  uint16_t localPort = 0;   // which listening port took it
+  uint64_t connection = 0;  // serial number of the connection it came on (1, 2, ... per server)
 
   // First header value whose name matches case-insensitively; empty optional when absent.
   std::optional<std::string> Header(const std::string& name) const;
@@ -38,11 +38,11 @@ struct Reply {
   std::optional<std::string> rawBytes;  // when set: sent as is, nothing added, then the connection closes
 
   // Fault behaviour, applied before or instead of sending.
-  std::chrono::milliseconds delay{0};   // wait before answering (interruptible by Stop)
-  bool resetConnection = false;         // close with RST instead of answering
-  bool closeWithoutReply = false;       // close cleanly without answering
-  size_t truncateBodyAt = SIZE_MAX;     // send headers announcing the full length, then only this many body bytes
-  std::chrono::milliseconds trickle{0}; // set: the head goes out at once, the body one byte per this interval
+  std::chrono::milliseconds delay{0};    // wait before answering (interruptible by Stop)
+  bool resetConnection = false;          // close with RST instead of answering
+  bool closeWithoutReply = false;        // close cleanly without answering
+  size_t truncateBodyAt = SIZE_MAX;      // send headers announcing the full length, then only this many body bytes
+  std::chrono::milliseconds trickle{0};  // set: the head goes out at once, the body one byte per this interval
 };
 
 using Handler = std::function<Reply(const RecordedRequest&)>;
@@ -58,10 +58,10 @@ struct TlsIdentity {
 };
 
 struct ServerOptions {
-  uint16_t httpPort = 0;                 // 0: a free port on 127.0.0.1
-  std::optional<uint16_t> httpsPort;     // set (0 = free port) to also listen with TLS
+  uint16_t httpPort = 0;                   // 0: a free port on 127.0.0.1
+  std::optional<uint16_t> httpsPort;       // set (0 = free port) to also listen with TLS
   std::optional<TlsIdentity> tlsIdentity;  // required when httpsPort is set
-  bool keepAlive = true;                 // serve several requests on one connection
+  bool keepAlive = true;                   // serve several requests on one connection
   // Simulated network round trip, charged in the connection's own thread: a new connection waits
   // one before its first request is read (the TCP handshake), a TLS handshake one more, and every
   // answer one. Zero: answers go out at once.

@@ -33,7 +33,9 @@ DescriptionPlan OrdinaryDescription(SimRandom& random, int64_t sellerId) {
   return plan;
 }
 
-std::string SkuId(SimRandom& random) { return std::to_string(random.Between(3100000000000LL, 3199999999999LL)); }
+std::string SkuId(SimRandom& random) {
+  return std::to_string(random.Between(3100000000000LL, 3199999999999LL));
+}
 
 std::string PriceText(int cents) {
   std::string fraction = std::to_string(cents % 100);
@@ -92,20 +94,69 @@ std::vector<Shop> BuildShops() {
     std::array<std::string_view, 3> categories;
   };
   static const Fixed kShops[] = {
-      {"云禾服饰", "云禾服饰店", 117245981, 2300470837, false, ListingShape::kPermalinkNewline,
-       PageInfoStyle::kSpanQuoted, 5, {"新品上架", "热销T恤", "连衣裙专区"}},
-      {"蓝海数码专营", "蓝海数码", 105532178, 1751230452, false, ListingShape::kItemName, PageInfoStyle::kBoldQuoted, 4,
+      {"云禾服饰",
+       "云禾服饰店",
+       117245981,
+       2300470837,
+       false,
+       ListingShape::kPermalinkNewline,
+       PageInfoStyle::kSpanQuoted,
+       5,
+       {"新品上架", "热销T恤", "连衣裙专区"}},
+      {"蓝海数码专营",
+       "蓝海数码",
+       105532178,
+       1751230452,
+       false,
+       ListingShape::kItemName,
+       PageInfoStyle::kBoldQuoted,
+       4,
        {"手机", "数据线", "特价清仓"}},
-      {"香满零食铺", "香满零食", 63081221, 908813346, false, ListingShape::kTitleFirst, PageInfoStyle::kSpanUnquoted, 3,
+      {"香满零食铺",
+       "香满零食",
+       63081221,
+       908813346,
+       false,
+       ListingShape::kTitleFirst,
+       PageInfoStyle::kSpanUnquoted,
+       3,
        {"薯片", "爆米花", "零食大礼包"}},
-      {"极光官方旗舰店", "极光官方旗舰店", 72370856, 908875136, true, ListingShape::kItemNameSpread,
-       PageInfoStyle::kBoldUnquoted, 10, {"旗舰系列", "男装", "配件"}},
-      {"木木女装旗舰店", "木木女装旗舰店", 60291833, 1023475510, true, ListingShape::kItemNameUnquoted,
-       PageInfoStyle::kSpanQuoted, 10, {"连衣裙", "零食", "新品"}},
-      {"联芯配件小店", "联芯配件", 150771342, 2654001923, false, ListingShape::kPermalinkClassFirst,
-       PageInfoStyle::kSpanQuoted, 8, {"数据线", "充电器", "其他"}},
-      {"青山杂货铺", "青山杂货", 34781201, 410022871, false, ListingShape::kPermalinkUnquoted,
-       PageInfoStyle::kBoldQuoted, 6, {"服饰", "数码", "食品"}},
+      {"极光官方旗舰店",
+       "极光官方旗舰店",
+       72370856,
+       908875136,
+       true,
+       ListingShape::kItemNameSpread,
+       PageInfoStyle::kBoldUnquoted,
+       10,
+       {"旗舰系列", "男装", "配件"}},
+      {"木木女装旗舰店",
+       "木木女装旗舰店",
+       60291833,
+       1023475510,
+       true,
+       ListingShape::kItemNameUnquoted,
+       PageInfoStyle::kSpanQuoted,
+       10,
+       {"连衣裙", "零食", "新品"}},
+      {"联芯配件小店",
+       "联芯配件",
+       150771342,
+       2654001923,
+       false,
+       ListingShape::kPermalinkClassFirst,
+       PageInfoStyle::kSpanQuoted,
+       8,
+       {"数据线", "充电器", "其他"}},
+      {"青山杂货铺",
+       "青山杂货",
+       34781201,
+       410022871,
+       false,
+       ListingShape::kPermalinkUnquoted,
+       PageInfoStyle::kBoldQuoted,
+       6,
+       {"服饰", "数码", "食品"}},
   };
   std::vector<Shop> shops;
   int index = 0;
@@ -122,8 +173,8 @@ std::vector<Shop> BuildShops() {
     shop.perPage = fixed.perPage;
     int k = 1;
     for (auto categoryName : fixed.categories) {
-      shop.categories.push_back({1100000000 + (index + 1) * 1000 + k, Gbk(categoryName),
-                                 static_cast<CategoryAddressKind>(k)});
+      shop.categories.push_back(
+          {1100000000 + (index + 1) * 1000 + k, Gbk(categoryName), static_cast<CategoryAddressKind>(k)});
       ++k;
     }
     shops.push_back(std::move(shop));
@@ -143,42 +194,53 @@ constexpr std::array<int, 7> kDefaultPages = {40, 35, 36, 3, 2, 2, 1};
 
 // Which categories each shop sells, by cid.
 const std::vector<int64_t>& ShopCids(int shop) {
-  static const std::vector<std::vector<int64_t>> kCids = {
-      {50000436, 50010850}, {1512, 50008163}, {50010550}, {1512, 50000436}, {50010850, 50010550}, {50008163},
-      {50000436, 1512, 50010550}};
+  static const std::vector<std::vector<int64_t>> kCids = {{50000436, 50010850},      {1512, 50008163},     {50010550},
+                                                          {1512, 50000436},          {50010850, 50010550}, {50008163},
+                                                          {50000436, 1512, 50010550}};
   return kCids[static_cast<size_t>(shop)];
 }
 
 const std::vector<std::string_view>& TitleWords(int64_t cid) {
-  static const std::vector<std::string_view> kShirt = {"2015夏季新款", "纯棉", "短袖T恤", "男士", "圆领", "宽松",
-                                                       "半袖体恤", "潮流", "印花", "打底衫", "情侣装", "修身"};
-  static const std::vector<std::string_view> kDress = {"2015春夏新款", "雪纺", "连衣裙", "韩版", "修身", "显瘦",
-                                                       "中长款", "气质", "碎花", "A字裙", "无袖", "淑女"};
-  static const std::vector<std::string_view> kPhone = {"全网通", "智能手机", "双卡双待", "官方正品", "4G", "大屏",
-                                                       "拍照", "学生", "长续航", "旗舰"};
-  static const std::vector<std::string_view> kSnack = {"休闲零食", "膨化食品", "薯片", "虾条", "办公室零食",
-                                                       "香脆", "大礼包", "小吃", "独立包装"};
-  static const std::vector<std::string_view> kCable = {"数据线", "快充", "充电线", "加长", "编织", "安卓",
-                                                       "Type-C", "手机通用", "2A"};
+  static const std::vector<std::string_view> kShirt = {"2015夏季新款", "纯棉", "短袖T恤", "男士",   "圆领",   "宽松",
+                                                       "半袖体恤",     "潮流", "印花",    "打底衫", "情侣装", "修身"};
+  static const std::vector<std::string_view> kDress = {"2015春夏新款", "雪纺", "连衣裙", "韩版",  "修身", "显瘦",
+                                                       "中长款",       "气质", "碎花",   "A字裙", "无袖", "淑女"};
+  static const std::vector<std::string_view> kPhone = {"全网通", "智能手机", "双卡双待", "官方正品", "4G",
+                                                       "大屏",   "拍照",     "学生",     "长续航",   "旗舰"};
+  static const std::vector<std::string_view> kSnack = {"休闲零食", "膨化食品", "薯片", "虾条",    "办公室零食",
+                                                       "香脆",     "大礼包",   "小吃", "独立包装"};
+  static const std::vector<std::string_view> kCable = {"数据线", "快充",   "充电线",   "加长", "编织",
+                                                       "安卓",   "Type-C", "手机通用", "2A"};
   switch (cid) {
-    case 50000436: return kShirt;
-    case 50010850: return kDress;
-    case 1512: return kPhone;
-    case 50010550: return kSnack;
-    default: return kCable;
+    case 50000436:
+      return kShirt;
+    case 50010850:
+      return kDress;
+    case 1512:
+      return kPhone;
+    case 50010550:
+      return kSnack;
+    default:
+      return kCable;
   }
 }
 
 int BasePriceCents(int64_t cid, SimRandom& random) {
   switch (cid) {
-    case 1512: return static_cast<int>(random.Between(999, 6999)) * 100;
-    case 50010550: return static_cast<int>(random.Between(590, 6990));
-    case 50008163: return static_cast<int>(random.Between(690, 5990));
-    default: return static_cast<int>(random.Between(2990, 39900));
+    case 1512:
+      return static_cast<int>(random.Between(999, 6999)) * 100;
+    case 50010550:
+      return static_cast<int>(random.Between(590, 6990));
+    case 50008163:
+      return static_cast<int>(random.Between(690, 5990));
+    default:
+      return static_cast<int>(random.Between(2990, 39900));
   }
 }
 
-std::string LatinPart(const std::string& brand) { return brand.substr(0, brand.find('/')); }
+std::string LatinPart(const std::string& brand) {
+  return brand.substr(0, brand.find('/'));
+}
 std::string ChinesePart(const std::string& brand) {
   const auto slash = brand.find('/');
   return slash == std::string::npos ? brand : brand.substr(slash + 1);
@@ -192,14 +254,15 @@ std::string TypedCode(SimRandom& random, std::string_view prefix) {
 
 // Adds a random, realistic property list for `category` to `item`, and its sales properties.
 void FillProperties(Item& item, const Category& category, int64_t sellerId, SimRandom& random) {
-  static const std::vector<std::string_view> kAliases = {"天空蓝", "奶茶色", "雾霾蓝", "樱花粉", "牛油果绿",
-                                                         "焦糖色", "燕麦色", "薄荷绿"};
+  static const std::vector<std::string_view> kAliases = {"天空蓝",   "奶茶色", "雾霾蓝", "樱花粉",
+                                                         "牛油果绿", "焦糖色", "燕麦色", "薄荷绿"};
   std::string brandName;
   for (const auto& property : category.properties) {
     if (property.isSale || property.parentPid != 0) continue;
     if (property.pid == kBrandPid) {
       const auto& values = property.values;
-      const size_t pick = random.Chance(0.7) ? random.Index(std::min<size_t>(20, values.size())) : random.Index(values.size());
+      const size_t pick =
+          random.Chance(0.7) ? random.Index(std::min<size_t>(20, values.size())) : random.Index(values.size());
       brandName = values[pick].name;
       item.properties.push_back({property.name, brandName});
       continue;
@@ -262,13 +325,15 @@ void FillFood(Item& item, SimRandom& random) {
   auto line = [&](std::string_view name, const std::string& value) { item.properties.push_back({Gbk(name), value}); };
   line("厂名", brand + Gbk("食品有限公司"));
   line("厂址", city + Gbk("工业园区") + std::to_string(random.Between(1, 200)) + Gbk("号"));
-  line("厂家联系方式", "0" + std::to_string(random.Between(510, 599)) + "-" + std::to_string(random.Between(80000000, 89999999)));
+  line("厂家联系方式",
+       "0" + std::to_string(random.Between(510, 599)) + "-" + std::to_string(random.Between(80000000, 89999999)));
   line("配料表", Gbk("马铃薯、植物油、白砂糖、食用盐"));
   line("储藏方法", Gbk("阴凉干燥处保存"));
   line("保质期", std::to_string(random.Between(3, 12) * 30) + Gbk("天"));
   line("食品添加剂", Gbk("见包装"));
   line("产品标准号", "GB/T " + std::to_string(random.Between(10000, 29999)));
-  line("生产许可证编号", "QS" + std::to_string(random.Between(1100, 6599)) + " 1201 " + std::to_string(random.Between(1000, 9999)));
+  line("生产许可证编号",
+       "QS" + std::to_string(random.Between(1100, 6599)) + " 1201 " + std::to_string(random.Between(1000, 9999)));
   const int month = static_cast<int>(random.Between(1, 9));
   const int day = static_cast<int>(random.Between(1, 28));
   auto two = [](int value) { return (value < 10 ? "0" : "") + std::to_string(value); };
@@ -297,11 +362,10 @@ std::string MakeTitle(const Item& item, SimRandom& random) {
 
 Item GenerateItem(int64_t id, const Shop& shop, int64_t cid, const Category& category, SimRandom& random) {
   static const std::vector<std::string_view> kLocations = {
-      "浙江杭州", "浙江金华", "广东广州", "广东深圳", "江苏苏州", "上海", "北京", "福建泉州",
-      "黑龙江哈尔滨", "内蒙古呼和浩特", "四川成都", "湖北武汉", "山东青岛"};
-  static const std::vector<std::string_view> kSubtitles = {"全场包邮 七天无理由退换", "品质保证 假一赔十",
-                                                           "新品上市 限时特价", "厂家直销 支持验货",
-                                                           "买二送一 多买多优惠"};
+      "浙江杭州", "浙江金华",     "广东广州",       "广东深圳", "江苏苏州", "上海",    "北京",
+      "福建泉州", "黑龙江哈尔滨", "内蒙古呼和浩特", "四川成都", "湖北武汉", "山东青岛"};
+  static const std::vector<std::string_view> kSubtitles = {
+      "全场包邮 七天无理由退换", "品质保证 假一赔十", "新品上市 限时特价", "厂家直销 支持验货", "买二送一 多买多优惠"};
   Item item;
   item.id = id;
   item.shop = shop.index;
@@ -380,15 +444,21 @@ std::vector<int64_t> Shop::ItemsIn(const Catalogue& catalogue, int64_t shopCateg
 const std::string& ListingShapeName(ListingShape shape) {
   static const std::string kNames[] = {Gbk("普通"), Gbk("旺铺"), Gbk("店铺街"), Gbk("新天猫")};
   switch (shape) {
-    case ListingShape::kItemName: return kNames[1];
-    case ListingShape::kTitleFirst: return kNames[2];
+    case ListingShape::kItemName:
+      return kNames[1];
+    case ListingShape::kTitleFirst:
+      return kNames[2];
     case ListingShape::kItemNameSpread:
-    case ListingShape::kItemNameUnquoted: return kNames[3];
-    default: return kNames[0];
+    case ListingShape::kItemNameUnquoted:
+      return kNames[3];
+    default:
+      return kNames[0];
   }
 }
 
-int Catalogue::FixtureCount() { return static_cast<int>(fixture::kLast - fixture::kFirst + 1); }
+int Catalogue::FixtureCount() {
+  return static_cast<int>(fixture::kLast - fixture::kFirst + 1);
+}
 
 Catalogue Catalogue::Build(uint64_t seed, int itemCount) {
   Catalogue catalogue;
@@ -450,7 +520,8 @@ Catalogue Catalogue::Build(uint64_t seed, int itemCount) {
   // Shop categories round-robin in listing order.
   for (auto& shop : shops)
     for (size_t i = 0; i < shop.items.size(); ++i)
-      catalogue.items_[catalogue.itemIndex_[shop.items[i]]].shopCategory = shop.categories[i % shop.categories.size()].id;
+      catalogue.items_[catalogue.itemIndex_[shop.items[i]]].shopCategory =
+          shop.categories[i % shop.categories.size()].id;
   return catalogue;
 }
 

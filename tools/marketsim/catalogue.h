@@ -14,18 +14,19 @@ namespace vendral::marketsim {
 
 // Items with fixed ids and contents, present in every catalogue whatever the seed or size.
 namespace fixture {
-inline constexpr int64_t kShirtWithSkus = 41000000001;     // non-mall, colour x size, an aliased colour
+inline constexpr int64_t kShirtWithSkus = 41000000001;      // non-mall, colour x size, an aliased colour
 inline constexpr int64_t kMallShirtWithSkus = 41000000002;  // mall, colour x size, an aliased colour
 inline constexpr int64_t kFood = 41000000003;               // non-mall food item, flavour SKUs
 inline constexpr int64_t kMallFood = 41000000004;           // mall food item, no SKUs
 inline constexpr int64_t kNoSkus = 41000000005;             // non-mall, no sales properties
 inline constexpr int64_t kMallNoSkus = 41000000006;         // mall, no sales properties
 inline constexpr int64_t kPhoneModelSeries = 41000000007;   // non-mall, brand + typed model and series, child property
-inline constexpr int64_t kMallPhoneModel = 41000000008;     // mall, brand + typed model, child property (second parent value)
-inline constexpr int64_t kHostile = 41000000009;            // entities, ( / + * ; , in values, letter trail bytes, only J_itemId
-inline constexpr int64_t kPictures = 41000000010;           // description pictures of every type and every failure
-inline constexpr int64_t kItemIdInputOnly = 41000000011;    // non-mall, only the item_id input carries the id
-inline constexpr int64_t kHeilongjiang = 41000000012;       // non-mall, location of a three-character province alone
+inline constexpr int64_t kMallPhoneModel =
+    41000000008;                                   // mall, brand + typed model, child property (second parent value)
+inline constexpr int64_t kHostile = 41000000009;   // entities, ( / + * ; , in values, letter trail bytes, only J_itemId
+inline constexpr int64_t kPictures = 41000000010;  // description pictures of every type and every failure
+inline constexpr int64_t kItemIdInputOnly = 41000000011;  // non-mall, only the item_id input carries the id
+inline constexpr int64_t kHeilongjiang = 41000000012;     // non-mall, location of a three-character province alone
 inline constexpr int64_t kFirst = kShirtWithSkus;
 inline constexpr int64_t kLast = kHeilongjiang;
 }  // namespace fixture
@@ -102,8 +103,25 @@ struct Sku {
 enum class IdMarker { kDoubleQuoted = 1, kSingleQuoted = 2, kItemIdInput = 3, kJItemIdInput = 4 };
 
 // The kinds of picture the picture service answers; the path of a picture names its kind.
-enum class PictureKind { kJpeg, kPng, kGif89, kGif87, kBmp, kTiffIntel, kTiffMotorola, kIcon, kTga, kIff, kAni,
-                         kWebp, kSvg, kBlankGif, kNotFound, kErrorPage, kLarge };
+enum class PictureKind {
+  kJpeg,
+  kPng,
+  kGif89,
+  kGif87,
+  kBmp,
+  kTiffIntel,
+  kTiffMotorola,
+  kIcon,
+  kTga,
+  kIff,
+  kAni,
+  kWebp,
+  kSvg,
+  kBlankGif,
+  kNotFound,
+  kErrorPage,
+  kLarge
+};
 
 struct FoodDates {
   std::string start;  // "2015-01-05"
@@ -112,9 +130,9 @@ struct FoodDates {
 
 // What goes into an item's descriptions, beyond its text.
 struct DescriptionPlan {
-  std::vector<std::string> pictures;        // description picture paths on the main host
-  std::vector<std::string> httpsPictures;   // pictures written with an "https:" address
-  std::vector<std::string> backgrounds;     // table background pictures
+  std::vector<std::string> pictures;       // description picture paths on the main host
+  std::vector<std::string> httpsPictures;  // pictures written with an "https:" address
+  std::vector<std::string> backgrounds;    // table background pictures
   std::vector<std::string> wirelessPictures;
   bool promotionTable = false;
   bool links = false;
@@ -152,8 +170,15 @@ struct Item {
 };
 
 // How a shop's search pages are marked up: one of the seven listing shapes, in the clients' order.
-enum class ListingShape { kPermalinkNewline = 1, kItemName = 2, kTitleFirst = 3, kItemNameSpread = 4,
-                          kItemNameUnquoted = 5, kPermalinkClassFirst = 6, kPermalinkUnquoted = 7 };
+enum class ListingShape {
+  kPermalinkNewline = 1,
+  kItemName = 2,
+  kTitleFirst = 3,
+  kItemNameSpread = 4,
+  kItemNameUnquoted = 5,
+  kPermalinkClassFirst = 6,
+  kPermalinkUnquoted = 7
+};
 
 // Which of the four page-count forms a shop's search pages carry.
 enum class PageInfoStyle { kSpanQuoted = 1, kSpanUnquoted = 2, kBoldQuoted = 3, kBoldUnquoted = 4 };

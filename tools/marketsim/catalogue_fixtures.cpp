@@ -17,8 +17,8 @@ std::vector<ItemProperty> PropertyLines(Lines lines) {
 
 // A sales property whose values the page shows with the given texts; with `pictures` every value
 // gets a picture (in `extension` format).
-SaleProperty Sale(int64_t pid, std::string_view name, Shown values, SimRandom& random, int64_t sellerId,
-                  bool pictures, std::string_view extension = "jpg") {
+SaleProperty Sale(int64_t pid, std::string_view name, Shown values, SimRandom& random, int64_t sellerId, bool pictures,
+                  std::string_view extension = "jpg") {
   SaleProperty property{pid, Gbk(name), {}};
   for (const auto& [vid, text] : values) {
     SaleValue value{vid, Gbk(text), {}};
@@ -73,8 +73,8 @@ std::vector<Item> BuildFixtures(const std::vector<Category>& /*categories*/, con
 
   {
     Item item = Start(fixture::kShirtWithSkus, 0, 50000436, false, IdMarker::kSingleQuoted,
-                      "云禾2015夏季新款纯棉短袖T恤 男士圆领宽松半袖体恤 情侣装&amp;亲子装", "纯棉面料 透气舒适 买二送一",
-                      "浙江杭州");
+                      "云禾2015夏季新款纯棉短袖T恤 男士圆领宽松半袖体恤 情侣装&amp;亲子装",
+                      "纯棉面料 透气舒适 买二送一", "浙江杭州");
     item.properties = PropertyLines({{"品牌", "Yunhe/云禾"},
                                      {"货号", "YH-T2051"},
                                      {"适用季节", "夏季"},
@@ -102,10 +102,10 @@ std::vector<Item> BuildFixtures(const std::vector<Category>& /*categories*/, con
                                      {"领型", "V领"},
                                      {"袖长", "长袖"},
                                      {"版型", "修身"}});
-    item.saleProperties = {
-        Sale(kColourPid, "颜色分类", {{28866, "藏青色"}, {28332, "浅灰色"}, {28337, "雾霾蓝"}}, random, seller(3), true),
-        Sale(kSizePid, "尺码", {{3271530, "170/90A"}, {3271531, "175/95A"}, {3267945, "180/100A"}}, random, seller(3),
-             false)};
+    item.saleProperties = {Sale(kColourPid, "颜色分类", {{28866, "藏青色"}, {28332, "浅灰色"}, {28337, "雾霾蓝"}},
+                                random, seller(3), true),
+                           Sale(kSizePid, "尺码", {{3271530, "170/90A"}, {3271531, "175/95A"}, {3267945, "180/100A"}},
+                                random, seller(3), false)};
     FinishSales(item, random, 12900);
     item.mainPictures = MainPictures(random, seller(3), 5);
     item.description = OrdinaryDescription(random, seller(3));
@@ -132,8 +132,8 @@ std::vector<Item> BuildFixtures(const std::vector<Category>& /*categories*/, con
                   {"产品标准号", "GB/T 22699"},
                   {"生产许可证编号", "QS3505 1201 0123"}},
                  "2015-01-05", "2015-03-01");
-    item.saleProperties = {
-        Sale(122216348, "口味", {{3423501, "原味"}, {3423502, "香辣味"}, {3423505, "海苔味"}}, random, seller(2), true)};
+    item.saleProperties = {Sale(122216348, "口味", {{3423501, "原味"}, {3423502, "香辣味"}, {3423505, "海苔味"}},
+                                random, seller(2), true)};
     FinishSales(item, random, 1590);
     item.mainPictures = MainPictures(random, seller(2), 4);
     item.description = OrdinaryDescription(random, seller(2));
@@ -277,16 +277,25 @@ std::vector<Item> BuildFixtures(const std::vector<Category>& /*categories*/, con
     // One description picture of every kind the picture service knows, on both kinds of host.
     const int64_t s = seller(1);
     auto& d = item.description;
-    d.pictures = {PicturePath(random, "taobaocdn", s, "jpg"),   PicturePath(random, "taobaocdn", s, "png"),
-                  PicturePath(random, "taobaocdn", s, "gif"),   PicturePath(random, "taobaocdn/gif87", s, "gif"),
-                  PicturePath(random, "taobaocdn", s, "bmp"),   PicturePath(random, "taobaocdn", s, "tif"),
-                  PicturePath(random, "taobaocdn", s, "tiff"),  PicturePath(random, "taobaocdn", s, "ico"),
-                  PicturePath(random, "taobaocdn", s, "tga"),   PicturePath(random, "taobaocdn", s, "iff"),
-                  PicturePath(random, "taobaocdn", s, "ani"),   PicturePath(random, "taobaocdn", s, "webp"),
+    d.pictures = {PicturePath(random, "taobaocdn", s, "jpg"),
+                  PicturePath(random, "taobaocdn", s, "png"),
+                  PicturePath(random, "taobaocdn", s, "gif"),
+                  PicturePath(random, "taobaocdn/gif87", s, "gif"),
+                  PicturePath(random, "taobaocdn", s, "bmp"),
+                  PicturePath(random, "taobaocdn", s, "tif"),
+                  PicturePath(random, "taobaocdn", s, "tiff"),
+                  PicturePath(random, "taobaocdn", s, "ico"),
+                  PicturePath(random, "taobaocdn", s, "tga"),
+                  PicturePath(random, "taobaocdn", s, "iff"),
+                  PicturePath(random, "taobaocdn", s, "ani"),
+                  PicturePath(random, "taobaocdn", s, "webp"),
                   PicturePath(random, "taobaocdn", s, "svg"),
-                  PicturePath(random, "taobaocdn/blank", s, "gif"), PicturePath(random, "taobaocdn/notfound", s, "jpg"),
-                  PicturePath(random, "taobaocdn/error", s, "jpg"), PicturePath(random, "taobaocdn/large", s, "jpg"),
-                  PicturePath(random, "alicdn", s, "jpg"),      PicturePath(random, "yunimg", s, "png")};
+                  PicturePath(random, "taobaocdn/blank", s, "gif"),
+                  PicturePath(random, "taobaocdn/notfound", s, "jpg"),
+                  PicturePath(random, "taobaocdn/error", s, "jpg"),
+                  PicturePath(random, "taobaocdn/large", s, "jpg"),
+                  PicturePath(random, "alicdn", s, "jpg"),
+                  PicturePath(random, "yunimg", s, "png")};
     d.httpsPictures = {PicturePath(random, "taobaocdn", s, "jpg")};
     d.backgrounds = {PicturePath(random, "taobaocdn", s, "jpg"), PicturePath(random, "taobaocdn/blank", s, "gif")};
     d.wirelessPictures = {PicturePath(random, "taobaocdn", s, "jpg"), PicturePath(random, "taobaocdn", s, "png"),
@@ -298,8 +307,8 @@ std::vector<Item> BuildFixtures(const std::vector<Category>& /*categories*/, con
   {
     Item item = Start(fixture::kItemIdInputOnly, 0, 50010850, false, IdMarker::kItemIdInput,
                       "木木 韩版甜美百褶连衣裙 短袖 中长款", "显瘦百搭 约会必备", "上海");
-    item.properties = PropertyLines({{"品牌", "Mumu/木木"}, {"裙长", "中长款"}, {"袖长", "短袖"}, {"裙型", "百褶裙"},
-                                     {"风格", "甜美"}});
+    item.properties = PropertyLines(
+        {{"品牌", "Mumu/木木"}, {"裙长", "中长款"}, {"袖长", "短袖"}, {"裙型", "百褶裙"}, {"风格", "甜美"}});
     item.saleProperties = {
         Sale(kColourPid, "颜色分类", {{3232480, "樱花粉"}, {28320, "白色"}}, random, seller(0), true),
         Sale(kSizePid, "尺码", {{28314, "S"}, {28315, "M"}}, random, seller(0), false)};

@@ -10,12 +10,18 @@ namespace vendral::marketsim {
 
 std::string_view FaultName(FaultKind kind) {
   switch (kind) {
-    case FaultKind::kReset: return "reset";
-    case FaultKind::kStall: return "stall";
-    case FaultKind::kServerError: return "500";
-    case FaultKind::kTruncate: return "truncate";
-    case FaultKind::kGarbage: return "garbage";
-    case FaultKind::kNone: break;
+    case FaultKind::kReset:
+      return "reset";
+    case FaultKind::kStall:
+      return "stall";
+    case FaultKind::kServerError:
+      return "500";
+    case FaultKind::kTruncate:
+      return "truncate";
+    case FaultKind::kGarbage:
+      return "garbage";
+    case FaultKind::kNone:
+      break;
   }
   return "none";
 }
@@ -24,8 +30,8 @@ std::optional<std::vector<FaultKind>> ParseFaultKinds(std::string_view list) {
   std::vector<FaultKind> kinds;
   for (const std::string_view word : SplitCommaList(list)) {
     bool known = false;
-    for (FaultKind kind : {FaultKind::kReset, FaultKind::kStall, FaultKind::kServerError, FaultKind::kTruncate,
-                           FaultKind::kGarbage}) {
+    for (FaultKind kind :
+         {FaultKind::kReset, FaultKind::kStall, FaultKind::kServerError, FaultKind::kTruncate, FaultKind::kGarbage}) {
       if (word == FaultName(kind)) {
         if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
         known = true;
@@ -64,16 +70,23 @@ FaultDecision FaultPlan::Decide(std::string_view requestKey) {
 void FaultPlan::Apply(const FaultDecision& decision, const FaultSettings& settings, loopback::Reply& reply) {
   reply.delay += decision.delay;
   switch (decision.kind) {
-    case FaultKind::kNone: break;
-    case FaultKind::kReset: reply.resetConnection = true; break;
-    case FaultKind::kStall: reply.delay += settings.stall; break;
+    case FaultKind::kNone:
+      break;
+    case FaultKind::kReset:
+      reply.resetConnection = true;
+      break;
+    case FaultKind::kStall:
+      reply.delay += settings.stall;
+      break;
     case FaultKind::kServerError:
       reply.status = 500;
       reply.reason = "Internal Server Error";
       reply.headers = {{"Content-Type", "text/html;charset=GBK"}};
       reply.body = BuildServerErrorPage();
       break;
-    case FaultKind::kTruncate: reply.truncateBodyAt = reply.body.size() / 2; break;
+    case FaultKind::kTruncate:
+      reply.truncateBodyAt = reply.body.size() / 2;
+      break;
     case FaultKind::kGarbage: {
       SimRandom random(decision.salt);
       std::string garbage(static_cast<size_t>(random.Between(64, 8192)), '\0');

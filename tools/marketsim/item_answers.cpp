@@ -22,8 +22,8 @@ std::string BuildDescriptionHtml(const Item& item, const Shop& shop, const SimHo
   const auto& plan = item.description;
   const std::string main = "//" + hosts.main;
   std::string html;
-  html += "<p style=\"text-align:center;\"><span style=\"font-size:18px;color:#ff0000;\">" + item.subtitle +
-          "</span></p>";
+  html +=
+      "<p style=\"text-align:center;\"><span style=\"font-size:18px;color:#ff0000;\">" + item.subtitle + "</span></p>";
   if (plan.promotionTable) {
     html += "<table width=\"750\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\"";
     if (!plan.backgrounds.empty()) html += " background=\"" + main + plan.backgrounds.front() + "\"";
@@ -96,11 +96,11 @@ std::string BuildMobileDetailAnswer(const Item& item, const Shop& shop, const Ca
     pictures += "\"" + main + picture + "\"";
   }
   const std::string quantity = std::to_string(item.TotalStock());
-  const std::string esi = "{\"itemInfoModel\":{\"priceUnits\":[{\"price\":\"" + item.price +
-                          "\",\"name\":\"" + "价格"_gbk + "\",\"display\":\"1\"}],\"quantity\":\"" + quantity +
-                          "\",\"quantityText\":\"" + "库存"_gbk + quantity + "件"_gbk +
-                          "\"},\"delivery\":{\"deliveryFees\":[\"" + "快递: 0.00"_gbk + "\"],\"destination\":\"" +
-                          item.location + "\"},\"itemControl\":{\"unitControl\":{\"buyText\":\"" + "立即购买"_gbk +
+  const std::string esi = "{\"itemInfoModel\":{\"priceUnits\":[{\"price\":\"" + item.price + "\",\"name\":\"" +
+                          "价格"_gbk + "\",\"display\":\"1\"}],\"quantity\":\"" + quantity + "\",\"quantityText\":\"" +
+                          "库存"_gbk + quantity + "件"_gbk + "\"},\"delivery\":{\"deliveryFees\":[\"" +
+                          "快递: 0.00"_gbk + "\"],\"destination\":\"" + item.location +
+                          "\"},\"itemControl\":{\"unitControl\":{\"buyText\":\"" + "立即购买"_gbk +
                           "\",\"buySupport\":\"true\"}}}";
   std::string props;
   for (const auto& property : item.properties) {
@@ -113,34 +113,37 @@ std::string BuildMobileDetailAnswer(const Item& item, const Shop& shop, const Ca
     std::string values;
     for (const auto& value : property.values) {
       if (!values.empty()) values += ",";
-      values += "{\"valueId\":\"" + std::to_string(value.vid) + "\",\"name\":\"" + JsonEscape(value.text, false) + "\"}";
+      values +=
+          "{\"valueId\":\"" + std::to_string(value.vid) + "\",\"name\":\"" + JsonEscape(value.text, false) + "\"}";
     }
     if (!skuProps.empty()) skuProps += ",";
     skuProps += "{\"propId\":\"" + std::to_string(property.pid) + "\",\"propName\":\"" + property.name +
                 "\",\"values\":[" + values + "]}";
   }
   const std::string fdesc = "TB1" + SimRandom(item.contentSeed).StorageName(22);
-  std::string json =
-      "{\"api\":\"wdetail\",\"v\":\"5.0\",\"ret\":[\"" + "SUCCESS::调用成功"_gbk + "\"],\"data\":{\"apiStack\":[{\"name\":\"esi\",\"value\":\"" +
-      JsonEscape(esi, false) + "\"}],\"itemInfoModel\":{\"itemId\":\"" + id + "\",\"title\":\"" +
-      JsonEscape(item.DecodedTitle(), false) + "\",\"picsPath\":[" + pictures + "],\"itemTypeName\":\"" +
-      (item.mall ? "tmall" : "taobao") + "\",\"itemUrl\":\"" + main + "/item.htm?id=" + id +
-      "\",\"location\":\"" + item.location + "\",\"categoryId\":\"" + std::to_string(category.cid) +
-      "\",\"stuffStatus\":\"" + "全新"_gbk + "\",\"sku\":" + (item.skus.empty() ? "false" : "true") +
-      "},\"skuModel\":{\"skuProps\":[" + skuProps + "]},\"rateInfo\":{\"rateCounts\":\"" +
-      std::to_string(item.id % 5000) + "\"},\"seller\":{\"shopId\":\"" + std::to_string(shop.shopId) +
-      "\",\"nick\":\"" + shop.nick + "\",\"userNumId\":\"" + std::to_string(shop.sellerId) + "\",\"type\":\"" +
-      (item.mall ? "B" : "C") + "\",\"shopTitle\":\"" + shop.name + "\"},\"trackParams\":{\"categoryId\":\"" +
-      std::to_string(category.cid) + "\",\"BC_type\":\"" + (item.mall ? "B" : "C") + "\"},\"props\":[" + props +
-      "],\"descInfo\":{\"h5DescUrl\":\"" + main + "/cache/wdesc/5.0?id=" + id + "&f=" + fdesc +
-      "\",\"pcDescUrl\":\"" + main + "/cache/wdesc/5.0?id=" + id + "&f=" + fdesc + "\",\"briefDescUrl\":\"" + main +
-      "/cache/mdesc/5.0?id=" + id + "\",\"showFullDetailDesc\":\"1\"}}}";
+  std::string json = "{\"api\":\"wdetail\",\"v\":\"5.0\",\"ret\":[\"" + "SUCCESS::调用成功"_gbk +
+                     "\"],\"data\":{\"apiStack\":[{\"name\":\"esi\",\"value\":\"" + JsonEscape(esi, false) +
+                     "\"}],\"itemInfoModel\":{\"itemId\":\"" + id + "\",\"title\":\"" +
+                     JsonEscape(item.DecodedTitle(), false) + "\",\"picsPath\":[" + pictures + "],\"itemTypeName\":\"" +
+                     (item.mall ? "tmall" : "taobao") + "\",\"itemUrl\":\"" + main + "/item.htm?id=" + id +
+                     "\",\"location\":\"" + item.location + "\",\"categoryId\":\"" + std::to_string(category.cid) +
+                     "\",\"stuffStatus\":\"" + "全新"_gbk + "\",\"sku\":" + (item.skus.empty() ? "false" : "true") +
+                     "},\"skuModel\":{\"skuProps\":[" + skuProps + "]},\"rateInfo\":{\"rateCounts\":\"" +
+                     std::to_string(item.id % 5000) + "\"},\"seller\":{\"shopId\":\"" + std::to_string(shop.shopId) +
+                     "\",\"nick\":\"" + shop.nick + "\",\"userNumId\":\"" + std::to_string(shop.sellerId) +
+                     "\",\"type\":\"" + (item.mall ? "B" : "C") + "\",\"shopTitle\":\"" + shop.name +
+                     "\"},\"trackParams\":{\"categoryId\":\"" + std::to_string(category.cid) + "\",\"BC_type\":\"" +
+                     (item.mall ? "B" : "C") + "\"},\"props\":[" + props + "],\"descInfo\":{\"h5DescUrl\":\"" + main +
+                     "/cache/wdesc/5.0?id=" + id + "&f=" + fdesc + "\",\"pcDescUrl\":\"" + main +
+                     "/cache/wdesc/5.0?id=" + id + "&f=" + fdesc + "\",\"briefDescUrl\":\"" + main +
+                     "/cache/mdesc/5.0?id=" + id + "\",\"showFullDetailDesc\":\"1\"}}}";
   return text::GbkToUtf8(json);
 }
 
 std::string BuildMobileDetailMissing(const std::string& itemId) {
-  return text::GbkToUtf8("{\"api\":\"wdetail\",\"v\":\"5.0\",\"ret\":[\"" + "ERRCODE_QUERY_DETAIL_FAIL::宝贝不存在"_gbk +
-                         "\"],\"data\":{\"itemId\":\"" + JsonEscape(itemId, false) + "\"}}");
+  return text::GbkToUtf8("{\"api\":\"wdetail\",\"v\":\"5.0\",\"ret\":[\"" +
+                         "ERRCODE_QUERY_DETAIL_FAIL::宝贝不存在"_gbk + "\"],\"data\":{\"itemId\":\"" +
+                         JsonEscape(itemId, false) + "\"}}");
 }
 
 std::string BuildStockAnswer(const Item& item) {
@@ -152,11 +155,11 @@ std::string BuildStockAnswer(const Item& item) {
   }
   const std::string total = std::to_string(item.TotalStock());
   return "{\"code\":{\"code\":0,\"message\":\"SUCCESS\"},\"data\":{\"dynStock\":{\"holdQuantity\":0,"
-         "\"sellableQuantity\":" + total + ",\"sku\":{" + skus + "},\"stock\":        \"" + total +
+         "\"sellableQuantity\":" +
+         total + ",\"sku\":{" + skus + "},\"stock\":        \"" + total +
          "\",\"stockType\":\"normal\"},\"deliveryFee\":{\"data\":{\"sendCity\":\"" + item.location +
-         "\",\"serviceInfo\":{\"list\":[{\"info\":\"" + "快递 免运费"_gbk +
-         "\",\"isDefault\":true}]}}},\"price\":\"" + item.price + "\",\"soldQuantity\":{\"confirmGoodsCount\":" +
-         std::to_string(item.id % 977) + "}}}";
+         "\",\"serviceInfo\":{\"list\":[{\"info\":\"" + "快递 免运费"_gbk + "\",\"isDefault\":true}]}}},\"price\":\"" +
+         item.price + "\",\"soldQuantity\":{\"confirmGoodsCount\":" + std::to_string(item.id % 977) + "}}}";
 }
 
 std::string BuildStockRefusal() {

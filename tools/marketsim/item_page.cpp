@@ -155,7 +155,8 @@ std::string NonMallPage(const Item& item, const Shop& shop, const SimHosts& host
   page.Line("    shopId:'" + std::to_string(shop.shopId) + "',");
   page.Line("    sellerId:'" + seller + "',");
   page.Line("    sellerNick:'" + shop.nick + "',");
-  page.Line("    counterApi:'" + main + "/counter3?inc=ICVT_7_" + id + "&keys=DFX_200_1_" + id + ",ICVT_7_" + id + "',");
+  page.Line("    counterApi:'" + main + "/counter3?inc=ICVT_7_" + id + "&keys=DFX_200_1_" + id + ",ICVT_7_" + id +
+            "',");
   page.Line("    rateCounterApi:'" + main + "/detailCount.do?itemId=" + id + "',");
   page.Line("    lazyload:'#J_DivItemDesc',");
   page.Line("    price:" + item.price + ",");
@@ -186,8 +187,9 @@ std::string NonMallPage(const Item& item, const Shop& shop, const SimHosts& host
   page.Line("<ul id=\"J_UlThumb\" class=\"tb-thumb tb-clearfix\">");
   for (size_t k = 0; k < item.mainPictures.size(); ++k) {
     const std::string picture = main + item.mainPictures[k];
-    page.Line("<li data-index=\"" + std::to_string(k) + "\"><div class=\"tb-pic tb-s50\"><a href=\"#\"><img data-src=\"" +
-              picture + "_50x50.jpg\" src=\"" + picture + "_50x50.jpg_.webp\"></a></div></li>");
+    page.Line("<li data-index=\"" + std::to_string(k) +
+              "\"><div class=\"tb-pic tb-s50\"><a href=\"#\"><img data-src=\"" + picture + "_50x50.jpg\" src=\"" +
+              picture + "_50x50.jpg_.webp\"></a></div></li>");
   }
   page.Line("</ul>");
   page.Line("</div></div>");
@@ -197,8 +199,10 @@ std::string NonMallPage(const Item& item, const Shop& shop, const SimHosts& host
   page.Line("<p class=\"tb-subtitle\">" + item.subtitle + "</p></div>");
   page.Line("<ul class=\"tb-meta\">");
   page.Line("<li id=\"J_StrPriceModBox\" class=\"tb-detail-price tb-clear\"><span class=\"tb-property-type\">" +
-            "价格"_gbk + "</span><div class=\"tb-property-cont\"><strong id=\"J_StrPrice\"><em class=\"tb-rmb\">&yen;</em>"
-            "<em class=\"tb-rmb-num\">" + item.price + "</em></strong></div></li>");
+            "价格"_gbk +
+            "</span><div class=\"tb-property-cont\"><strong id=\"J_StrPrice\"><em class=\"tb-rmb\">&yen;</em>"
+            "<em class=\"tb-rmb-num\">" +
+            item.price + "</em></strong></div></li>");
   page.Line("<li class=\"tb-detail-hd-location\"><span class=\"tb-property-type\">" + "配送"_gbk +
             "</span><div class=\"tb-property-cont\"><span id=\"J_WlAreaInfo\">" + item.location + "</span></div></li>");
   page.Line("</ul>");
@@ -232,8 +236,9 @@ std::string NonMallPage(const Item& item, const Shop& shop, const SimHosts& host
     page.Line("<div class=\"tb-food-info\"><div class=\"tb-food-date\">" + "生产日期: "_gbk + item.food->start + " " +
               "至"_gbk + " " + item.food->end + " </div></div>");
   page.Line("</div>");
-  page.Line("<div id=\"description\" class=\"J_DetailSection tshop-psm ke-post\"><div id=\"J_DivItemDesc\" "
-            "class=\"content\"></div></div>");
+  page.Line(
+      "<div id=\"description\" class=\"J_DetailSection tshop-psm ke-post\"><div id=\"J_DivItemDesc\" "
+      "class=\"content\"></div></div>");
 
   page.Line("<script>");
   page.Line("Hub.config.set('sku', {");
@@ -274,7 +279,8 @@ std::string MallPage(const Item& item, const Shop& shop, const SimHosts& hosts) 
   WriteHeadOpening(page);
   WriteTitleAndKeywords(page, item, "-tmall.com天猫"_gbk);
   page.Line("<link rel=\"stylesheet\" href=\"" + main + "/static/tm/detail/1.9.2/??index-min.css\" />");
-  page.Line("<script>window.g_site = {\"title\":\"" + "天猫tmall.com--理想生活上天猫"_gbk + "\",\"lang\":\"zh-CN\"};</script>");
+  page.Line("<script>window.g_site = {\"title\":\"" + "天猫tmall.com--理想生活上天猫"_gbk +
+            "\",\"lang\":\"zh-CN\"};</script>");
   WriteStyleFiller(page, random, sizes.style);
   page.Line("<script>");
   page.Line("var _itemConfig = {");
@@ -377,7 +383,8 @@ std::string NonMallSkuEntry(const Sku& sku) {
 
 std::string MallSkuEntry(const Sku& sku) {
   const auto dot = sku.price.find('.');
-  std::string cents = dot == std::string::npos ? sku.price + "00" : sku.price.substr(0, dot) + sku.price.substr(dot + 1);
+  std::string cents =
+      dot == std::string::npos ? sku.price + "00" : sku.price.substr(0, dot) + sku.price.substr(dot + 1);
   while (cents.size() > 1 && cents.front() == '0') cents.erase(0, 1);
   return "\";" + sku.Key() + ";\":{\"price\":\"" + sku.price + "\",\"priceCent\":" + cents + ",\"skuId\":\"" +
          sku.skuId + "\",\"stock\":" + std::to_string(sku.stock) + "}";
@@ -388,8 +395,8 @@ std::string BuildItemPage(const Item& item, const Shop& shop, const SimHosts& ho
 }
 
 std::string BuildMissingItemPage(const std::string& itemId) {
-  std::string page = "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"gbk\" />\r\n<title>" + "淘宝网 - 宝贝不存在"_gbk +
-                     "</title>\r\n</head>\r\n<body>\r\n<div class=\"error-notice\"><h2>" +
+  std::string page = "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"gbk\" />\r\n<title>" +
+                     "淘宝网 - 宝贝不存在"_gbk + "</title>\r\n</head>\r\n<body>\r\n<div class=\"error-notice\"><h2>" +
                      "很抱歉，您查看的宝贝不存在，可能已下架或者被转移。"_gbk + "</h2><p class=\"tips\">" +
                      "宝贝编号："_gbk + itemId + "</p></div>\r\n</body>\r\n</html>\r\n";
   // The missing-item page must not carry any of the id markers, so the id is shown only as text.

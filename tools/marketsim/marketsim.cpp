@@ -13,7 +13,9 @@
 namespace vendral::marketsim {
 namespace {
 
-std::string HostOf(uint16_t port) { return "127.0.0.1:" + std::to_string(port); }
+std::string HostOf(uint16_t port) {
+  return "127.0.0.1:" + std::to_string(port);
+}
 
 // Writes `text` to `path` in one step (temporary file, then rename); false on failure.
 bool WriteFileAtomically(const std::filesystem::path& path, const std::string& text, bool privateFile = false) {
@@ -47,7 +49,9 @@ MarketSim::MarketSim(SimOptions options)
       credentials_(MakeCredentials(options_.seed, options_.credentials)),
       faults_(options_.seed, options_.faults) {}
 
-MarketSim::~MarketSim() { Stop(); }
+MarketSim::~MarketSim() {
+  Stop();
+}
 
 loopback::Reply MarketSim::Serve(const Listener& listener, const std::string& listenerName,
                                  const loopback::RecordedRequest& request) {
@@ -243,24 +247,45 @@ void MarketSim::Stop() {
   if (logFile_.is_open()) logFile_.close();
 }
 
-std::string MarketSim::Error() const { return error_; }
-uint16_t MarketSim::HttpPort() const { return mainServer_ ? mainServer_->HttpPort() : 0; }
-uint16_t MarketSim::HttpsPort() const { return mainServer_ ? mainServer_->HttpsPort() : 0; }
-uint16_t MarketSim::SecurityPort() const { return securityServer_ ? securityServer_->HttpPort() : 0; }
+std::string MarketSim::Error() const {
+  return error_;
+}
+uint16_t MarketSim::HttpPort() const {
+  return mainServer_ ? mainServer_->HttpPort() : 0;
+}
+uint16_t MarketSim::HttpsPort() const {
+  return mainServer_ ? mainServer_->HttpsPort() : 0;
+}
+uint16_t MarketSim::SecurityPort() const {
+  return securityServer_ ? securityServer_->HttpPort() : 0;
+}
 uint16_t MarketSim::ShopPort(int shop) const {
-  return shop >= 0 && static_cast<size_t>(shop) < shopServers_.size() ? shopServers_[static_cast<size_t>(shop)]->HttpPort()
-                                                                      : 0;
+  return shop >= 0 && static_cast<size_t>(shop) < shopServers_.size()
+             ? shopServers_[static_cast<size_t>(shop)]->HttpPort()
+             : 0;
 }
 
-std::string MarketSim::ShopAddress(int shop) const { return "http://" + HostOf(ShopPort(shop)) + "/"; }
+std::string MarketSim::ShopAddress(int shop) const {
+  return "http://" + HostOf(ShopPort(shop)) + "/";
+}
 std::string MarketSim::ItemAddress(int64_t id) const {
   return "http://" + hosts_.main + "/item.htm?id=" + std::to_string(id);
 }
-std::string MarketSim::ConfigServiceAddress() const { return "http://" + hosts_.main + "/config/credentials"; }
-std::string MarketSim::EndpointsFile() const { return endpointsFile_; }
-std::string MarketSim::CredentialsFile() const { return credentialsFile_; }
-std::string MarketSim::CaFile() const { return caFile_; }
-std::string MarketSim::CaCertificatePem() const { return identity_ ? identity_->certificatePem : std::string(); }
+std::string MarketSim::ConfigServiceAddress() const {
+  return "http://" + hosts_.main + "/config/credentials";
+}
+std::string MarketSim::EndpointsFile() const {
+  return endpointsFile_;
+}
+std::string MarketSim::CredentialsFile() const {
+  return credentialsFile_;
+}
+std::string MarketSim::CaFile() const {
+  return caFile_;
+}
+std::string MarketSim::CaCertificatePem() const {
+  return identity_ ? identity_->certificatePem : std::string();
+}
 
 std::string MarketSim::EndpointsIni() const {
   std::ostringstream text;
@@ -302,7 +327,9 @@ void MarketSim::SetSecurityCheck(bool on) {
   if (router_) router_->SetSecurityCheck(on);
 }
 
-void MarketSim::SetFaults(FaultSettings settings) { faults_.SetSettings(std::move(settings)); }
+void MarketSim::SetFaults(FaultSettings settings) {
+  faults_.SetSettings(std::move(settings));
+}
 
 void MarketSim::WriteSummary(std::ostream& out) const {
   out << "vendral-marketsim on 127.0.0.1 (seed " << options_.seed << ", " << catalogue_.Items().size() << " items)\n";

@@ -32,8 +32,8 @@ struct SimOptions {
   std::chrono::milliseconds roundTrip{0};
   bool securityCheck = false;
   int timestampSkewSeconds = 600;  // negative: the gateway does not check time stamps
-  std::vector<CredentialMode> credentials = {CredentialMode::kGateway, CredentialMode::kGateway,
-                                             CredentialMode::kProxy, CredentialMode::kPrefix};
+  std::vector<CredentialMode> credentials = {CredentialMode::kGateway, CredentialMode::kGateway, CredentialMode::kProxy,
+                                             CredentialMode::kPrefix};
   // Folder for endpoints.ini, credentials.txt, marketsim-ca.pem, items.txt, fixtures.txt and
   // shops.txt; empty: nothing is written.
   std::string outDir;

@@ -61,11 +61,20 @@ std::string XmlEscape(std::string_view text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      default: out.push_back(c);
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out.push_back(c);
     }
   }
   return out;
@@ -82,8 +91,12 @@ std::vector<Credential> MakeCredentials(uint64_t seed, const std::vector<Credent
     // The middle digits differ for every serial below 80, so keys never repeat.
     std::string key = "2318" + std::to_string(10 + (serial * 13) % 80);
     switch (mode) {
-      case CredentialMode::kProxy: key += "99"; break;
-      case CredentialMode::kPrefix: key += "88"; break;
+      case CredentialMode::kProxy:
+        key += "99";
+        break;
+      case CredentialMode::kPrefix:
+        key += "88";
+        break;
       case CredentialMode::kGateway: {
         // Any ending but "99" and "88"; the serial keeps keys distinct.
         const int ending = 10 + serial % 70;
@@ -161,10 +174,9 @@ std::string TopSignature(const QueryPairs& parameters, std::string_view secret) 
   for (const auto& pair : parameters)
     if (pair.first != "sign" && !pair.first.empty() && !pair.second.empty()) sorted.push_back(pair);
   std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-    return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
-                                        [](char x, char y) {
-                                          return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-                                        });
+    return std::lexicographical_compare(
+        a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
+        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
   });
   std::string text(secret);
   for (const auto& [name, value] : sorted) text += name + value;
@@ -223,8 +235,8 @@ std::string GatewayErrorAnswer(const GatewayVerdict& verdict, bool json) {
   SimRandom random(static_cast<uint64_t>(verdict.code) * 7919 + verdict.subMessage.size());
   const std::string requestId = random.Hex(13);
   if (json) {
-    std::string text = "{\"error_response\":{\"code\":" + std::to_string(verdict.code) + ",\"msg\":\"" +
-                       verdict.message + "\"";
+    std::string text =
+        "{\"error_response\":{\"code\":" + std::to_string(verdict.code) + ",\"msg\":\"" + verdict.message + "\"";
     if (!verdict.subCode.empty()) text += ",\"sub_code\":\"" + verdict.subCode + "\"";
     if (!verdict.subMessage.empty()) text += ",\"sub_msg\":\"" + verdict.subMessage + "\"";
     return text + ",\"request_id\":\"" + requestId + "\"}}";

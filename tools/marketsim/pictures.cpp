@@ -51,18 +51,22 @@ void Fill(std::string& data, SimRandom& random, size_t size, std::string_view tr
 std::string Signature(PictureKind kind, uint32_t size) {
   switch (kind) {
     case PictureKind::kPng:
-      return Bytes({0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
-                    0x00, 0x00, 0x02, 0xEE, 0x00, 0x00, 0x03, 0xE8, 0x08, 0x06, 0x00, 0x00, 0x00});
-    case PictureKind::kGif89: return "GIF89a" + Bytes({0xEE, 0x02, 0xE8, 0x03, 0xF7, 0x00, 0x00});
-    case PictureKind::kGif87: return "GIF87a" + Bytes({0xEE, 0x02, 0xE8, 0x03, 0xF7, 0x00, 0x00});
+      return Bytes({0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
+                    0x52, 0x00, 0x00, 0x02, 0xEE, 0x00, 0x00, 0x03, 0xE8, 0x08, 0x06, 0x00, 0x00, 0x00});
+    case PictureKind::kGif89:
+      return "GIF89a" + Bytes({0xEE, 0x02, 0xE8, 0x03, 0xF7, 0x00, 0x00});
+    case PictureKind::kGif87:
+      return "GIF87a" + Bytes({0xEE, 0x02, 0xE8, 0x03, 0xF7, 0x00, 0x00});
     case PictureKind::kBmp: {
       std::string header = "BM";
       AppendLittleEndian32(header, size);
       header += Bytes({0x00, 0x00, 0x00, 0x00, 0x36, 0x00, 0x00, 0x00, 0x28, 0x00, 0x00, 0x00});
       return header;
     }
-    case PictureKind::kTiffIntel: return Bytes({0x49, 0x49, 0x2A, 0x00, 0x08, 0x00, 0x00, 0x00});
-    case PictureKind::kTiffMotorola: return Bytes({0x4D, 0x4D, 0x00, 0x2A, 0x00, 0x00, 0x00, 0x08});
+    case PictureKind::kTiffIntel:
+      return Bytes({0x49, 0x49, 0x2A, 0x00, 0x08, 0x00, 0x00, 0x00});
+    case PictureKind::kTiffMotorola:
+      return Bytes({0x4D, 0x4D, 0x00, 0x2A, 0x00, 0x00, 0x00, 0x08});
     case PictureKind::kIcon:
       return Bytes({0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x20, 0x20, 0x00, 0x00, 0x01, 0x00, 0x20, 0x00});
     case PictureKind::kTga:
@@ -83,39 +87,51 @@ std::string Signature(PictureKind kind, uint32_t size) {
       return header + "WEBPVP8 ";
     }
     default:
-      return Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00, 0x00, 0x48,
-                    0x00, 0x48, 0x00, 0x00});
+      return Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46,
+                    0x00, 0x01, 0x01, 0x00, 0x00, 0x48, 0x00, 0x48, 0x00, 0x00});
   }
 }
 
 const char* ContentType(PictureKind kind) {
   switch (kind) {
-    case PictureKind::kPng: return "image/png";
+    case PictureKind::kPng:
+      return "image/png";
     case PictureKind::kGif89:
     case PictureKind::kGif87:
-    case PictureKind::kBlankGif: return "image/gif";
-    case PictureKind::kBmp: return "image/bmp";
+    case PictureKind::kBlankGif:
+      return "image/gif";
+    case PictureKind::kBmp:
+      return "image/bmp";
     case PictureKind::kTiffIntel:
-    case PictureKind::kTiffMotorola: return "image/tiff";
-    case PictureKind::kIcon: return "image/x-icon";
-    case PictureKind::kTga: return "image/x-tga";
-    case PictureKind::kIff: return "image/x-iff";
-    case PictureKind::kAni: return "application/x-navi-animation";
-    case PictureKind::kWebp: return "image/webp";
-    case PictureKind::kSvg: return "image/svg+xml";
+    case PictureKind::kTiffMotorola:
+      return "image/tiff";
+    case PictureKind::kIcon:
+      return "image/x-icon";
+    case PictureKind::kTga:
+      return "image/x-tga";
+    case PictureKind::kIff:
+      return "image/x-iff";
+    case PictureKind::kAni:
+      return "application/x-navi-animation";
+    case PictureKind::kWebp:
+      return "image/webp";
+    case PictureKind::kSvg:
+      return "image/svg+xml";
     case PictureKind::kNotFound:
-    case PictureKind::kErrorPage: return "text/html;charset=GBK";
-    default: return "image/jpeg";
+    case PictureKind::kErrorPage:
+      return "text/html;charset=GBK";
+    default:
+      return "image/jpeg";
   }
 }
 
 }  // namespace
 
 const std::string& BlankGif() {
-  static const std::string kGif = Bytes({0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x91, 0x00, 0x00,
-                                         0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x21,
-                                         0xF9, 0x04, 0x01, 0x00, 0x00, 0x02, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
-                                         0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x54, 0x01, 0x00, 0x3B});
+  static const std::string kGif =
+      Bytes({0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x91, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF,
+             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x02, 0x00, 0x2C,
+             0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x54, 0x01, 0x00, 0x3B});
   return kGif;
 }
 
@@ -144,7 +160,9 @@ PictureAnswer BuildPicture(std::string_view path) {
   PictureAnswer answer;
   answer.contentType = ContentType(kind);
   switch (kind) {
-    case PictureKind::kBlankGif: answer.body = BlankGif(); return answer;
+    case PictureKind::kBlankGif:
+      answer.body = BlankGif();
+      return answer;
     case PictureKind::kNotFound:
       answer.status = 404;
       answer.body = BuildNotFoundPage();
@@ -153,15 +171,17 @@ PictureAnswer BuildPicture(std::string_view path) {
       answer.status = 503;
       answer.body = BuildServerErrorPage();
       return answer;
-    default: break;
+    default:
+      break;
   }
   SimRandom random(HashText(path));
-  const size_t size = kind == PictureKind::kLarge ? kLargePictureBytes
-                                                  : static_cast<size_t>(random.Between(6 * 1024, 60 * 1024));
+  const size_t size =
+      kind == PictureKind::kLarge ? kLargePictureBytes : static_cast<size_t>(random.Between(6 * 1024, 60 * 1024));
   if (kind == PictureKind::kSvg) {
     // Text only, no zero byte and no "404" anywhere, so it is kept as an unknown type.
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"750\" "
-                      "height=\"300\"><desc>";
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"750\" "
+        "height=\"300\"><desc>";
     while (svg.size() + 16 < size) svg += static_cast<char>('a' + random.Index(26));
     answer.body = svg + "</desc></svg>";
     return answer;

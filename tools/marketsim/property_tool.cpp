@@ -7,7 +7,9 @@
 namespace vendral::marketsim {
 namespace {
 
-const char* Bool(bool value) { return value ? "true" : "false"; }
+const char* Bool(bool value) {
+  return value ? "true" : "false";
+}
 
 std::string RequestId(int64_t cid) {
   SimRandom random(static_cast<uint64_t>(cid));
@@ -27,15 +29,15 @@ std::string BuildPropertyToolAnswer(const Category& category) {
              ",\"is_item_prop\":" + Bool(!property.isSale) + ",\"is_key_prop\":" + Bool(property.isKey) +
              ",\"is_sale_prop\":" + Bool(property.isSale) + ",\"multi\":" + Bool(property.multi) +
              ",\"must\":" + Bool(property.must) + ",\"name\":\"" + JsonEscape(property.name, true) +
-             "\",\"parent_pid\":" + std::to_string(property.parentPid) + ",\"parent_vid\":" +
-             std::to_string(property.parentVid) + ",\"pid\":" + std::to_string(property.pid) +
+             "\",\"parent_pid\":" + std::to_string(property.parentPid) +
+             ",\"parent_vid\":" + std::to_string(property.parentVid) + ",\"pid\":" + std::to_string(property.pid) +
              ",\"sort_order\":" + std::to_string(property.sortOrder) + ",\"status\":\"normal\"}";
     const std::string label = JsonEscape(property.ValueLabel(), true);
     for (const auto& value : property.values) {
       if (!values.empty()) values += ",";
       values += "{\"cid\":" + cid + ",\"name\":\"" + JsonEscape(value.name, true) + "\",\"name_alias\":\"" +
-                JsonEscape(value.nameAlias, true) + "\",\"pid\":" + std::to_string(property.pid) +
-                ",\"prop_name\":\"" + label + "\",\"sort_order\":" + std::to_string(value.sortOrder) +
+                JsonEscape(value.nameAlias, true) + "\",\"pid\":" + std::to_string(property.pid) + ",\"prop_name\":\"" +
+                label + "\",\"sort_order\":" + std::to_string(value.sortOrder) +
                 ",\"status\":\"normal\",\"vid\":" + std::to_string(value.vid) + "}";
     }
   }
@@ -44,7 +46,8 @@ std::string BuildPropertyToolAnswer(const Category& category) {
       "var props={\"itemprops_get_response\":{\"item_props\":{\"item_prop\":[" + props +
       "]},\"last_modified\":\"2015-07-26 16:17:12\",\"request_id\":\"" + requestId +
       "\"}};var propvalues={\"itempropvalues_get_response\":{\"last_modified\":\"2015-07-26 16:17:12\","
-      "\"prop_values\":{\"prop_value\":[" + values + "]}}};";
+      "\"prop_values\":{\"prop_value\":[" +
+      values + "]}}};";
   return text::GbkToUtf8(answer);
 }
 

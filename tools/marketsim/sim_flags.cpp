@@ -86,9 +86,14 @@ FlagsResult ParseSimFlags(const std::vector<std::string>& args) {
       {"--tls-port", [&](const std::string& v) { return ReadNumber<uint16_t>(v, options.tlsPort, 0, 65535); }},
       {"--shop-port-base",
        [&](const std::string& v) { return ReadNumber<uint16_t>(v, options.shopPortBase, 0, 65000); }},
-      {"--out-dir", [&](const std::string& v) { options.outDir = v; return !v.empty(); }},
+      {"--out-dir",
+       [&](const std::string& v) {
+         options.outDir = v;
+         return !v.empty();
+       }},
       {"--seed", [&](const std::string& v) { return ReadNumber<uint64_t>(v, options.seed, 0, UINT64_MAX); }},
-      {"--items", [&](const std::string& v) { return ReadNumber<int>(v, options.items, Catalogue::FixtureCount(), 10000000); }},
+      {"--items",
+       [&](const std::string& v) { return ReadNumber<int>(v, options.items, Catalogue::FixtureCount(), 10000000); }},
       {"--latency-ms", [&](const std::string& v) { return ReadMilliseconds(v, options.faults.latency); }},
       {"--jitter-ms", [&](const std::string& v) { return ReadMilliseconds(v, options.faults.jitter); }},
       {"--rtt-ms", [&](const std::string& v) { return ReadMilliseconds(v, options.roundTrip); }},
@@ -101,7 +106,11 @@ FlagsResult ParseSimFlags(const std::vector<std::string>& args) {
          options.faults.kinds = *kinds;
          return true;
        }},
-      {"--fault-routes", [&](const std::string& v) { options.faults.routes = NonEmptyEntries(v); return true; }},
+      {"--fault-routes",
+       [&](const std::string& v) {
+         options.faults.routes = NonEmptyEntries(v);
+         return true;
+       }},
       {"--security-check",
        [&](const std::string& v) {
          if (v != "on" && v != "off") return false;
@@ -117,7 +126,11 @@ FlagsResult ParseSimFlags(const std::vector<std::string>& args) {
        }},
       {"--timestamp-skew-s",
        [&](const std::string& v) { return ReadNumber<int>(v, options.timestampSkewSeconds, -1, 100000000); }},
-      {"--request-log", [&](const std::string& v) { options.requestLogPath = v; return !v.empty(); }},
+      {"--request-log",
+       [&](const std::string& v) {
+         options.requestLogPath = v;
+         return !v.empty();
+       }},
   };
 
   for (size_t i = 0; i < args.size(); ++i) {

@@ -12,7 +12,7 @@ struct FlagsResult {
   std::optional<SimOptions> options;  // set when the flags were valid and neither --help nor --version was given
   bool help = false;
   bool version = false;  // --version was given
-  std::string error;  // why the flags were refused
+  std::string error;     // why the flags were refused
 };
 
 // Reads the command line (without the program name); "--flag value" and "--flag=value" both work.

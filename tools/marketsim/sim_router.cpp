@@ -22,13 +22,27 @@ loopback::Reply Answer(int status, std::string contentType, std::string body) {
   loopback::Reply reply;
   reply.status = status;
   switch (status) {
-    case 200: reply.reason = "OK"; break;
-    case 302: reply.reason = "Found"; break;
-    case 403: reply.reason = "Forbidden"; break;
-    case 404: reply.reason = "Not Found"; break;
-    case 405: reply.reason = "Method Not Allowed"; break;
-    case 503: reply.reason = "Service Unavailable"; break;
-    default: reply.reason = "Status"; break;
+    case 200:
+      reply.reason = "OK";
+      break;
+    case 302:
+      reply.reason = "Found";
+      break;
+    case 403:
+      reply.reason = "Forbidden";
+      break;
+    case 404:
+      reply.reason = "Not Found";
+      break;
+    case 405:
+      reply.reason = "Method Not Allowed";
+      break;
+    case 503:
+      reply.reason = "Service Unavailable";
+      break;
+    default:
+      reply.reason = "Status";
+      break;
   }
   reply.headers = {{"Server", "Tengine"}, {"Content-Type", std::move(contentType)}};
   reply.body = std::move(body);
@@ -42,7 +56,9 @@ RoutedReply Routed(std::string route, loopback::Reply reply) {
   return routed;
 }
 
-RoutedReply NotFound() { return Routed("not-found", Answer(404, kGbkHtml, BuildNotFoundPage())); }
+RoutedReply NotFound() {
+  return Routed("not-found", Answer(404, kGbkHtml, BuildNotFoundPage()));
+}
 
 std::string Parameter(const QueryPairs& pairs, std::string_view name) {
   const std::string* value = FindParameter(pairs, name);
@@ -118,7 +134,9 @@ std::shared_ptr<const std::string> SimRouter::MobileDetail(const Item& item) {
   });
 }
 
-const Shop& SimRouter::ShopOf(const Item& item) const { return catalogue_.Shops()[static_cast<size_t>(item.shop)]; }
+const Shop& SimRouter::ShopOf(const Item& item) const {
+  return catalogue_.Shops()[static_cast<size_t>(item.shop)];
+}
 
 const Item* SimRouter::ItemOf(const std::string& query, const char* key, std::string* idText) const {
   const std::string id = Parameter(ParseQuery(query), key);
@@ -140,13 +158,22 @@ RoutedReply SimRouter::Handle(const Listener& listener, const loopback::Recorded
 
   RoutedReply routed;
   switch (listener.role) {
-    case ListenerRole::kMain: routed = HandleMain(request, path, query, false); break;
-    case ListenerRole::kTls: routed = HandleMain(request, path, query, true); break;
-    case ListenerRole::kShop: routed = HandleShop(listener.shop, request, path, query); break;
-    case ListenerRole::kSecurity: routed = Routed("security", Answer(200, kGbkHtml, BuildSecurityPage())); break;
+    case ListenerRole::kMain:
+      routed = HandleMain(request, path, query, false);
+      break;
+    case ListenerRole::kTls:
+      routed = HandleMain(request, path, query, true);
+      break;
+    case ListenerRole::kShop:
+      routed = HandleShop(listener.shop, request, path, query);
+      break;
+    case ListenerRole::kSecurity:
+      routed = Routed("security", Answer(200, kGbkHtml, BuildSecurityPage()));
+      break;
   }
-  if (routed.faultKey.empty()) routed.faultKey = request.method + " " + std::to_string(static_cast<int>(listener.role)) +
-                                                 ":" + std::to_string(listener.shop) + " " + target;
+  if (routed.faultKey.empty())
+    routed.faultKey = request.method + " " + std::to_string(static_cast<int>(listener.role)) + ":" +
+                      std::to_string(listener.shop) + " " + target;
   return routed;
 }
 
@@ -228,8 +255,8 @@ RoutedReply SimRouter::HandleGateway(const loopback::RecordedRequest& request, c
     for (auto& pair : ParseQuery(request.body)) parameters.push_back(std::move(pair));
 
   // Faults are keyed by key and item, not by the time stamp and signature that change each second.
-  const std::string faultKey = request.method + " /router/rest " + Parameter(parameters, "app_key") + " " +
-                               Parameter(parameters, "num_iid");
+  const std::string faultKey =
+      request.method + " /router/rest " + Parameter(parameters, "app_key") + " " + Parameter(parameters, "num_iid");
   const std::time_t now = settings_.now ? settings_.now() : std::time(nullptr);
   GatewayVerdict verdict = CheckGatewayRequest(parameters, credentials_, now, settings_.timestampSkewSeconds);
   const Item* item = verdict.accepted ? catalogue_.FindItem(verdict.itemId) : nullptr;
@@ -254,10 +281,12 @@ RoutedReply SimRouter::HandleGateway(const loopback::RecordedRequest& request, c
 
 RoutedReply SimRouter::HandleProxy(const loopback::RecordedRequest& request) {
   if (request.method != "POST")
-    return Routed("proxy-refused", Answer(405, "application/json;charset=UTF-8", "{\"code\":405,\"msg\":\"POST only\"}"));
+    return Routed("proxy-refused",
+                  Answer(405, "application/json;charset=UTF-8", "{\"code\":405,\"msg\":\"POST only\"}"));
   const auto itemId = CheckProxyRequest(ParseQuery(request.body), credentials_);
   if (!itemId)
-    return Routed("proxy-refused", Answer(403, "application/json;charset=UTF-8", "{\"code\":403,\"msg\":\"check failed\"}"));
+    return Routed("proxy-refused",
+                  Answer(403, "application/json;charset=UTF-8", "{\"code\":403,\"msg\":\"check failed\"}"));
   const Item* item = catalogue_.FindItem(*itemId);
   if (!item) return Routed("proxy", Answer(200, kGbkHtml, BuildMissingItemPage(std::to_string(*itemId))));
   return Routed("proxy", Answer(200, kGbkHtml, *ItemPage(*item)));
@@ -268,8 +297,7 @@ RoutedReply SimRouter::HandleStock(const loopback::RecordedRequest& request, con
   const Item* item = ItemOf(query, "itemId", nullptr);
   // Like the real service, stock is only given to a request that comes from the item's own page.
   const auto referer = request.Header("Referer");
-  if (!item || item->mall || !referer ||
-      referer->find("/item.htm?id=" + std::to_string(item->id)) == std::string::npos)
+  if (!item || item->mall || !referer || referer->find("/item.htm?id=" + std::to_string(item->id)) == std::string::npos)
     return Routed("stock-refused", Answer(200, json, BuildStockRefusal()));
   auto answer = cache_.Get("stock:" + std::to_string(item->id), [&] { return BuildStockAnswer(*item); });
   return Routed("stock", Answer(200, json, *answer));
@@ -296,7 +324,8 @@ RoutedReply SimRouter::HandleShop(int shopIndex, const loopback::RecordedRequest
     const QueryPairs pairs = ParseQuery(query);
     ListingRequest listing;
     listing.shopCategory = ListingCategory(path, pairs);
-    listing.page = static_cast<int>(std::clamp<int64_t>(ParseDecimalId(Parameter(pairs, "pageNum")).value_or(1), 1, 100000));
+    listing.page =
+        static_cast<int>(std::clamp<int64_t>(ParseDecimalId(Parameter(pairs, "pageNum")).value_or(1), 1, 100000));
     std::string base = "http://" + host + path + "?";
     bool first = true;
     for (const auto& [key, value] : pairs) {

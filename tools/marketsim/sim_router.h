@@ -23,7 +23,7 @@ struct Listener {
 };
 
 struct RouterSettings {
-  bool securityCheck = false;     // redirect shop pages to the security-check host (unless logged in)
+  bool securityCheck = false;      // redirect shop pages to the security-check host (unless logged in)
   int timestampSkewSeconds = 600;  // gateway time-stamp window; negative: not checked
   size_t cacheBytes = size_t{256} << 20;
   std::function<std::time_t()> now;  // the gateway's clock; empty: the system clock
@@ -32,9 +32,9 @@ struct RouterSettings {
 // An answer and what it was, for the request log and the fault filter.
 struct RoutedReply {
   loopback::Reply reply;
-  std::string route;       // "item", "wdetail", "props", "stock", "gateway", "picture", "listing", ...
-  bool faultable = true;   // false for the configuration service
-  std::string faultKey;    // what identifies "the same request" for reproducible faults
+  std::string route;      // "item", "wdetail", "props", "stock", "gateway", "picture", "listing", ...
+  bool faultable = true;  // false for the configuration service
+  std::string faultKey;   // what identifies "the same request" for reproducible faults
 };
 
 // Answers every request of the simulated marketplace. Pure request-to-answer logic over the

@@ -90,7 +90,6 @@ CollectPage::CollectPage(ItemListModel& model, QWidget* parent) : QWidget(parent
   grid->addWidget(pathBox, 1, 1);
   grid->addWidget(pathButton, 1, 2, 1, 2);
 
-
   auto* commands = new QHBoxLayout;
   commands->addWidget(countCaption);
   commands->addWidget(countLabel);
@@ -109,16 +108,22 @@ CollectPage::CollectPage(ItemListModel& model, QWidget* parent) : QWidget(parent
   page->addLayout(listRow, 1);
   page->addLayout(commands);
 
-  QWidget* order[] = {addressBox,  addButton,    pathBox,      pathButton,   listView,    completionButton, deleteButton,
+  QWidget* order[] = {addressBox,  addButton,    pathBox,      pathButton,  listView,    completionButton, deleteButton,
                       clearButton, importButton, exportButton, startButton, pauseButton, stopButton,       loginButton};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   setFocusProxy(addressBox);
 }
 
-QString CollectPage::PathHint() { return QStringLiteral("点‘更改’可设置数据包保存位置，如不设置，默认保存在桌面！"); }
+QString CollectPage::PathHint() {
+  return QStringLiteral("点‘更改’可设置数据包保存位置，如不设置，默认保存在桌面！");
+}
 
-void CollectPage::ShowPackagePath(const QString& path) { pathBox->setText(path.isEmpty() ? PathHint() : path); }
+void CollectPage::ShowPackagePath(const QString& path) {
+  pathBox->setText(path.isEmpty() ? PathHint() : path);
+}
 
-void CollectPage::ShowCount(int rows) { countLabel->setText(QString::number(rows)); }
+void CollectPage::ShowCount(int rows) {
+  countLabel->setText(QString::number(rows));
+}
 
 }  // namespace vendral::gui

@@ -14,9 +14,13 @@ constexpr std::array<int, kColumns> kWidths = {500, 100, 50, 100};
 
 ItemListModel::ItemListModel(collect::ItemList& list, QObject* parent) : QAbstractTableModel(parent), list_(list) {}
 
-int ItemListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : list_.RowCount(); }
+int ItemListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : list_.RowCount();
+}
 
-int ItemListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
+int ItemListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumns;
+}
 
 QVariant ItemListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= list_.RowCount()) return {};
@@ -75,6 +79,8 @@ int ItemListModel::DeleteRows(const std::set<collect::RowKey>& keys) {
   return deleted;
 }
 
-int ItemListModel::ColumnWidth(int column) { return column >= 0 && column < kColumns ? kWidths[column] : 100; }
+int ItemListModel::ColumnWidth(int column) {
+  return column >= 0 && column < kColumns ? kWidths[column] : 100;
+}
 
 }  // namespace vendral::gui

@@ -35,7 +35,9 @@ ListCommands::ListCommands(QWidget* window, ItemListModel& model, QTableView& vi
           [this](const QPoint& at) { menu_->popup(view_.viewport()->mapToGlobal(at)); });
 }
 
-QString ListCommands::ListFileFilter() { return QStringLiteral("宝贝列表文件(*.txt)"); }
+QString ListCommands::ListFileFilter() {
+  return QStringLiteral("宝贝列表文件(*.txt)");
+}
 
 std::set<collect::RowKey> ListCommands::SelectedKeys() const {
   std::set<collect::RowKey> keys;
@@ -56,7 +58,9 @@ void ListCommands::DeleteSelected() {
   model_.DeleteRows(SelectedKeys());
 }
 
-void ListCommands::Clear() { model_.Clear(); }
+void ListCommands::Clear() {
+  model_.Clear();
+}
 
 bool ListCommands::ImportFrom(const QString& path) {
   std::vector<collect::ItemRow> rows;

@@ -37,7 +37,7 @@ class ListingBrowser final : public QObject, public collect::BrowserFetch {
   void Deliver(collect::BrowserPage page);
 
   std::optional<Callback> pending_;
-  unsigned loadNumber_ = 0;  // tells a page of an ended load from the current one
+  unsigned loadNumber_ = 0;                           // tells a page of an ended load from the current one
   std::unique_ptr<collect::HeadlessBrowser> engine_;  // declared last: its thread ends first
 };
 

@@ -23,15 +23,15 @@ QString ErrorText(collect::PageRangeError error) {
 
 }  // namespace
 
-PageRangeWindow::PageRangeWindow(Confirm confirm, QWidget* parent)
-    : QDialog(parent), confirm_(std::move(confirm)) {
+PageRangeWindow::PageRangeWindow(Confirm confirm, QWidget* parent) : QDialog(parent), confirm_(std::move(confirm)) {
   setObjectName(QStringLiteral("PageRangeWindow"));
   setWindowTitle(QStringLiteral("待列出宝贝数量太多！"));
   setFixedSize(361, 169);
   setModal(true);
 
   auto* note = new QLabel(
-      QStringLiteral("一次性列出宝贝太多有可能引起淘宝锁定IP！请输入本次列出的宝贝的起始和结尾页码！建议间隔不超过35页！"),
+      QStringLiteral(
+          "一次性列出宝贝太多有可能引起淘宝锁定IP！请输入本次列出的宝贝的起始和结尾页码！建议间隔不超过35页！"),
       this);
   note->setObjectName(QStringLiteral("标签1"));
   note->setWordWrap(true);

@@ -20,8 +20,8 @@ WindowCollectActions::WindowCollectActions(Setup setup)
       browser_(std::make_unique<ListingBrowser>(setup_.net, setup_.endpoints, setup_.minimumPageTime)),
       singleItems_(setup_.net) {
   collect::ListingFrontEnd& frontEnd = *this;
-  pager_ = std::make_unique<collect::ListPager>(*browser_, frontEnd, setup_.endpoints, setup_.clock,
-                                                setup_.state.listing);
+  pager_ =
+      std::make_unique<collect::ListPager>(*browser_, frontEnd, setup_.endpoints, setup_.clock, setup_.state.listing);
 }
 
 WindowCollectActions::~WindowCollectActions() {
@@ -57,7 +57,9 @@ void WindowCollectActions::AddAddress(const QString& boxText, const CollectTarge
   });
 }
 
-PageRangeWindow* WindowCollectActions::OpenRangeWindow() const { return rangeWindow_.data(); }
+PageRangeWindow* WindowCollectActions::OpenRangeWindow() const {
+  return rangeWindow_.data();
+}
 
 void WindowCollectActions::ShowInSpreadsheet(const CollectTarget& target) {
   const std::string path = setup_.dataFolder + "/" + collect::kSheetFileName;

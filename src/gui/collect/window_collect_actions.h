@@ -33,9 +33,9 @@ class WindowCollectActions final : public QObject, public CollectActions, privat
  public:
   struct Setup {
     app::AppState& state;
-    net::NetContext net;                      // the program's cookie jar and trust anchor
+    net::NetContext net;  // the program's cookie jar and trust anchor
     net::EndpointSettings endpoints;
-    std::string dataFolder;                   // file-name bytes; temp.xlsx goes there
+    std::string dataFolder;  // file-name bytes; temp.xlsx goes there
     const text::LocalClock& clock;
     // Opens a file with its default program (and says so when nothing can open it).
     std::function<void(const QUrl&)> openFile;

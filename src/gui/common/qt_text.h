@@ -10,8 +10,12 @@ namespace vendral::gui {
 
 // The core's texts are GBK bytes and its paths file-name bytes (UTF-8 here); the window's are
 // QStrings. Every crossing goes through one of these.
-inline QString FromGbk(std::string_view gbk) { return QString::fromStdString(text::GbkToUtf8(gbk)); }
-inline std::string ToGbk(const QString& shown) { return text::Utf8ToGbk(shown.toStdString()); }
+inline QString FromGbk(std::string_view gbk) {
+  return QString::fromStdString(text::GbkToUtf8(gbk));
+}
+inline std::string ToGbk(const QString& shown) {
+  return text::Utf8ToGbk(shown.toStdString());
+}
 // A complete log line of the core (LogTime, message, CR LF) as the log box shows it: no line break.
 inline QString FromLogLine(std::string_view gbkLine) {
   QString shown = FromGbk(gbkLine);
@@ -19,7 +23,11 @@ inline QString FromLogLine(std::string_view gbkLine) {
   shown.remove(QLatin1Char('\r'));
   return shown;
 }
-inline QString FromFileName(const std::string& bytes) { return QString::fromStdString(bytes); }
-inline std::string ToFileName(const QString& path) { return path.toStdString(); }
+inline QString FromFileName(const std::string& bytes) {
+  return QString::fromStdString(bytes);
+}
+inline std::string ToFileName(const QString& path) {
+  return path.toStdString();
+}
 
 }  // namespace vendral::gui

@@ -99,7 +99,9 @@ HeaderBar::HeaderBar(QWidget* parent) : QWidget(parent), logoTimer_(new QTimer(t
   layout->addSpacing(LogoArea().width() + 8);
 }
 
-QRect HeaderBar::LogoArea() const { return {width() - 56, 10, 44, 44}; }
+QRect HeaderBar::LogoArea() const {
+  return {width() - 56, 10, 44, 44};
+}
 
 void HeaderBar::StartLogo() {
   logoStarted_ = true;

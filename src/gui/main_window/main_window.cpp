@@ -21,8 +21,6 @@
 #include <set>
 
 #include "app/version.h"
-#include "package/run_journal.h"
-#include "text/file_store.h"
 #include "gui/collect/address_box.h"
 #include "gui/collect/collect_actions.h"
 #include "gui/collect/collect_page.h"
@@ -41,6 +39,8 @@
 #include "gui/run/run_phase_view.h"
 #include "gui/windows/exit_confirm_window.h"
 #include "gui/windows/url_opener.h"
+#include "package/run_journal.h"
+#include "text/file_store.h"
 
 namespace vendral::gui {
 namespace {
@@ -245,9 +245,13 @@ CollectTarget MainWindow::MakeCollectTarget() {
                        [this](const std::string& line) { log_->AppendLine(FromLogLine(line)); }};
 }
 
-bool MainWindow::RunActive() const { return run_ && run_->Controller().Running(); }
+bool MainWindow::RunActive() const {
+  return run_ && run_->Controller().Running();
+}
 
-package::RunController& MainWindow::Controller() { return run_->Controller(); }
+package::RunController& MainWindow::Controller() {
+  return run_->Controller();
+}
 
 void MainWindow::WireRun() {
   CollectPage& page = *collectPage_;
@@ -268,7 +272,9 @@ void MainWindow::WireRun() {
   });
 }
 
-void MainWindow::StartRun() { ShowStarted(Controller().StartRun(list_)); }
+void MainWindow::StartRun() {
+  ShowStarted(Controller().StartRun(list_));
+}
 
 void MainWindow::ShowStarted(const package::StartResult& started) {
   if (started.outcome == package::StartOutcome::EmptyList) {
@@ -281,10 +287,10 @@ void MainWindow::ShowStarted(const package::StartResult& started) {
     return;
   }
   if (started.outcome == package::StartOutcome::StorageRefused) {
-    dialogs_.ShowMessage(this,
-                         QStringLiteral("无法在这个文件夹里写入文件，生成没有开始：\n") +
-                             FromFileName(started.storageError->Describe()),
-                         QStringLiteral("提示"));
+    dialogs_.ShowMessage(
+        this,
+        QStringLiteral("无法在这个文件夹里写入文件，生成没有开始：\n") + FromFileName(started.storageError->Describe()),
+        QStringLiteral("提示"));
     return;
   }
   if (started.outcome != package::StartOutcome::Started) return;
@@ -334,11 +340,12 @@ void MainWindow::OnRunEnded(const package::RunOutcome& outcome) {
   });
   collectPage_->listView->clearSelection();
   if (outcome.storageFailure) {
-    dialogs_.ShowMessage(this,
-                         QStringLiteral("磁盘空间不足或文件夹不可写，生成已停止：\n") +
-                             FromFileName(outcome.storageFailure->Describe()) +
-                             QStringLiteral("\n\n已完成的宝贝保存在生成记录中。释放空间后，下次启动程序时可以继续生成。"),
-                         QStringLiteral("提示"));
+    dialogs_.ShowMessage(
+        this,
+        QStringLiteral("磁盘空间不足或文件夹不可写，生成已停止：\n") +
+            FromFileName(outcome.storageFailure->Describe()) +
+            QStringLiteral("\n\n已完成的宝贝保存在生成记录中。释放空间后，下次启动程序时可以继续生成。"),
+        QStringLiteral("提示"));
     return;
   }
   if (outcome.completion) {
@@ -359,7 +366,8 @@ void MainWindow::OfferInterruptedRuns() {
     const int left = std::max(0, static_cast<int>(journal->header.runRows.size()) - done);
     const bool resume = dialogs_.Confirm(
         this,
-        QStringLiteral("上次有一个数据包没有生成完：\n%1\n已完成 %2 个宝贝，还有 %3 个宝贝没有处理。\n\n是否继续生成这个数据包？")
+        QStringLiteral(
+            "上次有一个数据包没有生成完：\n%1\n已完成 %2 个宝贝，还有 %3 个宝贝没有处理。\n\n是否继续生成这个数据包？")
             .arg(FromFileName(journal->header.packagePath))
             .arg(done)
             .arg(left),

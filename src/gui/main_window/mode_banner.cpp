@@ -39,11 +39,17 @@ void ModeBanner::SetText(const QString& text) {
   text_->setAccessibleName(text);
 }
 
-QString ModeBanner::Text() const { return text_->text(); }
+QString ModeBanner::Text() const {
+  return text_->text();
+}
 
-QColor ModeBanner::TextColour() { return {24, 48, 84}; }
+QColor ModeBanner::TextColour() {
+  return {24, 48, 84};
+}
 
-std::pair<QColor, QColor> ModeBanner::StripColours() { return {QColor(222, 236, 250), QColor(246, 250, 255)}; }
+std::pair<QColor, QColor> ModeBanner::StripColours() {
+  return {QColor(222, 236, 250), QColor(246, 250, 255)};
+}
 
 void ModeBanner::paintEvent(QPaintEvent*) {
   QPainter painter(this);

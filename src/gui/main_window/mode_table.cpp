@@ -16,8 +16,8 @@ const std::array<ModeAction, 6>& ModeActions() {
       {4, QStringLiteral("下载配置"), QStringLiteral("下载配置"), std::nullopt, true,
        QStringLiteral("可以对采集的一些信息进行设置"), QString(), ModeTab::Settings, QString(), false},
       {5, QStringLiteral("使用帮助"), QStringLiteral("帮助"), std::nullopt, true,
-       QStringLiteral("【使用帮助】 查看三种采集模式的用法、数据包的上传方法和常见问题的解决办法"), QString(), ModeTab::Help,
-       QString(), false},
+       QStringLiteral("【使用帮助】 查看三种采集模式的用法、数据包的上传方法和常见问题的解决办法"), QString(),
+       ModeTab::Help, QString(), false},
       {6, QStringLiteral("退出系统"), QStringLiteral("退出"), std::nullopt, false, QString(), QString(),
        ModeTab::Unchanged, QString(), true},
   }};

@@ -14,8 +14,8 @@ enum class ModeTab { Collect = 0, Settings = 1, Help = 2, Unchanged = -1 };
 // One of the six header actions, numbered 1 to 6 in header order; empty texts mean "unchanged".
 struct ModeAction {
   int number = 0;
-  QString headerText;   // the HeaderBar button
-  QString menuText;     // the item of "功能菜单"
+  QString headerText;                               // the HeaderBar button
+  QString menuText;                                 // the item of "功能菜单"
   std::optional<collect::CollectMode> collectMode;  // none: the action leaves the mode as it is
   bool setsBanner = false;
   QString bannerText;    // `透明标签14`

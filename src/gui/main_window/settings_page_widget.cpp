@@ -286,9 +286,10 @@ package::GenerationSettings SettingsPageWidget::CurrentPage() const {
   page.downloadDescriptionPictures = downloadPictures->isChecked();
   page.taobaoSpaceOnly = taobaoSpaceOnly->isChecked();
   page.taobaoSpaceOnlyEnabled = taobaoSpaceOnly->isEnabled();
-  page.pictureFailure = failureChoice->currentIndex() >= 0
-                            ? std::optional(static_cast<package::PictureFailureHandling>(failureChoice->currentIndex() + 1))
-                            : std::nullopt;
+  page.pictureFailure =
+      failureChoice->currentIndex() >= 0
+          ? std::optional(static_cast<package::PictureFailureHandling>(failureChoice->currentIndex() + 1))
+          : std::nullopt;
   page.linkHandling = keepLinks->isChecked()      ? std::optional(package::LinkHandling::Leave)
                       : removeLinks->isChecked()  ? std::optional(package::LinkHandling::Remove)
                       : replaceLinks->isChecked() ? std::optional(package::LinkHandling::Replace)

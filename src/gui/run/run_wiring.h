@@ -5,8 +5,8 @@
 
 #include "app/app_state.h"
 #include "app/package_generator.h"
-#include "package/run_shell.h"
 #include "package/run_control.h"
+#include "package/run_shell.h"
 
 namespace vendral::gui {
 

@@ -15,7 +15,9 @@
 namespace vendral::gui {
 namespace {
 
-QColor ToQColor(skin::Rgb colour) { return QColor(colour.red, colour.green, colour.blue); }
+QColor ToQColor(skin::Rgb colour) {
+  return QColor(colour.red, colour.green, colour.blue);
+}
 
 QPalette PaletteFor(const skin::SkinColours& colours) {
   QPalette palette;
@@ -40,7 +42,9 @@ QPalette PaletteFor(const skin::SkinColours& colours) {
 }
 
 // The engine only tells windows apart; the widget's address serves without making it a native window.
-skin::WindowId IdOf(QWidget& widget) { return reinterpret_cast<skin::WindowId>(&widget); }
+skin::WindowId IdOf(QWidget& widget) {
+  return reinterpret_cast<skin::WindowId>(&widget);
+}
 
 }  // namespace
 
@@ -77,7 +81,8 @@ void WindowSkin::AttachMainWindow(QMainWindow& window, QWidget& sliderArea) {
     rows->addWidget(slider, row, 1);
     ++row;
     // The tint follows the release of the mouse; a keyboard step counts as a release of its own.
-    connect(slider, &QSlider::sliderReleased, this, [this, place, slider] { OnSliderReleased(place, slider->value()); });
+    connect(slider, &QSlider::sliderReleased, this,
+            [this, place, slider] { OnSliderReleased(place, slider->value()); });
     connect(slider, &QSlider::valueChanged, this, [this, place, slider](int value) {
       if (!slider->isSliderDown()) OnSliderReleased(place, value);
     });
@@ -91,7 +96,9 @@ void WindowSkin::ExemptHeader(QWidget& header) {
   ApplyPalette();
 }
 
-QSlider* WindowSkin::Slider(skin::TintSlider slider) const { return sliders_[static_cast<size_t>(slider)]; }
+QSlider* WindowSkin::Slider(skin::TintSlider slider) const {
+  return sliders_[static_cast<size_t>(slider)];
+}
 
 void WindowSkin::OnSliderReleased(const skin::SliderTint& slider, int position) {
   tint_ = skin::TintAfterRelease(tint_, slider.slider, position);

@@ -56,16 +56,17 @@ QString ProgramInfoText(const QStringList& arguments) {
   if (arguments.contains(QStringLiteral("--version")))
     return QStringLiteral("vendral ") + QString::fromUtf8(app::ReleaseVersionText()) + QLatin1Char('\n');
   if (!arguments.contains(QStringLiteral("--help")) && !arguments.contains(QStringLiteral("-h"))) return {};
-  return CommandLineUsage() + QStringLiteral(
-                                  "\n"
-                                  "  --data-dir DIR             the data folder (default $VENDRAL_DATA_DIR, else\n"
-                                  "                             ~/.local/share/vendral)\n"
-                                  "  --endpoints ENDPOINTS.ini  the marketplace's hosts (default DATA/endpoints.ini)\n"
-                                  "  --credentials FILE|URL     the credential pairs (default $VENDRAL_CREDENTIALS, else\n"
-                                  "                             DATA/credentials.txt)\n"
-                                  "  --list LIST.txt            a list file loaded into the item list at start\n"
-                                  "  --version                  print the version and exit\n"
-                                  "  --help                     print this text and exit\n");
+  return CommandLineUsage() +
+         QStringLiteral(
+             "\n"
+             "  --data-dir DIR             the data folder (default $VENDRAL_DATA_DIR, else\n"
+             "                             ~/.local/share/vendral)\n"
+             "  --endpoints ENDPOINTS.ini  the marketplace's hosts (default DATA/endpoints.ini)\n"
+             "  --credentials FILE|URL     the credential pairs (default $VENDRAL_CREDENTIALS, else\n"
+             "                             DATA/credentials.txt)\n"
+             "  --list LIST.txt            a list file loaded into the item list at start\n"
+             "  --version                  print the version and exit\n"
+             "  --help                     print this text and exit\n");
 }
 
 }  // namespace vendral::gui

@@ -3,17 +3,17 @@
 #include <QCoreApplication>
 #include <QWebEngineProfile>
 
+#include "app/package_generator.h"
 #include "app/page_settings.h"
 #include "app/program_sources.h"
+#include "gui/collect/window_collect_actions.h"
 #include "gui/main_window/header_bar.h"
-#include "app/package_generator.h"
+#include "gui/main_window/main_window.h"
+#include "gui/startup/process_affinity.h"
 #include "gui/windows/completion_window.h"
 #include "gui/windows/exit_confirm_window.h"
 #include "gui/windows/login_window.h"
-#include "gui/main_window/main_window.h"
-#include "gui/startup/process_affinity.h"
 #include "gui/windows/url_opener.h"
-#include "gui/collect/window_collect_actions.h"
 
 namespace vendral::gui {
 
@@ -48,9 +48,9 @@ StartupParts ProgramParts::MakeStartupParts() {
           },
       .restrictProcessors = RestrictToFirstProcessor,
       .exit = [](int status) { QCoreApplication::exit(status); },
-      .prepareWindow =
-          [this](const std::string& dataFolder, const net::EndpointSettings& endpoints, app::AppState& state,
-                 WindowParts& window) { PrepareWindow(dataFolder, endpoints, state, window); }};
+      .prepareWindow = [this](const std::string& dataFolder, const net::EndpointSettings& endpoints,
+                              app::AppState& state,
+                              WindowParts& window) { PrepareWindow(dataFolder, endpoints, state, window); }};
   parts.windowParts.confirmExit = &ExitConfirmWindow::Confirm;
   parts.windowParts.trayAvailable = [this] { return tray_ && tray_->Available(); };
   parts.windowParts.openUrl = TellingOpener(OpenWithSystem, dialogs_);
@@ -60,7 +60,8 @@ StartupParts ProgramParts::MakeStartupParts() {
 
 void ProgramParts::PrepareWindow(const std::string& dataFolder, const net::EndpointSettings& endpoints,
                                  app::AppState& state, WindowParts& window) {
-  profile_ = std::make_unique<WebProfile>(QString::fromStdString(dataFolder), ReadTrustedCertificates(endpoints.caFile));
+  profile_ =
+      std::make_unique<WebProfile>(QString::fromStdString(dataFolder), ReadTrustedCertificates(endpoints.caFile));
   mirror_ = std::make_unique<CookieMirror>(*profile_->Profile()->cookieStore(), cookies_);
   pages_.emplace(app::LoadProgramPages(commandLine_.endpoints.toStdString(), dataFolder));
   window.webProfile = profile_->Profile();

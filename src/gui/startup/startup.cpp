@@ -78,11 +78,10 @@ void Startup::OnCredentials(std::vector<app::Credential> credentials) {
           ? parts_.makeRun
           : GeneratorWiring(
                 state_, *endpoints_,
-                app::GeneratorSetup{dataFolder_,
-                                    ToFileName(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)),
-                                    app::MakeNetContext(*endpoints_, parts_.cookies
-                                                                         ? parts_.cookies
-                                                                         : std::make_shared<net::CookieStore>())},
+                app::GeneratorSetup{
+                    dataFolder_, ToFileName(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)),
+                    app::MakeNetContext(*endpoints_,
+                                        parts_.cookies ? parts_.cookies : std::make_shared<net::CookieStore>())},
                 clock_);
   window_ = std::make_unique<MainWindow>(MainWindowDeps{state_, parts_.dialogs, parts_.collect, std::move(makeRun),
                                                         parts_.windowParts, FromFileName(optionsPath), clock_,

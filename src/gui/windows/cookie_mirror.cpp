@@ -48,7 +48,9 @@ QUrl OriginOf(const net::StoredCookie& stored) {
   return origin;
 }
 
-bool Expired(const net::StoredCookie& cookie, long long now) { return cookie.expires != 0 && cookie.expires <= now; }
+bool Expired(const net::StoredCookie& cookie, long long now) {
+  return cookie.expires != 0 && cookie.expires <= now;
+}
 
 }  // namespace
 

@@ -43,9 +43,15 @@ SplashWindow::SplashWindow(QWidget* parent)
   }
 }
 
-QString SplashWindow::ConnectingText() { return QStringLiteral("正在连接服务器--"); }
-QString SplashWindow::LoadingText() { return QStringLiteral("正在加载预定信息--"); }
-QString SplashWindow::LoadFailedText() { return QStringLiteral("预定信息 加载失败，请重新启动--"); }
+QString SplashWindow::ConnectingText() {
+  return QStringLiteral("正在连接服务器--");
+}
+QString SplashWindow::LoadingText() {
+  return QStringLiteral("正在加载预定信息--");
+}
+QString SplashWindow::LoadFailedText() {
+  return QStringLiteral("预定信息 加载失败，请重新启动--");
+}
 
 void SplashWindow::SetStatus(const QString& text, int progress) {
   status_->setText(text);
@@ -59,8 +65,12 @@ void SplashWindow::SetProgress(int progress) {
   SetStatus(status_->text(), progress < 0 ? progress_->value() : progress);
 }
 
-QString SplashWindow::StatusText() const { return status_->text(); }
-int SplashWindow::Progress() const { return progress_->value(); }
+QString SplashWindow::StatusText() const {
+  return status_->text();
+}
+int SplashWindow::Progress() const {
+  return progress_->value();
+}
 
 void SplashWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);

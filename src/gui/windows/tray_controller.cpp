@@ -37,7 +37,9 @@ TrayController::TrayController(QWidget* window, TrayHooks hooks)
 
 TrayController::~TrayController() = default;
 
-bool TrayController::Available() const { return hooks_.available(); }
+bool TrayController::Available() const {
+  return hooks_.available();
+}
 
 void TrayController::Install() {
   if (icon_) return;
@@ -51,9 +53,13 @@ void TrayController::Install() {
   icon_->show();
 }
 
-bool TrayController::Installed() const { return icon_ != nullptr; }
+bool TrayController::Installed() const {
+  return icon_ != nullptr;
+}
 
-QString TrayController::Tip() const { return icon_ ? icon_->toolTip() : QString(); }
+QString TrayController::Tip() const {
+  return icon_ ? icon_->toolTip() : QString();
+}
 
 void TrayController::HandleActivation(QSystemTrayIcon::ActivationReason reason) {
   if (reason != QSystemTrayIcon::DoubleClick) return;

@@ -58,8 +58,7 @@ QString CannotOpenText(const QUrl& address) {
   if (shown.isEmpty()) shown = address;
   if (shown.isLocalFile()) {
     const QString path = QDir::toNativeSeparators(shown.toLocalFile());
-    if (QFileInfo(shown.toLocalFile()).isDir())
-      return QStringLiteral("系统无法打开这个文件夹，请手动打开：\n") + path;
+    if (QFileInfo(shown.toLocalFile()).isDir()) return QStringLiteral("系统无法打开这个文件夹，请手动打开：\n") + path;
     return QStringLiteral("系统无法打开这个文件，请手动打开：\n") + path;
   }
   return QStringLiteral("系统无法打开网页，请把下面的地址复制到浏览器中打开：\n") + shown.toString();
@@ -67,7 +66,8 @@ QString CannotOpenText(const QUrl& address) {
 
 UrlOpener TellingOpener(std::function<bool(const QUrl&)> open, Dialogs& dialogs) {
   return [open = std::move(open), &dialogs](const QUrl& address) {
-    if (!open(address)) dialogs.ShowMessage(QApplication::activeWindow(), CannotOpenText(address), QStringLiteral("提示"));
+    if (!open(address))
+      dialogs.ShowMessage(QApplication::activeWindow(), CannotOpenText(address), QStringLiteral("提示"));
   };
 }
 

@@ -7,7 +7,9 @@
 
 namespace vendral::gui {
 
-QString WebProfile::StorageFolder(const QString& dataFolder) { return dataFolder + QStringLiteral("/browser"); }
+QString WebProfile::StorageFolder(const QString& dataFolder) {
+  return dataFolder + QStringLiteral("/browser");
+}
 
 WebProfile::WebProfile(const QString& dataFolder, const QByteArray& trustedCertificates, QObject* parent)
     : QObject(parent),

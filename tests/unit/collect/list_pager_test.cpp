@@ -10,7 +10,9 @@
 namespace vendral::collect {
 namespace {
 
-std::string Gbk(const std::string& utf8) { return text::Utf8ToGbk(utf8); }
+std::string Gbk(const std::string& utf8) {
+  return text::Utf8ToGbk(utf8);
+}
 
 class FixedClock final : public text::LocalClock {
  public:
@@ -90,7 +92,9 @@ BrowserPage ListingPage(const std::string& pageInfo, const std::vector<int>& ids
 
 const std::string kShopAddress = "http://shop.example/";
 const std::string kFirstPage = "http://shop.example/shop.example/search.htm?search=y";
-std::string ShopPage(int n) { return kFirstPage + "&pageNum=" + std::to_string(n); }
+std::string ShopPage(int n) {
+  return kFirstPage + "&pageNum=" + std::to_string(n);
+}
 
 struct PagerFixture {
   explicit PagerFixture(int rowsBefore = 0) : frontEnd(rowsBefore) {}

@@ -7,7 +7,9 @@
 namespace vendral::collect {
 namespace {
 
-std::string Gbk(const std::string& utf8) { return text::Utf8ToGbk(utf8); }
+std::string Gbk(const std::string& utf8) {
+  return text::Utf8ToGbk(utf8);
+}
 
 // A search page around `items`: the sort bar before them and the pager with "到第" after them.
 std::string SearchPage(const std::string& items) {
@@ -22,7 +24,9 @@ struct TemplateCase {
   std::vector<ItemRow> rows;  // addresses filled in by the test
 };
 
-ItemRow Row(const char* name, const char* price, const char* id) { return ItemRow{name, price, "", id}; }
+ItemRow Row(const char* name, const char* price, const char* id) {
+  return ItemRow{name, price, "", id};
+}
 
 // Each fixture is matched only by its own template: the templates before it find nothing in it.
 TEST(ListingMatcher, EachTemplateOnAPageOnlyItMatches) {

@@ -48,12 +48,8 @@ TEST(BasicFields, LocationSplit) {
     const char* state;
     const char* city;
   } cases[] = {
-      {"黑龙江", "黑龙江", "黑龙江"},
-      {"浙江杭州", "浙江", "杭州"},
-      {"黑龙江哈尔滨", "黑龙江", "哈尔滨"},
-      {"内蒙古包头", "内蒙古", "包头"},
-      {"上海", "上海", "上海"},
-      {"", "", ""},
+      {"黑龙江", "黑龙江", "黑龙江"},   {"浙江杭州", "浙江", "杭州"}, {"黑龙江哈尔滨", "黑龙江", "哈尔滨"},
+      {"内蒙古包头", "内蒙古", "包头"}, {"上海", "上海", "上海"},     {"", "", ""},
   };
   for (const auto& c : cases) {
     const Location location = SplitLocation(text::Utf8ToGbk(c.input));

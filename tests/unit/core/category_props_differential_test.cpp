@@ -24,7 +24,9 @@ namespace {
 
 using namespace text::literals;
 
-bool Slow() { return std::getenv("VENDRAL_SLOW_TESTS") != nullptr; }
+bool Slow() {
+  return std::getenv("VENDRAL_SLOW_TESTS") != nullptr;
+}
 
 struct Outcome {
   ItemRecord indexed;
@@ -74,7 +76,8 @@ class DifferenceLog {
     if (outcome.difference.empty()) return;
     if (++count_ <= 3) {
       ADD_FAILURE() << label << "\npropsText: " << text::GbkToUtf8(input.propsText)
-                    << "\nanswer: " << text::GbkToUtf8(answer.substr(0, 3000)) << "\n" << outcome.difference;
+                    << "\nanswer: " << text::GbkToUtf8(answer.substr(0, 3000)) << "\n"
+                    << outcome.difference;
     }
   }
   int Count() const { return count_; }
@@ -160,8 +163,8 @@ TEST(CategoryPropsDifferential, SimulatorAnswersOfEveryCategoryAndItem) {
     text::RegexPattern scratch;
     input.propsText = BuildPropsText(text::ReplaceZeroBytes(text::Utf8ToGbk(*router.MobileDetail(item))), scratch);
     ExtractFoodParams(input);
-    check("item " + input.itemId,
-          input, text::ReplaceZeroBytes(text::Utf8ToGbk(*router.PropertyToolAnswer(*category))));
+    check("item " + input.itemId, input,
+          text::ReplaceZeroBytes(text::Utf8ToGbk(*router.PropertyToolAnswer(*category))));
   }
   EXPECT_EQ(differences.Count(), 0) << "of " << cases << " cases";
   // Guard against inputs that stop reaching the answer: most entries must resolve to codes.
@@ -195,10 +198,18 @@ class HostileGenerator {
       switch (Uniform(0, 5)) {
         case 0:
         case 1:
-        case 2: piece = ValueRecord(AnswerValue(), Pick(kPids), Pick(Names()), Pick(kVids)); break;
-        case 3: piece = PropertyRecord(Pick(Names()), Pick(kParentPids), Pick(kParentVids), Pick(kPids)); break;
-        case 4: piece = Pick(Fragments()); break;
-        default: piece = Uniform(0, 1) ? "\n" : "\r\n"; break;
+        case 2:
+          piece = ValueRecord(AnswerValue(), Pick(kPids), Pick(Names()), Pick(kVids));
+          break;
+        case 3:
+          piece = PropertyRecord(Pick(Names()), Pick(kParentPids), Pick(kParentVids), Pick(kPids));
+          break;
+        case 4:
+          piece = Pick(Fragments());
+          break;
+        default:
+          piece = Uniform(0, 1) ? "\n" : "\r\n";
+          break;
       }
       if (Uniform(0, 3) == 0) Mutate(piece);
       answer += piece + Pick({",", ",", "", "\n", " "});
@@ -216,10 +227,18 @@ class HostileGenerator {
       std::string value = hostile ? Pick(HostileTexts()) : Pick(PropsValues());
       if (Uniform(0, 5) == 0) value = FlipAsciiCase(value);
       switch (Uniform(0, 9)) {
-        case 0: props += name + ";"; break;                            // no value
-        case 1: props += name + ":" + value + ":more;"; break;         // a value cut at ":"
-        case 2: props += ";"; break;                                   // an empty entry
-        default: props += name + ":" + value + ";"; break;
+        case 0:
+          props += name + ";";
+          break;  // no value
+        case 1:
+          props += name + ":" + value + ":more;";
+          break;  // a value cut at ":"
+        case 2:
+          props += ";";
+          break;  // an empty entry
+        default:
+          props += name + ":" + value + ";";
+          break;
       }
     }
     if (!props.empty() && Uniform(0, 5) == 0) props.pop_back();  // no ";" after the last entry
@@ -248,16 +267,16 @@ class HostileGenerator {
   static inline const std::vector<std::string> kParentVids = {"0", "9001", "9002", "9003", ""};
 
   static const std::vector<std::string>& Names() {
-    static const std::vector<std::string> names = {
-        "品牌"_gbk, "尺码"_gbk, "型号"_gbk, "系列"_gbk, "网络类型"_gbk, "材质"_gbk, "Size", "SIZE", "S|M", "a.b",
-        "X(L)", "\xC1\x41", "\xC1\x61", "颜色分类"_gbk};
+    static const std::vector<std::string> names = {"品牌"_gbk, "尺码"_gbk, "型号"_gbk, "系列"_gbk,    "网络类型"_gbk,
+                                                   "材质"_gbk, "Size",     "SIZE",     "S|M",         "a.b",
+                                                   "X(L)",     "\xC1\x41", "\xC1\x61", "颜色分类"_gbk};
     return names;
   }
   // Values as an item's properties write them.
   static const std::vector<std::string>& PropsValues() {
-    static const std::vector<std::string> values = {
-        "Acme", "Bolt", "X(L)", "A/B", "S|M.L", "X.L", "XXL", "M1", "红色"_gbk, "S", "", "8GB+128GB",
-        "146.7*71.5", "\xC1\x41", "\xC1\x61", "a b", "(x)", "1/2/3"};
+    static const std::vector<std::string> values = {"Acme",       "Bolt",     "X(L)",     "A/B", "S|M.L", "X.L",
+                                                    "XXL",        "M1",       "红色"_gbk, "S",   "",      "8GB+128GB",
+                                                    "146.7*71.5", "\xC1\x41", "\xC1\x61", "a b", "(x)",   "1/2/3"};
     return values;
   }
   // Values as the tool writes them: "/" as "\/".
@@ -272,16 +291,37 @@ class HostileGenerator {
   // pattern's next character.
   static const std::vector<std::string>& HostileTexts() {
     static const std::vector<std::string> texts = {
-        "\\d", "a\\(b", "\\", "x\\1", "\xB0", "\xFF.", "a\\|b", "[x]", "{2}", "^$", "?", "\\Qx", "\\/", "\\\\",
-        "A\\/B", "\\.*", "a\\", "\xC1", "\\<b\\>", ".*", "S|M.L", "\\n", "\xB0\\", "\\x41"};
+        "\\d", "a\\(b", "\\",    "x\\1", "\xB0", "\xFF.", "a\\|b",   "[x]", "{2}",   "^$",  "?",      "\\Qx",
+        "\\/", "\\\\",  "A\\/B", "\\.*", "a\\",  "\xC1",  "\\<b\\>", ".*",  "S|M.L", "\\n", "\xB0\\", "\\x41"};
     return texts;
   }
   static const std::vector<std::string>& Fragments() {
-    static const std::vector<std::string> fragments = {
-        "name_alias\":\"", "NAME_ALIAS\":\"", "\",\"pid\":", "\",\"PID\":", ",\"prop_name\":\"", "\",\"sort_order\":",
-        ",\"status\":\"", "normal", "\",\"vid\":", "\",\"vid\":9001}", "}", "name\":\"", "\",\"parent_pid\":",
-        ",\"parent_vid\":", ",\"pid\":", ",", "\"", ":", "\\/", "9001", "20000", "品牌"_gbk, "Acme", "\xB0",
-        "\",\"status\":\"normal\",\"vid\":9003}", "\",\"sort_order\":1,\"status\":\"x\",\"vid\":9002}"};
+    static const std::vector<std::string> fragments = {"name_alias\":\"",
+                                                       "NAME_ALIAS\":\"",
+                                                       "\",\"pid\":",
+                                                       "\",\"PID\":",
+                                                       ",\"prop_name\":\"",
+                                                       "\",\"sort_order\":",
+                                                       ",\"status\":\"",
+                                                       "normal",
+                                                       "\",\"vid\":",
+                                                       "\",\"vid\":9001}",
+                                                       "}",
+                                                       "name\":\"",
+                                                       "\",\"parent_pid\":",
+                                                       ",\"parent_vid\":",
+                                                       ",\"pid\":",
+                                                       ",",
+                                                       "\"",
+                                                       ":",
+                                                       "\\/",
+                                                       "9001",
+                                                       "20000",
+                                                       "品牌"_gbk,
+                                                       "Acme",
+                                                       "\xB0",
+                                                       "\",\"status\":\"normal\",\"vid\":9003}",
+                                                       "\",\"sort_order\":1,\"status\":\"x\",\"vid\":9002}"};
     return fragments;
   }
 
@@ -303,12 +343,24 @@ class HostileGenerator {
     const size_t at = static_cast<size_t>(Uniform(0, static_cast<int>(piece.size()) - 1));
     const size_t length = static_cast<size_t>(Uniform(1, 12));
     switch (Uniform(0, 5)) {
-      case 0: piece.erase(at, length); break;
-      case 1: piece.insert(at, piece.substr(at, length)); break;
-      case 2: piece.insert(at, "\n"); break;
-      case 3: piece = FlipAsciiCase(piece); break;
-      case 4: piece.insert(at, Pick(Fragments())); break;
-      default: piece.resize(at); break;
+      case 0:
+        piece.erase(at, length);
+        break;
+      case 1:
+        piece.insert(at, piece.substr(at, length));
+        break;
+      case 2:
+        piece.insert(at, "\n");
+        break;
+      case 3:
+        piece = FlipAsciiCase(piece);
+        break;
+      case 4:
+        piece.insert(at, Pick(Fragments()));
+        break;
+      default:
+        piece.resize(at);
+        break;
     }
   }
 
@@ -389,11 +441,10 @@ TEST(CategoryPropsDifferential, AnswersThatBendTheLookups) {
       {"values with pattern characters and escapes",
        value("S|M.L", "20509", "Size", good) + value("A\\/B", "20509", "Size", good) +
            value("X(L)", "20509", "Size", good),
-       "Size:S|M.L;Size:A/B;Size:X(L);Size:X.L;Size:A\\/B;",
-       "20509:9001;20509:9001;20509:9001;:573570674;:573570674;"},
+       "Size:S|M.L;Size:A/B;Size:X(L);Size:X.L;Size:A\\/B;", "20509:9001;20509:9001;20509:9001;:573570674;:573570674;"},
       {"backslashes in the item's values run their patterns",
-       value("1", "20509", "Size", good) + value("a(b", "20509", "Size", good), "Size:\\d;Size:a\\(b;Size:\\;Size:\\Q1;",
-       "20509:9001;:573570674;:573570674;:573570674Q1;"},
+       value("1", "20509", "Size", good) + value("a(b", "20509", "Size", good),
+       "Size:\\d;Size:a\\(b;Size:\\;Size:\\Q1;", "20509:9001;:573570674;:573570674;:573570674Q1;"},
       {"a double-byte character cut at a colon joins the pattern's next quote, as in the answer",
        value("\xB0", "20509", "Size", good), "Size:\xB0:x;Size\xB0:1;", "20509:9001;:573570674;"},
       {"the empty answer", "", brand + ":Acme;" + model + ":M1;材质:棉;"_gbk, ":573570674;;:573570674;"},

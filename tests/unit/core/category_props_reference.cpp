@@ -98,15 +98,16 @@ void ResolveCategoryPropsByPatterns(ItemRecord& item, std::string_view propsTool
     std::string pid = lookup.group1;
     std::string vid = lookup.group2;
     if (pid.empty() || lookup.count > 1) {
-      const FirstMatch byName =
-          Run(regex, "name\":\"" + namePattern + "\",\"parent_pid\":\\d*?,\"parent_vid\":\\d*?,\"pid\":(\\d*?),", answer);
+      const FirstMatch byName = Run(
+          regex, "name\":\"" + namePattern + "\",\"parent_pid\":\\d*?,\"parent_vid\":\\d*?,\"pid\":(\\d*?),", answer);
       if (byName.count > 1) {
         // A child property: its parent's value code is the one the parent's entry already got.
-        const std::string parentPid = Run(regex, "name\":\"" + namePattern + "\",\"parent_pid\":(\\d*?),", answer).group1;
+        const std::string parentPid =
+            Run(regex, "name\":\"" + namePattern + "\",\"parent_pid\":(\\d*?),", answer).group1;
         const std::string parentVid = text::TextBetween(working, parentPid + ":", ";");
         pid = Run(regex,
-                  "name\":\"" + namePattern + "\",\"parent_pid\":" + parentPid + ",\"parent_vid\":" + Literal(parentVid) +
-                      ",\"pid\":(\\d*?),",
+                  "name\":\"" + namePattern + "\",\"parent_pid\":" + parentPid +
+                      ",\"parent_vid\":" + Literal(parentVid) + ",\"pid\":(\\d*?),",
                   answer)
                   .group1;
         const FirstMatch child = Run(regex, ValuePattern(value, "(" + pid + ")", ".*?"), answer);

@@ -16,11 +16,11 @@ TEST(CredentialList, OnlyWholeEightAndThirtyTwoCharacterPairsCount) {
       {"12345678:" + secret, {"12345678"}},
       {"12345678:" + secret + ",87654321:" + other, {"12345678", "87654321"}},
       {" 12345678 : " + secret + " ,\r\n87654321:" + other + "\r\n", {"12345678", "87654321"}},  // blanks trimmed
-      {"1234567:" + secret + ",123456789:" + secret, {}},                                     // key length
-      {"12345678:" + secret + "x", {}},                                                        // secret length
-      {"12345678" + secret, {}},                                                               // no colon
-      {",,12345678:" + secret + ",", {"12345678"}},                                            // empty entries
-      {"12345678:" + secret.substr(0, 16) + ":" + secret.substr(0, 15), {"12345678"}},         // first colon splits
+      {"1234567:" + secret + ",123456789:" + secret, {}},                                        // key length
+      {"12345678:" + secret + "x", {}},                                                          // secret length
+      {"12345678" + secret, {}},                                                                 // no colon
+      {",,12345678:" + secret + ",", {"12345678"}},                                              // empty entries
+      {"12345678:" + secret.substr(0, 16) + ":" + secret.substr(0, 15), {"12345678"}},           // first colon splits
   };
   for (const auto& c : cases) {
     const auto pairs = ParseCredentialList(c.answer);

@@ -117,9 +117,17 @@ TEST(CsvLayout, HostileValuesKeepTheRowsShape) {
     const char* name;
     void (*spoil)(ItemRecord&);
   } cases[] = {
-      {"quote and comma in unquoted fields", [](ItemRecord& item) { item.price = "1,\"0"; item.cid = "5\r\n0"; }},
+      {"quote and comma in unquoted fields",
+       [](ItemRecord& item) {
+         item.price = "1,\"0";
+         item.cid = "5\r\n0";
+       }},
       {"placeholder text in a title", [](ItemRecord& item) { item.title = "a|*|b"; }},
-      {"overlapping placeholder text", [](ItemRecord& item) { item.cid = "|*|*|*|"; item.subtitle = "||*|*|"; }},
+      {"overlapping placeholder text",
+       [](ItemRecord& item) {
+         item.cid = "|*|*|*|";
+         item.subtitle = "||*|*|";
+       }},
       {"lone quote in the description", [](ItemRecord& item) { item.description = "<p class=\"x>\"\"y"; }},
       {"comma in food parameters", [](ItemRecord& item) { item.foodParams = "mix:a,b;"; }},
   };
@@ -128,7 +136,8 @@ TEST(CsvLayout, HostileValuesKeepTheRowsShape) {
       ItemRecord item = SampleItem();
       c.spoil(item);
       const std::string file = Written(BuildPackageRow(item, version, "mall.host"), version);
-      EXPECT_EQ(LastRowFields(file).size(), version == PackageLayout::Version4 ? 46u : 49u) << c.name << " " << static_cast<int>(version);
+      EXPECT_EQ(LastRowFields(file).size(), version == PackageLayout::Version4 ? 46u : 49u)
+          << c.name << " " << static_cast<int>(version);
       EXPECT_EQ(std::count(file.begin(), file.end(), '"') % 2, 0) << c.name << " " << static_cast<int>(version);
     }
   }

@@ -72,7 +72,8 @@ class FixedClock : public text::LocalClock {
 // Host names only: the fetcher routes by path and never connects.
 marketsim::SimHosts SimHostsFor(const marketsim::Catalogue& catalogue) {
   marketsim::SimHosts hosts{"sim.main:80", "sim.tls:443", "sim.security:80", {}};
-  for (size_t shop = 0; shop < catalogue.Shops().size(); ++shop) hosts.shops.push_back("sim.shop" + std::to_string(shop) + ":80");
+  for (size_t shop = 0; shop < catalogue.Shops().size(); ++shop)
+    hosts.shops.push_back("sim.shop" + std::to_string(shop) + ":80");
   return hosts;
 }
 
@@ -99,7 +100,7 @@ class ItemWorkerTest : public ::testing::Test {
     run_.totalItems = 1;
     auto fetcher = std::make_unique<RouterFetcher>(router_, std::move(dropped));
     fetcher_ = fetcher.get();
-    ItemWorkerEnvironment environment{shell_,      clock_,     endpoints_, credentials_, [this] { return settings_; },
+    ItemWorkerEnvironment environment{shell_,      clock_, endpoints_, credentials_, [this] { return settings_; },
                                       propsCache_, files_};
     ItemWorker worker(1, environment, std::move(fetcher));
     ItemOutcome outcome = worker.ProcessItem(0, run_);

@@ -56,7 +56,9 @@ TEST(Pictures, ItemFolderNameRemovesSeparatorsCharacterAware) {
   EXPECT_EQ(ItemFolderName("x\x95\x5Cy"), "x\x95\x5Cy");
   EXPECT_EQ(ItemFolderName(std::string("/\0..", 4)), "");
   // A lead byte before "/" or "\\" that cannot be a trail byte there: the separator still goes.
-  EXPECT_EQ(ItemFolderName("a\x95/b\x81"), "a\x95" "b\x81");
+  EXPECT_EQ(ItemFolderName("a\x95/b\x81"),
+            "a\x95"
+            "b\x81");
   EXPECT_EQ(text::FileNameFromGbk(ItemFolderName("\xB0/../x")).find('/'), std::string::npos);
 }
 
@@ -64,7 +66,7 @@ TEST(Pictures, ItemFolderNameRemovesSeparatorsCharacterAware) {
 class FakeFetcher : public ItemFetcher {
  public:
   std::map<std::string, std::vector<std::string>> answers;  // successive answers per address
-  std::set<std::string> failing;  // addresses whose requests still fail after their tries
+  std::set<std::string> failing;                            // addresses whose requests still fail after their tries
   std::vector<std::string> requests;
   int failed = 0;
 
@@ -133,7 +135,8 @@ TEST_F(PicturesTest, DescriptionPassesRewriteStoreAndApplyFailureModes) {
   item.description =
       "<IMG class=\"\"x\"\" src=\"\"http://img.taobao.com/a.png\"\"><IMG src=\"\"http://img.taobao.com/t.tif\"\">"
       "<IMG src=\"\"http://other.cn/x.jpg\"\"><td background=\"\"http://img.taobao.com/gone.jpg\"\">";
-  item.wireless_desc = "<wapDesc><img>http://img.taobao.com/a.png</img><img>http://img.taobao.com/none.jpg</img></wapDesc>";
+  item.wireless_desc =
+      "<wapDesc><img>http://img.taobao.com/a.png</img><img>http://img.taobao.com/none.jpg</img></wapDesc>";
   PictureDownloader downloader;
   auto context = Context(2, 3);
   downloader.DownloadDescriptionPictures(item, context);
@@ -179,7 +182,8 @@ TEST_F(PicturesTest, MainAndSkuPictureListIn4xForm) {
   item.itemPage =
       "<img data-src=\"//img.example/1.jpg_50x50.jpg\"><img data-src=\"//img.example/2.jpg_50x50.jpg\">"
       "<img data-src=\"//img.example/3.jpg_50x50.jpg\">"
-      "<li data-value=\"1627207:28320\" title=\"x\">\r\n<a href=\"#\" style=\"background:url(//img.example/s.jpg_30x30.jpg) "
+      "<li data-value=\"1627207:28320\" title=\"x\">\r\n<a href=\"#\" "
+      "style=\"background:url(//img.example/s.jpg_30x30.jpg) "
       "center no-repeat;\">";
   PictureDownloader downloader;
   auto context = Context(1, 3, 4);
@@ -192,8 +196,8 @@ TEST_F(PicturesTest, MainAndSkuPictureListIn4xForm) {
   std::vector<std::string> names;
   for (long long stamp = 1418691600000; stamp < 1418691600004; ++stamp)
     names.push_back(text::Md5Text(std::to_string(stamp) + "t9"));
-  EXPECT_EQ(item.picture, names[0] + ":0:0:|;" + names[1] + ":0:1:|;" + names[2] + ":0:2:|;" + names[3] +
-                              ":1:0:1627207:28320|;");
+  EXPECT_EQ(item.picture,
+            names[0] + ":0:0:|;" + names[1] + ":0:1:|;" + names[2] + ":0:2:|;" + names[3] + ":1:0:1627207:28320|;");
   EXPECT_TRUE(fs::exists(folder_ / (names[0] + ".tbi")));
   EXPECT_EQ(fetcher_.requests.back(), "get http://img.example/s.jpg");
 }

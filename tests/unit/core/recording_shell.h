@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "package/run_shell.h"
 #include "collect/item_list.h"
+#include "package/run_shell.h"
 #include "text/gbk_codec.h"
 
 namespace vendral::testing {

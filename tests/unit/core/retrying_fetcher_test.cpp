@@ -20,12 +20,24 @@ loopback::Reply FaultReply(Fault fault) {
   loopback::Reply reply;
   reply.body = "fault body";
   switch (fault) {
-    case Fault::kReset: reply.resetConnection = true; break;
-    case Fault::kClose: reply.closeWithoutReply = true; break;
-    case Fault::kServerError: reply.status = 503, reply.reason = "Service Unavailable"; break;
-    case Fault::kTruncate: reply.body = std::string(2000, 'x'), reply.truncateBodyAt = 100; break;
-    case Fault::kStall: reply.delay = 3s; break;
-    case Fault::kNotFound: reply.status = 404, reply.reason = "Not Found"; break;
+    case Fault::kReset:
+      reply.resetConnection = true;
+      break;
+    case Fault::kClose:
+      reply.closeWithoutReply = true;
+      break;
+    case Fault::kServerError:
+      reply.status = 503, reply.reason = "Service Unavailable";
+      break;
+    case Fault::kTruncate:
+      reply.body = std::string(2000, 'x'), reply.truncateBodyAt = 100;
+      break;
+    case Fault::kStall:
+      reply.delay = 3s;
+      break;
+    case Fault::kNotFound:
+      reply.status = 404, reply.reason = "Not Found";
+      break;
   }
   return reply;
 }

@@ -100,8 +100,7 @@ class RunControlTest : public ::testing::Test {
     settings.incompleteAsFailed = [this] { return strict_.load(); };
     settings.settingsSnapshot = [] { return std::string("[SAVE]\r\ntype=5\r\n"); };
     return std::make_unique<RunController>(
-        shell_, clock_,
-        [this](int) { return std::make_unique<FakeProcessor>(processed_, processedMutex_, latch_); },
+        shell_, clock_, [this](int) { return std::make_unique<FakeProcessor>(processed_, processedMutex_, latch_); },
         [this](std::vector<std::string>& rows, bool normalEnd, const LogMessage& log) {
           cleanerCalls_.push_back(normalEnd);
           log("  cleaned " + std::to_string(rows.size()));
@@ -179,7 +178,7 @@ TEST_F(RunControlTest, ThreeRowsFiveWorkersFinishOnce) {
   EXPECT_EQ(shell_.CountLogsContaining(" 个宝贝 下载完成！成功： 2 失败：1 正在写文件..."), 1u);
   EXPECT_EQ(shell_.CountLogsContaining("/3 个宝贝 下载完成！"), 4u);  // three items and the finish line
   EXPECT_EQ(shell_.phases, (std::vector<package::RunPhase>{package::RunPhase::Running, package::RunPhase::Finishing,
-                                                       package::RunPhase::Idle}));
+                                                           package::RunPhase::Idle}));
   EXPECT_EQ(shell_.progress.itemsDone, 3);
   EXPECT_EQ(shell_.progress.successCount, 2);
 }

@@ -21,7 +21,8 @@ JournalHeader Header() {
 
 JournalItem Item(int n) {
   const std::string id = std::to_string(n);
-  return {{"name" + id, id, "1.00", "http://x/" + id}, "|*|title" + id + "|*|,1\r\n", {id + ".tbi", "f/" + id + ".jpg"}};
+  return {
+      {"name" + id, id, "1.00", "http://x/" + id}, "|*|title" + id + "|*|,1\r\n", {id + ".tbi", "f/" + id + ".jpg"}};
 }
 
 // A journal of the header and three items, and where each record ends.

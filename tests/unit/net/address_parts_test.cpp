@@ -65,7 +65,8 @@ TEST(AddressParts, OnlyPlainHostsAndLineFreeTextsAreUsed) {
 }
 
 TEST(AddressParts, TargetsAreEncodedOnlyWhereARequestLineNeedsIt) {
-  EXPECT_EQ(EncodeRequestTarget("/r?t=2013-03-05 09:05:07&f=a,b #x\t\xB0\xA1%20"), "/r?t=2013-03-05%2009:05:07&f=a,b%20%23x%09\xB0\xA1%20");
+  EXPECT_EQ(EncodeRequestTarget("/r?t=2013-03-05 09:05:07&f=a,b #x\t\xB0\xA1%20"),
+            "/r?t=2013-03-05%2009:05:07&f=a,b%20%23x%09\xB0\xA1%20");
   EXPECT_EQ(TransferUrl(false, "host", 80, "/a b"), "http://host/a%20b");
   EXPECT_EQ(TransferUrl(true, "host", 443, "/"), "https://host/");
   EXPECT_EQ(TransferUrl(false, "127.0.0.1", 8080, "/"), "http://127.0.0.1:8080/");

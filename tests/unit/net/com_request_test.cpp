@@ -34,9 +34,10 @@ TEST_F(ComRequestTest, SendsItsFixedHeadersInOrderAndFillsInMethodAndReferer) {
 
   const auto requests = Requests();
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[0].raw, "GET /img.jpg HTTP/1.1\r\nHost: " + HostPort() + "\r\nReferer: " + address + "\r\n" + fixed + "\r\n");
-  EXPECT_EQ(requests[1].raw, "POST /img.jpg HTTP/1.1\r\nHost: " + HostPort() + "\r\nReferer: http://shop.example/\r\n" + fixed +
-                                 "Cookie: k=v\r\nContent-Length: 3\r\n\r\na=1");
+  EXPECT_EQ(requests[0].raw,
+            "GET /img.jpg HTTP/1.1\r\nHost: " + HostPort() + "\r\nReferer: " + address + "\r\n" + fixed + "\r\n");
+  EXPECT_EQ(requests[1].raw, "POST /img.jpg HTTP/1.1\r\nHost: " + HostPort() + "\r\nReferer: http://shop.example/\r\n" +
+                                 fixed + "Cookie: k=v\r\nContent-Length: 3\r\n\r\na=1");
 }
 
 TEST_F(ComRequestTest, AppendsTheReplysCookiesToTheCallersText) {

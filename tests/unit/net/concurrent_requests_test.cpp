@@ -55,7 +55,8 @@ TEST_F(ConcurrentRequestsTest, WorkersShareTheCookieStoreAndAbandonSafely) {
             TimedRequestArguments arguments;
             arguments.timeoutSeconds = 3;
             arguments.returnedCookies.emplace("kept");
-            if (TimedRequest(net_, slow, arguments) == TimedRequestTimeoutMessage() && *arguments.returnedCookies == "kept")
+            if (TimedRequest(net_, slow, arguments) == TimedRequestTimeoutMessage() &&
+                *arguments.returnedCookies == "kept")
               ++gaveUp;
             continue;
           }

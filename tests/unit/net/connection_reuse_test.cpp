@@ -40,8 +40,10 @@ std::vector<Call> EveryFacility() {
              std::string copy = address;
              return TimedRequest(context, copy);
            }},
-          {"GuardedFetch", [](const NetContext& context, const std::string& address) { return GuardedFetch(context, address); }},
-          {"ComRequest", [](const NetContext& context, const std::string& address) { return ComRequest(context, address); }}};
+          {"GuardedFetch",
+           [](const NetContext& context, const std::string& address) { return GuardedFetch(context, address); }},
+          {"ComRequest",
+           [](const NetContext& context, const std::string& address) { return ComRequest(context, address); }}};
 }
 
 TEST_F(ConnectionReuseTest, ManyRequestsShareOneConnectionAndSendTheSameBytes) {
@@ -88,8 +90,10 @@ TEST_F(ConnectionReuseTest, AKeptConnectionTheServerClosedCostsNoRequest) {
   // The first answer does not announce the close, so the client keeps a connection that is dead.
   StartServer([](const RecordedRequest& request) {
     Reply reply;
-    if (request.target == "/first") reply.rawBytes = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nfirst";
-    else reply.body = "again";
+    if (request.target == "/first")
+      reply.rawBytes = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nfirst";
+    else
+      reply.body = "again";
     return reply;
   });
   for (const auto& call : EveryFacility()) {
@@ -108,8 +112,9 @@ TEST_F(ConnectionReuseTest, HttpsConnectionsAreKeptAndNewOnesResumeTheTlsSession
   StartServer(
       [](const RecordedRequest& request) {
         // "/close" ends its connection after the answer, so the next request needs a new handshake.
-        return TextReply("secure", request.target == "/close" ? std::vector<std::pair<std::string, std::string>>{{"Connection", "close"}}
-                                                              : std::vector<std::pair<std::string, std::string>>{});
+        return TextReply("secure", request.target == "/close"
+                                       ? std::vector<std::pair<std::string, std::string>>{{"Connection", "close"}}
+                                       : std::vector<std::pair<std::string, std::string>>{});
       },
       true);
   net_.caFile = CaFile();
@@ -134,9 +139,8 @@ TEST_F(ConnectionReuseTest, HttpsConnectionsAreKeptAndNewOnesResumeTheTlsSession
 }
 
 TEST_F(ConnectionReuseTest, TimeOutsOnAKeptConnectionGiveUpAndTheNextRequestSucceeds) {
-  StartServer([](const RecordedRequest& request) {
-    return request.target == "/slow" ? DelayedReply(3s) : TextReply("quick");
-  });
+  StartServer(
+      [](const RecordedRequest& request) { return request.target == "/slow" ? DelayedReply(3s) : TextReply("quick"); });
   struct Case {
     const char* name;
     std::function<bool(const NetContext&, const std::string&)> givesUp;
@@ -168,7 +172,8 @@ TEST_F(ConnectionReuseTest, TimeOutsOnAKeptConnectionGiveUpAndTheNextRequestSucc
     const auto start = Clock::now();
     EXPECT_TRUE(testCase.givesUp(net_, HttpUrl("/slow"))) << testCase.name;
     EXPECT_LT(Clock::now() - start, 2s) << testCase.name;
-    EXPECT_EQ(GuardedFetch(net_, HttpUrl("/quick")), "quick") << testCase.name << ": the abandoned connection is not reused";
+    EXPECT_EQ(GuardedFetch(net_, HttpUrl("/quick")), "quick")
+        << testCase.name << ": the abandoned connection is not reused";
   }
 }
 
@@ -200,8 +205,7 @@ class TrickleTest : public ConnectionReuseTest {
                arguments.timeoutSeconds = 12;
                return GuardedFetch(context, address, arguments);
              }},
-            {"ComRequest (4 stages of 3 s)",
-             [](const NetContext& context, const std::string& address) {
+            {"ComRequest (4 stages of 3 s)", [](const NetContext& context, const std::string& address) {
                ComRequestArguments arguments;
                arguments.timeoutSeconds = 3;
                return ComRequest(context, address, arguments);

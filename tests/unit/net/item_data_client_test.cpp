@@ -49,8 +49,8 @@ TEST_F(ItemDataClientTest, TheKeysEndingChoosesTheServer) {
     std::string agent;
   };
   const Case cases[] = {
-      {"12345698", ItemDataMode::kOpenPlatform, "<item_get_response/>", "GET", "/router/rest?app_key=12345698&fields=",
-       kGuardedUserAgent},
+      {"12345698", ItemDataMode::kOpenPlatform, "<item_get_response/>", "GET",
+       "/router/rest?app_key=12345698&fields=", kGuardedUserAgent},
       {"12345699", ItemDataMode::kProxyService, "proxy:_id=42&m=" + text::Md5Text("42" + secret_), "POST", "/item_get",
        kGuardedUserAgent},
       {"12345688", ItemDataMode::kPrefixAddress, "prefix", "GET", "/prefix?id=42", kPageUserAgent},

@@ -119,7 +119,8 @@ TEST(LoopbackServer, ServesTlsWithARunTimeCertificateAndActsAsProxyTarget) {
   EXPECT_NE(CurlGet("https://127.0.0.1:" + std::to_string(server.HttpsPort()) + "/").code, CURLE_OK);
   std::filesystem::remove(caFile);
 
-  const auto proxied = CurlGet("http://shop.example/item.htm?id=7", {}, "127.0.0.1:" + std::to_string(server.HttpPort()));
+  const auto proxied =
+      CurlGet("http://shop.example/item.htm?id=7", {}, "127.0.0.1:" + std::to_string(server.HttpPort()));
   EXPECT_EQ(proxied.code, CURLE_OK);
   EXPECT_EQ(proxied.body, "http://shop.example/item.htm?id=7");
 
@@ -142,7 +143,8 @@ TEST(LoopbackServer, ChargesRoundTripsPerConnectionAndPerAnswer) {
   options.tlsIdentity = TlsIdentity::MakeSelfSigned();
   LoopbackServer server([](const RecordedRequest& request) { return Text(request.target); }, options);
   ASSERT_TRUE(server.Start()) << server.Error();
-  const auto caFile = std::filesystem::temp_directory_path() / ("loopback-rtt-ca-" + std::to_string(::getpid()) + ".pem");
+  const auto caFile =
+      std::filesystem::temp_directory_path() / ("loopback-rtt-ca-" + std::to_string(::getpid()) + ".pem");
   ASSERT_TRUE(options.tlsIdentity->WriteCertificate(caFile.string()));
 
   struct Case {
@@ -222,7 +224,8 @@ TEST(LoopbackServer, StopInterruptsDelaysAndIdleConnections) {
   });
   ASSERT_TRUE(server.Start()) << server.Error();
   const uint16_t port = server.HttpPort();
-  auto waiting = std::async(std::launch::async, [port] { return CurlGet("http://127.0.0.1:" + std::to_string(port) + "/"); });
+  auto waiting =
+      std::async(std::launch::async, [port] { return CurlGet("http://127.0.0.1:" + std::to_string(port) + "/"); });
   ASSERT_TRUE(server.WaitForRequests(1, std::chrono::seconds(5)));
 
   const auto started = std::chrono::steady_clock::now();

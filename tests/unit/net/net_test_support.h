@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "loopback_server/loopback_server.h"
 #include "net/cookie_store.h"
@@ -28,7 +28,8 @@ inline Reply TextReply(std::string body, std::vector<std::pair<std::string, std:
 }
 
 inline std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
   return text;
 }
 

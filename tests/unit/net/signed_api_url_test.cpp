@@ -2,19 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <regex>
-#include <unistd.h>
 
 namespace vendral::net {
-namespace {
+namespace {}  // namespace
 
-}  // namespace
-
-void PrintTo(const ApiParameter& pair, std::ostream* out) { *out << pair.name << "=" << pair.value; }
+void PrintTo(const ApiParameter& pair, std::ostream* out) {
+  *out << pair.name << "=" << pair.value;
+}
 
 namespace {
 
@@ -63,7 +63,8 @@ TEST(SignedApiUrl, TheExchangeSortLeavesEqualNamesAsItsSwapsDo) {
   ExchangeSortByName(pairs);
   // Byte order puts capitals first and GBK bytes last; the two "a" pairs end up reversed, which a
   // stable sort would not do.
-  const std::vector<ApiParameter> expected = {{"B", "0"}, {"a", "y"}, {"a", "x"}, {"b", "1"}, {"b", "2"}, {"\xB0\xA1", "gbk"}};
+  const std::vector<ApiParameter> expected = {{"B", "0"}, {"a", "y"}, {"a", "x"},
+                                              {"b", "1"}, {"b", "2"}, {"\xB0\xA1", "gbk"}};
   EXPECT_EQ(pairs, expected);
 }
 

@@ -42,28 +42,32 @@ TEST_F(TimedRequestTest, SendsTheDefaultHeadersWithTheirQuirks) {
        "GET / HTTP/1.1\r\nHost: {H}\r\nUser-Agent: {UA}\r\nCookie: stored=1\r\n{ACCEPT}Referer: {A}\r\n" + defaults +
            "\r\n"},
       {"an Accept-Language line hides the Accept default", "/a", 0, "Accept-Language: en\r\n", "", "",
-       "GET /a HTTP/1.1\r\nHost: {H}\r\nUser-Agent: {UA}\r\nCookie: stored=1\r\nAccept-Language: en\r\nReferer: {A}\r\n\r\n"},
+       "GET /a HTTP/1.1\r\nHost: {H}\r\nUser-Agent: {UA}\r\nCookie: stored=1\r\nAccept-Language: en\r\nReferer: "
+       "{A}\r\n\r\n"},
       {"RefererNo is removed and no Referer added", "/a", 0, "X-Trace: 1RefererNo\r\n", "", "",
-       "GET /a HTTP/1.1\r\nHost: {H}\r\nUser-Agent: {UA}\r\nCookie: stored=1\r\nX-Trace: 1\r\n{ACCEPT}" + defaults + "\r\n"},
+       "GET /a HTTP/1.1\r\nHost: {H}\r\nUser-Agent: {UA}\r\nCookie: stored=1\r\nX-Trace: 1\r\n{ACCEPT}" + defaults +
+           "\r\n"},
       {"a last line without CR LF is glued to the next added line", "/a", 0,
        "Accept: */*\r\nReferer: r\r\nPragma: no-cache", "", "",
        "GET /a HTTP/1.1\r\nHost: {H}\r\nUser-Agent: {UA}\r\nCookie: stored=1\r\nAccept: */*\r\nReferer: r\r\n"
        "Pragma: no-cacheAccept-Language: zh-cn\r\n\r\n"},
       {"the header text's User-Agent replaces the default", "/a", 0, "User-Agent: Probe/1.0\r\n", "", "",
-       "GET /a HTTP/1.1\r\nHost: {H}\r\nCookie: stored=1\r\nUser-Agent: Probe/1.0\r\n{ACCEPT}Referer: {A}\r\n" + defaults +
-           "\r\n"},
+       "GET /a HTTP/1.1\r\nHost: {H}\r\nCookie: stored=1\r\nUser-Agent: Probe/1.0\r\n{ACCEPT}Referer: {A}\r\n" +
+           defaults + "\r\n"},
       {"a User-Agent last line without CR LF gives an empty agent", "/a", 0, "User-Agent: Probe/1.0", "", "",
        "GET /a HTTP/1.1\r\nHost: {H}\r\nCookie: stored=1\r\nUser-Agent: Probe/1.0{ACCEPT}Referer: {A}\r\n" + defaults +
            "\r\n"},
       {"caller cookies replace the store's over plain HTTP", "/a", 0, "", "", "k=v; s=t",
-       "GET /a HTTP/1.1\r\nHost: {H}\r\nUser-Agent: {UA}\r\n{ACCEPT}Referer: {A}\r\n" + defaults + "Cookie: k=v; s=t\r\n\r\n"},
+       "GET /a HTTP/1.1\r\nHost: {H}\r\nUser-Agent: {UA}\r\n{ACCEPT}Referer: {A}\r\n" + defaults +
+           "Cookie: k=v; s=t\r\n\r\n"},
       {"POST with data", "/form", 1, "", "a=1&b=2", "k=v",
        "POST /form HTTP/1.1\r\nHost: {H}\r\nUser-Agent: {UA}\r\n{ACCEPT}Referer: {A}\r\n" + defaults +
            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 7\r\nCookie: k=v\r\n\r\na=1&b=2"},
       {"POST with empty data sends none of the three lines", "/form", 1, "", "", "k=v",
        "POST /form HTTP/1.1\r\nHost: {H}\r\nUser-Agent: {UA}\r\n{ACCEPT}Referer: {A}\r\n" + defaults + "\r\n"},
       {"POST keeps the caller's Content-Type", "/form", 1, "Content-Type: text/plain\r\n", "x", "",
-       "POST /form HTTP/1.1\r\nHost: {H}\r\nUser-Agent: {UA}\r\nCookie: stored=1\r\nContent-Type: text/plain\r\n{ACCEPT}"
+       "POST /form HTTP/1.1\r\nHost: {H}\r\nUser-Agent: {UA}\r\nCookie: stored=1\r\nContent-Type: "
+       "text/plain\r\n{ACCEPT}"
        "Referer: {A}\r\n" +
            defaults + "Content-Length: 1\r\n\r\nx"},
   };
@@ -86,7 +90,8 @@ TEST_F(TimedRequestTest, SendsTheDefaultHeadersWithTheirQuirks) {
 TEST_F(TimedRequestTest, ReturnsHeadersAndCookiesAndKeepsThemInTheStore) {
   StartServer([](const RecordedRequest& request) {
     if (request.target == "/set") return TextReply("body", {{"Set-Cookie", "a=1; path=/"}, {"Set-Cookie", "b=2"}});
-    if (request.target == "/expire") return TextReply("", {{"Set-Cookie", "a=; expires=Thu, 01 Jan 1970 00:00:01 GMT"}});
+    if (request.target == "/expire")
+      return TextReply("", {{"Set-Cookie", "a=; expires=Thu, 01 Jan 1970 00:00:01 GMT"}});
     return TextReply("plain");
   });
   std::string address = HttpUrl("/set");
@@ -290,7 +295,8 @@ TEST_F(TimedRequestTest, ConvertsTheBodyWhenAsked) {
 }
 
 TEST_F(TimedRequestTest, AnAnswerOverTheBodyCapIsAFailedRequest) {
-  StartServer([](const RecordedRequest& request) { return TextReply(std::string(request.target == "/big" ? 11 : 10, 'x')); });
+  StartServer(
+      [](const RecordedRequest& request) { return TextReply(std::string(request.target == "/big" ? 11 : 10, 'x')); });
   net_.maxBodyBytes = 10;
   std::string fits = HttpUrl("/fits");
   std::string big = HttpUrl("/big");

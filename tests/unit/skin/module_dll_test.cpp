@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "skin/module_loader.h"
 #include "data/skin/recording_engine.h"
+#include "skin/module_loader.h"
 #include "skin/skin_data.h"
 #include "skin/skin_session.h"
 #include "support/scratch_folder.h"
@@ -15,7 +15,6 @@
 
 namespace vendral::skin {
 namespace {
-
 
 constexpr const char* kCompiler = "x86_64-w64-mingw32-gcc";
 
@@ -31,8 +30,8 @@ class RealDllTest : public ::testing::Test {
     dll = folder.Path() / "engine.dll";
     const std::string command = std::string(kCompiler) +
                                 " -O2 -ffreestanding -fno-stack-protector -nostdlib -shared -e DllMain"
-                                " -Wl,--dynamicbase -o '" + dll.string() + "' '" VENDRAL_TEST_DATA_DIR
-                                "/skin/recording_engine.c'";
+                                " -Wl,--dynamicbase -o '" +
+                                dll.string() + "' '" VENDRAL_TEST_DATA_DIR "/skin/recording_engine.c'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
 
@@ -42,7 +41,7 @@ class RealDllTest : public ::testing::Test {
   }
 
   static const Recorded& RecordedBy(const MappedModule& module) {
-    using RecordedCalls = Recorded*(__attribute__((ms_abi)) *)();
+    using RecordedCalls = Recorded*(__attribute__((ms_abi))*)();
     void* address = FindExport(module, "RecordedCalls");
     EXPECT_NE(address, nullptr);
     return *reinterpret_cast<RecordedCalls>(address)();

@@ -48,7 +48,8 @@ struct Case {
 
 // Each case starts from the sound image and damages one thing.
 Case From(const char* name, std::function<void(PeImage&)> damage, MapError expected) {
-  return {name, [damage] {
+  return {name,
+          [damage] {
             PeImage image = Sound();
             return Damaged(image, damage);
           },
@@ -57,64 +58,92 @@ Case From(const char* name, std::function<void(PeImage&)> damage, MapError expec
 
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
-      From("empty file", [](PeImage& i) { i.bytes.clear(); }, MapError::kNotAnImage),
-      From("no MZ", [](PeImage& i) { i.bytes[0] = 'X'; }, MapError::kNotAnImage),
-      From("NT headers past the end", [](PeImage& i) { i.Put32(60, 0xFFFFFFF0); }, MapError::kNotAnImage),
-      From("NT headers at the last bytes", [](PeImage& i) { i.Put32(60, static_cast<std::uint32_t>(i.bytes.size() - 2)); },
-           MapError::kNotAnImage),
-      From("wrong signature", [](PeImage& i) { i.bytes[kNt + 2] = 1; }, MapError::kNotAnImage),
-      From("cut inside the optional header", [](PeImage& i) { i.bytes.resize(kNt + 24 + 50); }, MapError::kBadHeaders),
-      From("unknown optional header", [](PeImage& i) { i.Put16(i.optionalHeaderOffset, 0x107); }, MapError::kBadHeaders),
-      From("optional header too small", [](PeImage& i) { i.Put16(kNt + 20, 100); }, MapError::kBadHeaders),
-      From("too many sections", [](PeImage& i) { i.Put16(kNt + 6, 97); }, MapError::kBadHeaders),
-      From("section table past the headers", [](PeImage& i) { i.Put16(kNt + 6, 20); }, MapError::kBadHeaders),
-      From("SizeOfImage 0", [](PeImage& i) { i.Put32(i.optionalHeaderOffset + 56, 0); }, MapError::kBadHeaders),
-      From("SizeOfImage 4 GiB", [](PeImage& i) { i.Put32(i.optionalHeaderOffset + 56, 0xFFFFF000); },
-           MapError::kImageTooLarge),
-      From("headers larger than the image",
-           [](PeImage& i) { i.Put32(i.optionalHeaderOffset + 60, SizeOfImage(i) + 0x1000); }, MapError::kBadHeaders),
-      From("raw data past the end of the file", [](PeImage& i) { i.Put32(i.sections[1].headerOffset + 20, 0xFFFFFF00); },
-           MapError::kBadSection),
-      From("raw size past the end of the image",
-           [](PeImage& i) { i.Put32(i.sections[1].headerOffset + 16, 0x10000000); }, MapError::kBadSection),
-      From("section past the end of the image",
-           [](PeImage& i) { i.Put32(i.sections.back().headerOffset + 12, SizeOfImage(i) - 0x100); },
-           MapError::kBadSection),
-      From("overlapping sections", [](PeImage& i) { i.Put32(i.sections[1].headerOffset + 12, i.sections[0].rva); },
-           MapError::kBadSection),
-      From("section over the headers", [](PeImage& i) { i.Put32(i.sections[0].headerOffset + 12, 0x200); },
-           MapError::kBadSection),
-      From("relocation block of size 0 (would never advance)",
-           [](PeImage& i) { i.Put32(i.FileOffset(i.relocationRva) + 4, 0); }, MapError::kBadRelocation),
-      From("relocation block past its directory",
-           [](PeImage& i) { i.Put32(i.optionalHeaderOffset + 112 + 5 * 8 + 4, 10); }, MapError::kBadRelocation),
-      From("relocation target past the image",
-           [](PeImage& i) { i.Put32(i.FileOffset(i.relocationRva), SizeOfImage(i) - 4); }, MapError::kBadRelocation),
-      From("relocation directory past the image",
-           [](PeImage& i) { i.Put32(i.optionalHeaderOffset + 112 + 5 * 8 + 4, 0xFFFFFFFF); }, MapError::kBadRelocation),
-      From("library name outside the image",
-           [](PeImage& i) { i.Put32(i.FileOffset(i.importDescriptorRva + 12), 0xFFFFFFFF); }, MapError::kBadImport),
-      From("function name outside the image",
-           [](PeImage& i) { i.Put32(i.FileOffset(i.importDescriptorRva + 40), 0x7FFFFFF0); }, MapError::kBadImport),
-      From("lookup list outside the image",
-           [](PeImage& i) { i.Put32(i.FileOffset(i.importDescriptorRva), 0xFFFFFFF8); }, MapError::kBadImport),
-      From("address list outside the image",
-           [](PeImage& i) {
-             i.Put32(i.FileOffset(i.importDescriptorRva + 16), SizeOfImage(i) - 4);  // half a slot left
-           },
-           MapError::kBadImport),
-      From("library not offered",
-           [](PeImage& i) {
-             const std::uint32_t name = pe::LoadLe<std::uint32_t>(&i.bytes[i.FileOffset(i.importDescriptorRva + 12)]);
-             i.bytes[i.FileOffset(name)] = 'g';
-           },
-           MapError::kLibraryNotFound),
-      From("function not offered",
-           [](PeImage& i) {
-             const std::uint32_t hintName = pe::LoadLe<std::uint32_t>(&i.bytes[i.FileOffset(i.importSlotRvas[0])]);
-             i.bytes[i.FileOffset(hintName + 2)] = 'a';  // "alpha"
-           },
-           MapError::kFunctionNotFound),
+      From(
+          "empty file", [](PeImage& i) { i.bytes.clear(); }, MapError::kNotAnImage),
+      From(
+          "no MZ", [](PeImage& i) { i.bytes[0] = 'X'; }, MapError::kNotAnImage),
+      From(
+          "NT headers past the end", [](PeImage& i) { i.Put32(60, 0xFFFFFFF0); }, MapError::kNotAnImage),
+      From(
+          "NT headers at the last bytes",
+          [](PeImage& i) { i.Put32(60, static_cast<std::uint32_t>(i.bytes.size() - 2)); }, MapError::kNotAnImage),
+      From(
+          "wrong signature", [](PeImage& i) { i.bytes[kNt + 2] = 1; }, MapError::kNotAnImage),
+      From(
+          "cut inside the optional header", [](PeImage& i) { i.bytes.resize(kNt + 24 + 50); }, MapError::kBadHeaders),
+      From(
+          "unknown optional header", [](PeImage& i) { i.Put16(i.optionalHeaderOffset, 0x107); }, MapError::kBadHeaders),
+      From(
+          "optional header too small", [](PeImage& i) { i.Put16(kNt + 20, 100); }, MapError::kBadHeaders),
+      From(
+          "too many sections", [](PeImage& i) { i.Put16(kNt + 6, 97); }, MapError::kBadHeaders),
+      From(
+          "section table past the headers", [](PeImage& i) { i.Put16(kNt + 6, 20); }, MapError::kBadHeaders),
+      From(
+          "SizeOfImage 0", [](PeImage& i) { i.Put32(i.optionalHeaderOffset + 56, 0); }, MapError::kBadHeaders),
+      From(
+          "SizeOfImage 4 GiB", [](PeImage& i) { i.Put32(i.optionalHeaderOffset + 56, 0xFFFFF000); },
+          MapError::kImageTooLarge),
+      From(
+          "headers larger than the image",
+          [](PeImage& i) { i.Put32(i.optionalHeaderOffset + 60, SizeOfImage(i) + 0x1000); }, MapError::kBadHeaders),
+      From(
+          "raw data past the end of the file", [](PeImage& i) { i.Put32(i.sections[1].headerOffset + 20, 0xFFFFFF00); },
+          MapError::kBadSection),
+      From(
+          "raw size past the end of the image",
+          [](PeImage& i) { i.Put32(i.sections[1].headerOffset + 16, 0x10000000); }, MapError::kBadSection),
+      From(
+          "section past the end of the image",
+          [](PeImage& i) { i.Put32(i.sections.back().headerOffset + 12, SizeOfImage(i) - 0x100); },
+          MapError::kBadSection),
+      From(
+          "overlapping sections", [](PeImage& i) { i.Put32(i.sections[1].headerOffset + 12, i.sections[0].rva); },
+          MapError::kBadSection),
+      From(
+          "section over the headers", [](PeImage& i) { i.Put32(i.sections[0].headerOffset + 12, 0x200); },
+          MapError::kBadSection),
+      From(
+          "relocation block of size 0 (would never advance)",
+          [](PeImage& i) { i.Put32(i.FileOffset(i.relocationRva) + 4, 0); }, MapError::kBadRelocation),
+      From(
+          "relocation block past its directory",
+          [](PeImage& i) { i.Put32(i.optionalHeaderOffset + 112 + 5 * 8 + 4, 10); }, MapError::kBadRelocation),
+      From(
+          "relocation target past the image",
+          [](PeImage& i) { i.Put32(i.FileOffset(i.relocationRva), SizeOfImage(i) - 4); }, MapError::kBadRelocation),
+      From(
+          "relocation directory past the image",
+          [](PeImage& i) { i.Put32(i.optionalHeaderOffset + 112 + 5 * 8 + 4, 0xFFFFFFFF); }, MapError::kBadRelocation),
+      From(
+          "library name outside the image",
+          [](PeImage& i) { i.Put32(i.FileOffset(i.importDescriptorRva + 12), 0xFFFFFFFF); }, MapError::kBadImport),
+      From(
+          "function name outside the image",
+          [](PeImage& i) { i.Put32(i.FileOffset(i.importDescriptorRva + 40), 0x7FFFFFF0); }, MapError::kBadImport),
+      From(
+          "lookup list outside the image", [](PeImage& i) { i.Put32(i.FileOffset(i.importDescriptorRva), 0xFFFFFFF8); },
+          MapError::kBadImport),
+      From(
+          "address list outside the image",
+          [](PeImage& i) {
+            i.Put32(i.FileOffset(i.importDescriptorRva + 16), SizeOfImage(i) - 4);  // half a slot left
+          },
+          MapError::kBadImport),
+      From(
+          "library not offered",
+          [](PeImage& i) {
+            const std::uint32_t name = pe::LoadLe<std::uint32_t>(&i.bytes[i.FileOffset(i.importDescriptorRva + 12)]);
+            i.bytes[i.FileOffset(name)] = 'g';
+          },
+          MapError::kLibraryNotFound),
+      From(
+          "function not offered",
+          [](PeImage& i) {
+            const std::uint32_t hintName = pe::LoadLe<std::uint32_t>(&i.bytes[i.FileOffset(i.importSlotRvas[0])]);
+            i.bytes[i.FileOffset(hintName + 2)] = 'a';  // "alpha"
+          },
+          MapError::kFunctionNotFound),
       {"library name running to the end of the image",
        [] {
          // An import directory pointing at a last section filled with letters to its very end.

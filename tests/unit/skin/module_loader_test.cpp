@@ -147,15 +147,16 @@ TEST_P(LoaderTest, ImportsResolveByNameAndByTheOrdinalsLowSixteenBits) {
     EXPECT_EQ(pe32 ? At<std::uint32_t>(module, slot) : At<std::uint64_t>(module, slot), expected[i]) << "slot " << i;
   }
   EXPECT_EQ(module.libraryCount(), 2u);
-  EXPECT_EQ(module.libraries, (std::vector<LibraryHandle>{resolver.HandleOf("host.dll"), resolver.HandleOf("other.dll")}));
+  EXPECT_EQ(module.libraries,
+            (std::vector<LibraryHandle>{resolver.HandleOf("host.dll"), resolver.HandleOf("other.dll")}));
 
   std::vector<std::string> requests;
   for (const auto& event : log) {
     if (event.call == "load" || event.call == "name") requests.push_back(event.call + " " + event.name);
     if (event.call == "ordinal") requests.push_back("ordinal " + std::to_string(event.rva));
   }
-  EXPECT_EQ(requests, (std::vector<std::string>{"load host.dll", "name Alpha", "ordinal 7", "load other.dll",
-                                                "name Beta"}));
+  EXPECT_EQ(requests,
+            (std::vector<std::string>{"load host.dll", "name Alpha", "ordinal 7", "load other.dll", "name Beta"}));
 }
 
 TEST_P(LoaderTest, DiscardableSectionIsDecommittedOnlyAfterRelocationsAndImports) {
@@ -174,9 +175,7 @@ TEST_P(LoaderTest, DiscardableSectionIsDecommittedOnlyAfterRelocationsAndImports
   // The relocation was read from the discardable section, so it was still there.
   EXPECT_EQ(At<std::uint32_t>(module, rdata), static_cast<std::uint32_t>(memory.base + text));
 
-  auto position = [this](auto predicate) {
-    return std::find_if(log.begin(), log.end(), predicate) - log.begin();
-  };
+  auto position = [this](auto predicate) { return std::find_if(log.begin(), log.end(), predicate) - log.begin(); };
   const auto decommit = position([&](const auto& e) { return e.call == "decommit" && e.rva == image.relocationRva; });
   const auto lastImport = position([](const auto& e) { return e.call == "name"; });
   ASSERT_LT(decommit, static_cast<std::ptrdiff_t>(log.size()));
@@ -203,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(BothFormats, LoaderTest, ::testing::Values(PeFormat::kP
 std::vector<std::uint8_t> CountingEntryPoint(std::int32_t* counters, bool answer) {
   std::vector<std::uint8_t> code = {0x89, 0xD2, 0x48, 0xB8};  // mov edx, edx; mov rax, imm64
   for (auto b : Bytes({reinterpret_cast<std::uintptr_t>(counters)}, 8)) code.push_back(b);
-  code.insert(code.end(), {0xFF, 0x04, 0x90});  // inc dword [rax + rdx*4]
+  code.insert(code.end(), {0xFF, 0x04, 0x90});                                                // inc dword [rax + rdx*4]
   code.insert(code.end(), {0xB8, static_cast<std::uint8_t>(answer ? 1 : 0), 0, 0, 0, 0xC3});  // mov eax, answer; ret
   return code;
 }

@@ -41,9 +41,15 @@ std::uint32_t PeImage::FileOffset(std::uint32_t rva) const {
   throw std::out_of_range("rva has no file data");
 }
 
-void PeImage::Put16(std::uint32_t at, std::uint16_t value) { Store(bytes, at, value, 2); }
-void PeImage::Put32(std::uint32_t at, std::uint32_t value) { Store(bytes, at, value, 4); }
-void PeImage::Put64(std::uint32_t at, std::uint64_t value) { Store(bytes, at, value, 8); }
+void PeImage::Put16(std::uint32_t at, std::uint16_t value) {
+  Store(bytes, at, value, 2);
+}
+void PeImage::Put32(std::uint32_t at, std::uint32_t value) {
+  Store(bytes, at, value, 4);
+}
+void PeImage::Put64(std::uint32_t at, std::uint64_t value) {
+  Store(bytes, at, value, 8);
+}
 
 PeWriter::PeWriter(PeFormat format, std::uint64_t preferredBase)
     : format_(format), preferredBase_(preferredBase), machine_(format == PeFormat::kPe32 ? 0x014c : 0x8664) {}
@@ -76,12 +82,18 @@ std::uint32_t PeWriter::AddSection(std::string name, std::uint32_t characteristi
   return rva;
 }
 
-void PeWriter::AddRelocation(std::uint32_t rva, std::uint16_t type) { relocations_.emplace_back(rva, type); }
-void PeWriter::AddEmptyRelocationBlock(std::uint32_t pageRva) { emptyBlocks_.push_back(pageRva); }
+void PeWriter::AddRelocation(std::uint32_t rva, std::uint16_t type) {
+  relocations_.emplace_back(rva, type);
+}
+void PeWriter::AddEmptyRelocationBlock(std::uint32_t pageRva) {
+  emptyBlocks_.push_back(pageRva);
+}
 void PeWriter::AddImport(std::string library, std::vector<PeImportEntry> entries) {
   imports_.push_back({std::move(library), std::move(entries)});
 }
-void PeWriter::AddExport(std::string name, std::uint32_t rva) { exports_.emplace_back(std::move(name), rva); }
+void PeWriter::AddExport(std::string name, std::uint32_t rva) {
+  exports_.emplace_back(std::move(name), rva);
+}
 
 PeImage PeWriter::Build() const {
   PeImage image;

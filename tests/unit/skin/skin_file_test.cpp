@@ -10,7 +10,8 @@ namespace {
 std::string ValidSkin() {
   std::string text = "VSKIN 1\n# comment\n\n";
   for (const ColourField& field : kColourFields) text += std::string(field.key) + " = #102030\n";
-  for (const MetricField& field : kMetricFields) text += "  " + std::string(field.key) + "=" + std::to_string(field.maximum) + "  \n";
+  for (const MetricField& field : kMetricFields)
+    text += "  " + std::string(field.key) + "=" + std::to_string(field.maximum) + "  \n";
   return text;
 }
 

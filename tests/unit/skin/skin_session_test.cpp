@@ -13,7 +13,9 @@
 namespace vendral::skin {
 namespace {
 
-SkinPalette BundledPalette() { return *ParseSkinFile(SkinData()).palette; }
+SkinPalette BundledPalette() {
+  return *ParseSkinFile(SkinData()).palette;
+}
 
 TEST(BuiltInSkinEngineTest, EachTintReplacesTheLastOnTheAttachedSkin) {
   BuiltInSkinEngine engine;

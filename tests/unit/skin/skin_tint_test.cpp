@@ -29,7 +29,7 @@ TEST(SkinTintTest, RetintsInHslWithClampedArguments) {
       {red, {400, 0, 0}, Rgb{0, 255, 255}},  // clamped to 180
       {red, {0, -50, 0}, Rgb{191, 64, 64}},
       {red, {0, -100, 0}, Rgb{128, 128, 128}},
-      {Rgb{191, 64, 64}, {0, 100, 0}, red},  // saturation doubles, capped at full
+      {Rgb{191, 64, 64}, {0, 100, 0}, red},   // saturation doubles, capped at full
       {red, {0, 0, 50}, Rgb{255, 128, 128}},  // half-way to white
       {red, {0, 0, 100}, Rgb{255, 255, 255}},
       {red, {0, 0, -50}, Rgb{128, 0, 0}},
@@ -91,7 +91,9 @@ TEST(SliderTintTest, SlidersSpanTheTintRangesFromANeutralStart) {
     EXPECT_EQ(slider.width, 125);
     EXPECT_EQ(slider.height, 20);
   }
-  EXPECT_EQ(SliderObjectName(TintSlider::kHue), "\xBB\xAC\xBF\xE9\xCC\xF5" "1");  // 滑块条1 in GBK
+  EXPECT_EQ(SliderObjectName(TintSlider::kHue),
+            "\xBB\xAC\xBF\xE9\xCC\xF5"
+            "1");  // 滑块条1 in GBK
 }
 
 }  // namespace

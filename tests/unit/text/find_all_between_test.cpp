@@ -31,13 +31,55 @@ std::vector<std::string> ByPattern(const std::string& text, const std::string& s
 }
 
 TEST(FindAllBetween, AgreesWithItsPatternOnGeneratedTexts) {
-  const std::vector<std::string> markers = {
-      "<img data-src=\"", "_50x50.jpg", "<a href=\"#\"><img src=\"", "_60x60q90.jpg", "<S>", "</s>", "a.b",
-      "..", "?x*", "+", "图"_gbk, "<b>图"_gbk, "\xC1\x41", "\xB0", "\xB0?", "(a", "a|b", "x\\d", "", "\n", "aa"};
-  const std::vector<std::string> pieces = {
-      "<img data-src=\"", "<IMG DATA-SRC=\"", "//img.example/1.jpg", "_50x50.jpg", "_50X50.JPG", "_50x50Xjpg",
-      "<a href=\"#\"><img src=\"", "_60x60q90.jpg", "<s>", "</S>", "a.b", "axb", "?x*", "+", "图"_gbk,
-      "<b>", "\xC1\x41", "\xC1", "\xB0", "a", "b", "\n", "\r\n", " ", "(a", "a|b", "x1", "aaa"};
+  const std::vector<std::string> markers = {"<img data-src=\"",
+                                            "_50x50.jpg",
+                                            "<a href=\"#\"><img src=\"",
+                                            "_60x60q90.jpg",
+                                            "<S>",
+                                            "</s>",
+                                            "a.b",
+                                            "..",
+                                            "?x*",
+                                            "+",
+                                            "图"_gbk,
+                                            "<b>图"_gbk,
+                                            "\xC1\x41",
+                                            "\xB0",
+                                            "\xB0?",
+                                            "(a",
+                                            "a|b",
+                                            "x\\d",
+                                            "",
+                                            "\n",
+                                            "aa"};
+  const std::vector<std::string> pieces = {"<img data-src=\"",
+                                           "<IMG DATA-SRC=\"",
+                                           "//img.example/1.jpg",
+                                           "_50x50.jpg",
+                                           "_50X50.JPG",
+                                           "_50x50Xjpg",
+                                           "<a href=\"#\"><img src=\"",
+                                           "_60x60q90.jpg",
+                                           "<s>",
+                                           "</S>",
+                                           "a.b",
+                                           "axb",
+                                           "?x*",
+                                           "+",
+                                           "图"_gbk,
+                                           "<b>",
+                                           "\xC1\x41",
+                                           "\xC1",
+                                           "\xB0",
+                                           "a",
+                                           "b",
+                                           "\n",
+                                           "\r\n",
+                                           " ",
+                                           "(a",
+                                           "a|b",
+                                           "x1",
+                                           "aaa"};
   std::mt19937 random(20261216);
   auto pick = [&](const std::vector<std::string>& from) {
     return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];

@@ -12,15 +12,20 @@ using namespace literals;
 TEST(GbkCodec, RoundTripsChineseAndAscii) {
   const std::string utf8 = "淘宝助理 4.x：价格￥12";
   const std::string gbk = Utf8ToGbk(utf8);
-  EXPECT_EQ(gbk, "\xCC\xD4\xB1\xA6\xD6\xFA\xC0\xED 4.x\xA3\xBA\xBC\xDB\xB8\xF1\xA3\xA4" "12");
+  EXPECT_EQ(gbk,
+            "\xCC\xD4\xB1\xA6\xD6\xFA\xC0\xED 4.x\xA3\xBA\xBC\xDB\xB8\xF1\xA3\xA4"
+            "12");
   EXPECT_EQ(GbkToUtf8(gbk), utf8);
 }
 
 TEST(GbkCodec, BadInputNeverFails) {
-  EXPECT_EQ(GbkToUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
-  EXPECT_EQ(GbkToUtf8("ab\xC1"), "ab\xEF\xBF\xBD");     // lead byte cut off at the end
-  EXPECT_EQ(Utf8ToGbk("a\xE2\x82"), "a?");              // truncated UTF-8
-  EXPECT_EQ(Utf8ToGbk("\xF0\x9F\x98\x80x"), "?x");      // emoji has no GBK form
+  EXPECT_EQ(GbkToUtf8("a\xFF"
+                      "b"),
+            "a\xEF\xBF\xBD"
+            "b");
+  EXPECT_EQ(GbkToUtf8("ab\xC1"), "ab\xEF\xBF\xBD");  // lead byte cut off at the end
+  EXPECT_EQ(Utf8ToGbk("a\xE2\x82"), "a?");           // truncated UTF-8
+  EXPECT_EQ(Utf8ToGbk("\xF0\x9F\x98\x80x"), "?x");   // emoji has no GBK form
   EXPECT_EQ(GbkToUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
 }
 

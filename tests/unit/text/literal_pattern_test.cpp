@@ -65,7 +65,10 @@ TEST(ContainsLiteral, AgreesWithThePattern) {
        "<span>天空蓝</span>"_gbk, true},
       {"only letters", "xxABCyy", "abc", true},
       {"the empty literal", "", "", true},
-      {"a trail byte that looks like a letter is no letter", "\xC1\x41" "bc", "abc", false},
+      {"a trail byte that looks like a letter is no letter",
+       "\xC1\x41"
+       "bc",
+       "abc", false},
       {"a letter does not fold into a double-byte character", "\xC1\x61", "\xC1\x41", false},
       {"cut short at the end", "<span>red</spa", "<span>red</span>", false},
       {"the anchor near the start of the text", "-x", "-x", true},

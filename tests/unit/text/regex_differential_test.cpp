@@ -8,12 +8,12 @@
 //        group took no part; "E" when the peer could not compile the pattern.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <unistd.h>
 #include <sstream>
 
 #include "package/item_patterns.h"
@@ -89,16 +89,83 @@ class TextGenerator {
 
   std::string Make() {
     static const std::vector<std::string> pieces = {
-        "<a ", "class=", "\"item-name\"", "href=\"", "//item.taobao.com/item.htm?id=", "&", "id=", "\" ",
-        "target=\"_blank\">", "</a>", "<span class=\"c-price\">", "</span>", "<strong>", " " + "元"_gbk,
-        "</strong>", "&yen;</s>", "class=\"permalink\" style=\"\">", "<a title=\"", "\"  href=\"", "<TABLE",
-        "<table>", "</TABLE>", "</table>", "<img size=750>//", "<IMG ", "src=\"\"http://", "\"\"",
-        "background=\"\"http://", "{\"name\":\"", "\",\"value\":\"", "\"}", "\"stock\": \"", "\"",
-        "<img>http://", "</img>", "\";", ";\":", "{", "}", "\"price\":\"", "\",\"priceCent\":", ",\"skuId\":",
-        ",\"stock\":", "name_alias\":\"", "红色"_gbk, "\",\"pid\":", "\",\"prop_name\":\"", "颜色"_gbk,
-        "\",\"sort_order\":", ",\"status\":\"", "\",\"vid\":", "name\":\"", "尺码"_gbk, "\",\"parent_pid\":",
-        ",\"parent_vid\":", "<li data-value=\"", "<span>", "size(L)\\/x:", ";", "\r\n", "\n", " ", "  ",
-        "a", "ab", "b", "c", "x", "y", "}{", "xx", "</b>", "<", ">", "1627207:28320", "12.50", "99",
+        "<a ",
+        "class=",
+        "\"item-name\"",
+        "href=\"",
+        "//item.taobao.com/item.htm?id=",
+        "&",
+        "id=",
+        "\" ",
+        "target=\"_blank\">",
+        "</a>",
+        "<span class=\"c-price\">",
+        "</span>",
+        "<strong>",
+        " " + "元"_gbk,
+        "</strong>",
+        "&yen;</s>",
+        "class=\"permalink\" style=\"\">",
+        "<a title=\"",
+        "\"  href=\"",
+        "<TABLE",
+        "<table>",
+        "</TABLE>",
+        "</table>",
+        "<img size=750>//",
+        "<IMG ",
+        "src=\"\"http://",
+        "\"\"",
+        "background=\"\"http://",
+        "{\"name\":\"",
+        "\",\"value\":\"",
+        "\"}",
+        "\"stock\": \"",
+        "\"",
+        "<img>http://",
+        "</img>",
+        "\";",
+        ";\":",
+        "{",
+        "}",
+        "\"price\":\"",
+        "\",\"priceCent\":",
+        ",\"skuId\":",
+        ",\"stock\":",
+        "name_alias\":\"",
+        "红色"_gbk,
+        "\",\"pid\":",
+        "\",\"prop_name\":\"",
+        "颜色"_gbk,
+        "\",\"sort_order\":",
+        ",\"status\":\"",
+        "\",\"vid\":",
+        "name\":\"",
+        "尺码"_gbk,
+        "\",\"parent_pid\":",
+        ",\"parent_vid\":",
+        "<li data-value=\"",
+        "<span>",
+        "size(L)\\/x:",
+        ";",
+        "\r\n",
+        "\n",
+        " ",
+        "  ",
+        "a",
+        "ab",
+        "b",
+        "c",
+        "x",
+        "y",
+        "}{",
+        "xx",
+        "</b>",
+        "<",
+        ">",
+        "1627207:28320",
+        "12.50",
+        "99",
     };
     static const std::vector<std::string> noise = {
         "中"_gbk, "文"_gbk, "标题"_gbk, "\xC1\x41", "\xB0\x61", "\xC4\x5A", "Q", "z", "7", "\t", "=", ":",
@@ -132,7 +199,9 @@ class TextGenerator {
   std::mt19937 random_;
 };
 
-std::string Hex(const std::string& bytes) { return HexText(bytes); }
+std::string Hex(const std::string& bytes) {
+  return HexText(bytes);
+}
 
 std::string OurLine(RegexPattern& regex, bool valid, const std::string& text) {
   if (!valid) return "E";
@@ -148,7 +217,9 @@ std::string OurLine(RegexPattern& regex, bool valid, const std::string& text) {
   return line;
 }
 
-bool PeerAvailable(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+bool PeerAvailable(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -192,8 +263,8 @@ void RunDifferential(RegexPreset preset, const std::string& peerCommand, const s
     }
   }
   job.close();
-  const std::string command = peerCommand + " " + peerScript + " " + (scratch / "job.txt").string() + " " +
-                              (scratch / "out.txt").string();
+  const std::string command =
+      peerCommand + " " + peerScript + " " + (scratch / "job.txt").string() + " " + (scratch / "out.txt").string();
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   std::istringstream peerOutput(ReadFile(scratch / "out.txt"));
   std::string peerLine;

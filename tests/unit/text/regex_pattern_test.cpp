@@ -9,8 +9,7 @@ namespace {
 
 using namespace literals;
 
-std::vector<std::string> AllGroups(std::string_view pattern, RegexPreset preset, std::string_view text,
-                                   size_t group) {
+std::vector<std::string> AllGroups(std::string_view pattern, RegexPreset preset, std::string_view text, size_t group) {
   RegexPattern regex;
   std::vector<std::string> out;
   if (!regex.Compile(pattern, preset)) return {"<invalid>"};
@@ -33,26 +32,55 @@ constexpr auto Text = RegexPreset::Text;
 
 TEST(RegexPattern, FindAllCases) {
   const FindCase cases[] = {
-      {"script dot stops at line feed", "\"stock\": \"(.*?)\"", Script, "\"stock\": \"1\n2\" \"stock\": \"3\"", 1, {"3"}},
+      {"script dot stops at line feed",
+       "\"stock\": \"(.*?)\"",
+       Script,
+       "\"stock\": \"1\n2\" \"stock\": \"3\"",
+       1,
+       {"3"}},
       {"text dot crosses line feed", "\"stock\": \"(.*?)\"", Text, "\"stock\": \"1\n2\"", 1, {"1\n2"}},
-      {"case folds", "\\{\"name\":\"(.*?)\",\"value\":\"(.*?)\"\\}", Script, "{\"NAME\":\"a\",\"Value\":\"b\"}", 2, {"b"}},
-      {"escaped angle brackets are plain", "\\<img\\>http://(.*?)\\<\\/img\\>", Script,
-       "<img>http://a.cn/1.jpg</img><IMG>http://b.cn/2.jpg</IMG>", 1, {"a.cn/1.jpg", "b.cn/2.jpg"}},
+      {"case folds",
+       "\\{\"name\":\"(.*?)\",\"value\":\"(.*?)\"\\}",
+       Script,
+       "{\"NAME\":\"a\",\"Value\":\"b\"}",
+       2,
+       {"b"}},
+      {"escaped angle brackets are plain",
+       "\\<img\\>http://(.*?)\\<\\/img\\>",
+       Script,
+       "<img>http://a.cn/1.jpg</img><IMG>http://b.cn/2.jpg</IMG>",
+       1,
+       {"a.cn/1.jpg", "b.cn/2.jpg"}},
       {"stray braces are plain", ":{(.*?)}", Script, "a:{x}b:{y}", 1, {"x", "y"}},
       {"repeat count still counts", "a{2}", Script, "aaaaa", 0, {"aa", "aa"}},
       {"group that took no part is empty", "(x)|(y)", Script, "y", 1, {""}},
       {"empty matches advance one character", "z*", Script, "ab", 0, {"", "", ""}},
       {"double-byte characters are single characters", "中."_gbk, Script, "中文中国"_gbk, 0, {"中文"_gbk, "中国"_gbk}},
       // 0xC1 0x41 ends in "A": "a" must not match its trail byte, neither directly nor by folding.
-      {"never matches a trail byte", "a", Script, "\xC1\x41" "a", 0, {"a"}},
+      {"never matches a trail byte",
+       "a",
+       Script,
+       "\xC1\x41"
+       "a",
+       0,
+       {"a"}},
       {"dot takes a whole double-byte character", "(.)x", Script, "\xC1\x41x", 1, {"\xC1\x41"}},
       {"no fold of double-byte letters", "ａ"_gbk, Script, "Ａａ"_gbk, 0, {"ａ"_gbk}},
-      {"\\s is ASCII white space only", "a\\sb", Script, "a\tb a\xA1\xA1" "b", 0, {"a\tb"}},
+      {"\\s is ASCII white space only",
+       "a\\sb",
+       Script,
+       "a\tb a\xA1\xA1"
+       "b",
+       0,
+       {"a\tb"}},
       {"class of any character", "<b>([\\s\\S]*?)</b>", Script, "<b>1\r\n2</b>", 1, {"1\r\n2"}},
       {"script dot takes a carriage return", "\"(.*?)\\s<a", Script, "<li \">\r\n<a", 1, {">\r"}},
-      {"listing pattern", "<a class=\"item-name\"[\\s\\S]*?href=\".*?id=(.*?)\" target=\"_blank\">(.*?)</a>", Text,
+      {"listing pattern",
+       "<a class=\"item-name\"[\\s\\S]*?href=\".*?id=(.*?)\" target=\"_blank\">(.*?)</a>",
+       Text,
        "<a class=\"item-name\" data-x=\"1\"\n href=\"//item.taobao.com/item.htm?id=42\" target=\"_blank\">标题</a>"_gbk,
-       2, {"标题"_gbk}},
+       2,
+       {"标题"_gbk}},
       {"invalid pattern finds nothing", "(abc", Script, "(abc", 0, {"<invalid>"}},
   };
   for (const auto& c : cases) EXPECT_EQ(AllGroups(c.pattern, c.preset, c.text, c.group), c.expected) << c.name;
@@ -68,13 +96,14 @@ struct ReplaceCase {
 
 TEST(RegexPattern, ReplaceAllCases) {
   const ReplaceCase cases[] = {
-      {"table pass is greedy across tables", "<TABLE[\\s>][\\s\\S]*</TABLE>", "a<table>1</table>b<TABLE x>2</TABLE>c", "",
-       "ac"},
+      {"table pass is greedy across tables", "<TABLE[\\s>][\\s\\S]*</TABLE>", "a<table>1</table>b<TABLE x>2</TABLE>c",
+       "", "ac"},
       {"links removed, text kept", "<a(.+?)>|</a>", "x<a href=\"u\">y</a>z", "", "xyz"},
       {"bare <a> needs one character", "<a(.+?)>|</a>", "</a><a>y", "", "<a>y"},
       {"replacement is literal", "href=\"\"([\\s\\S]*?)\"\"", "<a href=\"\"old\"\">", "href=\"$1\\(x)\"",
        "<a href=\"$1\\(x)\">"},
-      {"broken picture tag", "<img size=.*?>//", "<img size=750>//a.cn/1.jpg", "<img>http://", "<img>http://a.cn/1.jpg"},
+      {"broken picture tag", "<img size=.*?>//", "<img size=750>//a.cn/1.jpg", "<img>http://",
+       "<img>http://a.cn/1.jpg"},
       {"no match keeps text", "zzz", "abc", "-", "abc"},
       {"empty match at start inserts", "^", "abc", "-", "-abc"},
       {"double-byte text around matches", "x", "中x文"_gbk, "-", "中-文"_gbk},
@@ -135,7 +164,7 @@ TEST(RegexPattern, ALeadByteTakesOnlyATrailByte) {
   EXPECT_EQ(regex.GroupText(1, 0), "\"\"");
   ASSERT_TRUE(regex.Compile("\xC2.", RegexPreset::Script));
   EXPECT_EQ(regex.FindAll("\xC2\xC2x"), 0u);  // a real character: no second one follows it
-  EXPECT_EQ(regex.FindAll("\xC2 x"), 1u);      // a lone lead byte, then the blank
+  EXPECT_EQ(regex.FindAll("\xC2 x"), 1u);     // a lone lead byte, then the blank
   EXPECT_EQ(regex.GroupText(1, 0), "\xC2 ");
 }
 

@@ -1,4 +1,4 @@
 // A file in a subfolder belongs to its layer: text sees neither net nor anything outside src/.
-#include "../../net/request.h"
 #include "../../../outside.h"
+#include "../../net/request.h"
 #include "../plain.h"
