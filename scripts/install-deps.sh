@@ -20,7 +20,7 @@ lists[build]="
 lists[package]="dpkg-dev lintian desktop-file-utils appstream"
 lists[test]="
   libgtest-dev libgmock-dev
-  unzip nodejs perl coreutils gcc-mingw-w64-x86-64
+  unzip nodejs perl coreutils gcc-mingw-w64-x86-64 clang-format
   ${lists[package]}"
 lists[bench]="libbenchmark-dev"
 lists[fuzz]="clang libclang-rt-14-dev"

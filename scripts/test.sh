@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing (the build and test package lists), builds, runs the whole test suite
-# with ctest, then builds the Debian package and tries it installed.
+# Installs what is missing (the build and test package lists), checks the sources' layout, builds,
+# runs the whole test suite with ctest, then builds the Debian package and tries it installed.
 #   VENDRAL_SANITIZE=thread|address;undefined   build and run the suite under a sanitizer (slow)
 #   VENDRAL_SLOW_TESTS=1                         also run the slow checks (long differential runs, a
 #                                                short fuzzing smoke run of every target)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh" build test
+# The sources' layout first: a file that differs from .clang-format fails the run at once.
+"$root/scripts/format.sh" --check
 
 extra=(-DVENDRAL_WARNINGS_AS_ERRORS=ON)
 build_dir="$root/build"
