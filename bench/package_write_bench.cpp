@@ -55,7 +55,7 @@ void BM_WritePackageInMemory(benchmark::State& state) {
   for (auto _ : state) {
     std::ostringstream out;
     WritePackage(out, rows, layout);
-    benchmark::DoNotOptimize(out.str().size());
+    benchmark::DoNotOptimize(out.tellp());  // the written size, without copying the text
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * rows.size()));
 }

@@ -343,15 +343,38 @@ std::string NativeRecordRow(const std::vector<std::string>& values) {
   return JoinFields(fields, std::string::npos, kTabForm);
 }
 
+namespace {
+
+// Writes GBK text as UTF-16LE in pieces of about `kPiece` bytes, so that a package of many
+// megabytes is never held twice over in memory. A piece ends after a byte below 0x40, which is
+// neither the lead nor the trail byte of a GBK character, so no character is ever cut in two.
+void WriteAsUtf16Le(std::ostream& out, std::string_view gbk) {
+  constexpr size_t kPiece = 64 * 1024;
+  while (!gbk.empty()) {
+    size_t end = std::min(gbk.size(), kPiece);
+    if (end < gbk.size()) {
+      size_t cut = end;
+      while (cut > 0 && static_cast<unsigned char>(gbk[cut - 1]) >= 0x40) --cut;
+      if (cut > 0) end = cut;
+    }
+    const std::string piece = text::GbkToUtf16Le(gbk.substr(0, end));
+    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    gbk.remove_prefix(end);
+  }
+}
+
+}  // namespace
+
 void WritePackage(std::ostream& out, std::string_view packageRows, PackageLayout layout) {
-  std::string text = PackageHeader(layout);
-  text += packageRows;
-  text::ReplaceEvery(text, kQuotePlaceholder, "\"");
+  std::string rows(packageRows);
+  text::ReplaceEvery(rows, kQuotePlaceholder, "\"");
   if (layout != PackageLayout::Version5Native) {
-    out << text;
+    out << PackageHeader(layout) << rows;
     return;
   }
-  out << "\xFF\xFE" << text::GbkToUtf16Le(text);
+  out << "\xFF\xFE";
+  WriteAsUtf16Le(out, PackageHeader(layout));
+  WriteAsUtf16Le(out, rows);
 }
 
 std::string WritePackageFile(const std::string& path, std::string_view packageRows, PackageLayout layout) {
