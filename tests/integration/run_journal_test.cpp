@@ -148,7 +148,14 @@ TEST_F(RunJournalTest, ResumeRequestsOnlyTheItemsTheJournalDoesNotHold) {
   for (const int64_t id : ids_) {
     const int first = firstRun.contains(id) ? firstRun.at(id) : 0;
     const int again = (bothRuns.contains(id) ? bothRuns.at(id) : 0) - first;
-    EXPECT_EQ(again, journaled.contains(id) ? 0 : 1) << id;
+    // Journaled items are never asked for again. The others are asked at least once: a request of
+    // the first run that its stop abandoned may reach the simulator late, and a loaded machine may
+    // make a request time out and be tried again.
+    if (journaled.contains(id)) {
+      EXPECT_EQ(again, 0) << id;
+    } else {
+      EXPECT_GE(again, 1) << id;
+    }
   }
   std::multiset<std::string> expected;
   for (const int64_t id : ids_) expected.insert(std::to_string(id));
