@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "package/csv_layout.h"
 #include "text/gbk_literal.h"
@@ -52,11 +52,7 @@ std::string Rows(PackageLayout layout) {
 void BM_WritePackageInMemory(benchmark::State& state) {
   const auto layout = static_cast<PackageLayout>(state.range(0));
   const std::string rows = Rows(layout);
-  for (auto _ : state) {
-    std::ostringstream out;
-    WritePackage(out, rows, layout);
-    benchmark::DoNotOptimize(out.tellp());  // the written size, without copying the text
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(PackageBytes(rows, layout));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * rows.size()));
 }
 BENCHMARK(BM_WritePackageInMemory)->Arg(4)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond);
@@ -70,6 +66,23 @@ void BM_WritePackageFile(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_WritePackageFile)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond);
+
+// What a run spends on its package in each layout: 1000 items turned into rows, the rows into the
+// file on the disk.
+void BM_BuildRowsAndWritePackageFile(benchmark::State& state) {
+  const auto layout = static_cast<PackageLayout>(state.range(0));
+  std::vector<ItemRecord> items;
+  for (int n = 0; n < 1000; ++n) items.push_back(TypicalItem(n));
+  const auto path =
+      std::filesystem::temp_directory_path() / ("vendral-build-bench-" + std::to_string(::getpid()) + ".csv");
+  for (auto _ : state) {
+    std::string rows;
+    for (const ItemRecord& item : items) rows += BuildPackageRow(item, layout, "detail.tmall.com");
+    benchmark::DoNotOptimize(WritePackageFile(path.string(), rows, layout));
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_BuildRowsAndWritePackageFile)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <sstream>
+#include <ostream>
 #include <vector>
 
 #include "package/native_columns.h"
@@ -345,10 +345,10 @@ std::string NativeRecordRow(const std::vector<std::string>& values) {
 
 namespace {
 
-// Writes GBK text as UTF-16LE in pieces of about `kPiece` bytes, so that a package of many
-// megabytes is never held twice over in memory. A piece ends after a byte below 0x40, which is
+// Appends GBK text as UTF-16LE, converted in pieces of about 64 KB so that no second copy of a
+// package of many megabytes is made on the way. A piece ends after a byte below 0x40, which is
 // neither the lead nor the trail byte of a GBK character, so no character is ever cut in two.
-void WriteAsUtf16Le(std::ostream& out, std::string_view gbk) {
+void AppendAsUtf16Le(std::string& out, std::string_view gbk) {
   constexpr size_t kPiece = 64 * 1024;
   while (!gbk.empty()) {
     size_t end = std::min(gbk.size(), kPiece);
@@ -357,31 +357,34 @@ void WriteAsUtf16Le(std::ostream& out, std::string_view gbk) {
       while (cut > 0 && static_cast<unsigned char>(gbk[cut - 1]) >= 0x40) --cut;
       if (cut > 0) end = cut;
     }
-    const std::string piece = text::GbkToUtf16Le(gbk.substr(0, end));
-    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    out += text::GbkToUtf16Le(gbk.substr(0, end));
     gbk.remove_prefix(end);
   }
 }
 
 }  // namespace
 
+std::string PackageBytes(std::string_view packageRows, PackageLayout layout) {
+  std::string text = PackageHeader(layout);
+  text.reserve(text.size() + packageRows.size());
+  text += packageRows;
+  text::ReplaceEvery(text, kQuotePlaceholder, "\"");
+  if (layout != PackageLayout::Version5Native) return text;
+  std::string bytes;
+  bytes.reserve(2 + 2 * text.size());  // never more UTF-16 units than GBK bytes
+  bytes += "\xFF\xFE";
+  AppendAsUtf16Le(bytes, text);
+  return bytes;
+}
+
 void WritePackage(std::ostream& out, std::string_view packageRows, PackageLayout layout) {
-  std::string rows(packageRows);
-  text::ReplaceEvery(rows, kQuotePlaceholder, "\"");
-  if (layout != PackageLayout::Version5Native) {
-    out << PackageHeader(layout) << rows;
-    return;
-  }
-  out << "\xFF\xFE";
-  WriteAsUtf16Le(out, PackageHeader(layout));
-  WriteAsUtf16Le(out, rows);
+  const std::string bytes = PackageBytes(packageRows, layout);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string WritePackageFile(const std::string& path, std::string_view packageRows, PackageLayout layout) {
   // The file is replaced whole and reaches the disk before it carries the package's name.
-  std::ostringstream out;
-  WritePackage(out, packageRows, layout);
-  return text::ReplaceFileAtomically(path, out.str());
+  return text::ReplaceFileAtomically(path, PackageBytes(packageRows, layout));
 }
 
 }  // namespace vendral::package

@@ -26,8 +26,11 @@ std::string BuildPackageRow(const ItemRecord& item, PackageLayout layout, std::s
 // each quoted as the native layout quotes its column; QuotePlaceholders and LF as BuildPackageRow.
 std::string NativeRecordRow(const std::vector<std::string>& values);
 
-// Writes the header of the layout and the rows with every placeholder turned into a quote: GBK for
-// 4.x and 5.x, UTF-16LE after a byte-order mark for the native layout.
+// The package file's bytes: the header of the layout and the rows with every placeholder turned
+// into a quote, GBK for 4.x and 5.x, UTF-16LE after a byte-order mark for the native layout.
+std::string PackageBytes(std::string_view packageRows, PackageLayout layout);
+
+// Writes PackageBytes to a stream.
 void WritePackage(std::ostream& out, std::string_view packageRows, PackageLayout layout);
 
 // Writes the package to `path` (file-name bytes) atomically: a temporary file beside it, then a

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <set>
 
-#include <sstream>
 #include <unordered_map>
 
 #include "package/csv_layout.h"
@@ -142,9 +141,7 @@ struct RunController::Impl {
   bool WriteRows(RunState& state, const std::vector<std::string>& rows) {
     std::string joined;
     for (const auto& row : rows) joined += row;
-    std::ostringstream package;
-    WritePackage(package, joined, state.layout);
-    if (const auto error = files.ReplaceFile(state.packagePath, package.str())) {
+    if (const auto error = files.ReplaceFile(state.packagePath, PackageBytes(joined, state.layout))) {
       Log(" 文件写入失败！"_gbk + text::Utf8ToGbk(error->Describe()));
       if (error->StopsTheRun()) state.storageFailure = error;
       return false;
