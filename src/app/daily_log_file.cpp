@@ -19,7 +19,7 @@ bool DailyLogFile::Append(std::string_view utf8Line) {
     file_.clear();
     std::error_code ignored;
     std::filesystem::create_directories(folder_, ignored);
-    file_.open(path, std::ios::binary | std::ios::app);
+    file_.open(std::filesystem::path(path), std::ios::binary | std::ios::app);
     openPath_ = file_.is_open() ? path : std::string();
     if (!file_.is_open()) return false;
   }

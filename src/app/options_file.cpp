@@ -10,8 +10,6 @@
 #include <sstream>
 #include <utility>
 
-#include <unistd.h>
-
 #include "text/atomic_file.h"
 #include "text/gbk_literal.h"
 
@@ -181,7 +179,7 @@ OptionsWriter IniFileWriter(const std::string& path) {
 }
 
 GenerationSettings LoadSettingsFile(const std::string& path, SettingsMirrors& mirrors) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
   if (!in) {
     std::istringstream empty;
     return LoadSettings(empty, mirrors);

@@ -35,7 +35,7 @@ PageSettings ParsePageSettings(std::istream& input) {
 
 PageSettings LoadProgramPages(const std::string& givenEndpoints, const std::string& dataFolder) {
   const std::string path = givenEndpoints.empty() ? dataFolder + "/endpoints.ini" : givenEndpoints;
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(std::filesystem::path(path), std::ios::binary);
   if (!file) return {};
   return ParsePageSettings(file);
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/credentials.h"
+#include "app/system_data_folder.h"
 #include "net/timed_request.h"
 #include "text/whole_file.h"
 
@@ -12,9 +13,7 @@ namespace vendral::app {
 std::string ResolveDataFolder(const std::string& given) {
   if (!given.empty()) return given;
   if (const char* env = std::getenv("VENDRAL_DATA_DIR"); env && *env) return env;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/vendral";
-  const char* home = std::getenv("HOME");
-  return std::string(home ? home : ".") + "/.local/share/vendral";
+  return SystemDataFolder();
 }
 
 EndpointsResult LoadProgramEndpoints(const std::string& given, const std::string& dataFolder) {

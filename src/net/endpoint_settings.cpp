@@ -41,7 +41,7 @@ EndpointSettingsResult ParseEndpointSettings(std::istream& input, const std::str
 }
 
 EndpointSettingsResult LoadEndpointSettings(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(std::filesystem::path(path), std::ios::binary);
   if (!file) return {std::nullopt, "cannot read endpoints file " + path};
   return ParseEndpointSettings(file, std::filesystem::path(path).parent_path().string());
 }

@@ -9,8 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include "package/props_answer_index.h"
 #include "text/atomic_file.h"
 #include "text/gbk_codec.h"
