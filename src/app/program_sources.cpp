@@ -6,6 +6,7 @@
 #include "app/credentials.h"
 #include "app/system_data_folder.h"
 #include "net/timed_request.h"
+#include "text/utf8_path.h"
 #include "text/whole_file.h"
 
 namespace vendral::app {
@@ -18,7 +19,8 @@ std::string ResolveDataFolder(const std::string& given) {
 
 EndpointsResult LoadProgramEndpoints(const std::string& given, const std::string& dataFolder) {
   std::string path = given;
-  if (path.empty() && std::filesystem::exists(dataFolder + "/endpoints.ini")) path = dataFolder + "/endpoints.ini";
+  if (path.empty() && std::filesystem::exists(text::PathFromUtf8(dataFolder + "/endpoints.ini")))
+    path = dataFolder + "/endpoints.ini";
   if (path.empty()) return {net::EndpointSettings{}, {}};
   auto loaded = net::LoadEndpointSettings(path);
   if (!loaded.settings) return {std::nullopt, loaded.error};

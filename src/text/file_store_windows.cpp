@@ -9,6 +9,7 @@
 
 #include "text/atomic_file.h"
 #include "text/file_store.h"
+#include "text/utf8_path.h"
 #include "text/wide_path.h"
 
 // The disk store over the wide-character file calls: paths stay UTF-8 in the core and become UTF-16
@@ -133,11 +134,15 @@ std::optional<FileError> DiskFileStore::ReplaceFile(const std::string& path, std
 }
 
 std::optional<FileError> DiskFileStore::ProveWritableFolder(const std::string& folder) {
+  // libstdc++ refuses to create a folder named with a trailing separator on Windows ("x/y/"), the
+  // form the package folders come in.
+  std::string bare = folder;
+  while (bare.size() > 1 && (bare.back() == '/' || bare.back() == '\\') && bare[bare.size() - 2] != ':')
+    bare.pop_back();
   std::error_code error;
-  // A narrow path is UTF-8 to libstdc++'s filesystem on Windows, as it is to the core.
-  std::filesystem::create_directories(std::filesystem::path(folder), error);
+  std::filesystem::create_directories(PathFromUtf8(bare), error);
   if (error) return FileError{folder, error.value() == ERROR_ACCESS_DENIED ? EACCES : error.value()};
-  const std::string probe = SiblingTempPath(folder + "/.vendral-probe");
+  const std::string probe = SiblingTempPath(bare + "/.vendral-probe");
   if (auto failed = WriteNewFile(probe, "probe", false)) return FileError{folder, failed->code};
   DeleteFileW(WidePath(probe).c_str());
   return std::nullopt;

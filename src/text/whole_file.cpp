@@ -1,4 +1,5 @@
 #include "text/whole_file.h"
+#include "text/utf8_path.h"
 
 #include <filesystem>
 #include <fstream>
@@ -7,8 +8,7 @@
 namespace vendral::text {
 
 bool ReadWholeFile(const std::string& path, std::string& content) {
-  // Through a filesystem path, so a UTF-8 name reaches the wide-character call on Windows.
-  std::ifstream in(std::filesystem::path(path), std::ios::binary | std::ios::ate);
+  std::ifstream in(PathFromUtf8(path), std::ios::binary | std::ios::ate);
   if (!in) return false;
   // One read into a string of the file's size; a file that grows meanwhile is read to its end.
   const std::streamoff size = in.tellg();
