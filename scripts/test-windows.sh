@@ -46,16 +46,39 @@ echo "linux:   $(grep -a '^total' "$check/linux.log" | tail -1)"
 echo "windows: $(grep -a '^total' "$check/windows.log" | tail -1)"
 
 # Rows: the same bytes once each package's own folder is written the same way (descriptions hold the
-# local pictures' paths). The folder names are ASCII, so a byte-wise replacement cannot touch GBK.
-normalise() { LC_ALL=C sed -e "s#Z:$check/$1/#PACKAGE/#g" -e "s#$check/$1/#PACKAGE/#g" "$check/$1/pkg.csv"; }
+# local pictures' paths) and each .tbi picture, named from the moment it was stored, is named by the
+# digest of its bytes; the workers finish in their own order, so the rows are compared as a set. The
+# replaced texts are ASCII, so the byte-wise replacement cannot touch GBK.
+normalise() {
+  local side="$1" script="$check/$1.sed"
+  : >"$script"
+  for picture in "$check/$side/pkg"/*.tbi; do
+    [[ -e "$picture" ]] && echo "s#$(basename "$picture" .tbi)#$(sha256sum <"$picture" | cut -c1-32)#g" >>"$script"
+  done
+  echo "s#Z:$check/$side/#PACKAGE/#g; s#$check/$side/#PACKAGE/#g" >>"$script"
+  # One record per line (a row's quoted fields may hold line breaks), the header's three first.
+  LC_ALL=C sed -f "$script" "$check/$side/pkg.csv" | perl -e '
+    local $/; my $data = <STDIN>; my @records;
+    push @records, $1 while $data =~ /\G((?:[^"\r]|"[^"]*"|\r(?!\n))*)\r\n/gc;
+    my @header = splice(@records, 0, 3);
+    s/\r?\n/\\n/g for @records;
+    print "$_\n" for @header, sort @records;'
+}
 if ! cmp -s <(normalise linux) <(normalise windows); then
-  diff <(normalise linux | iconv -f GBK -t UTF-8 -c) <(normalise windows | iconv -f GBK -t UTF-8 -c) | head -20 >&2
+  diff <(normalise linux | iconv -f GBK -t UTF-8 -c) <(normalise windows | iconv -f GBK -t UTF-8 -c) | cut -c1-300 |
+    head -n 8 >&2
   echo "test-windows.sh: the Windows package's rows differ from the Linux package's" >&2
   exit 1
 fi
-pictures() { (cd "$check/$1/pkg" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum); }
-if ! diff <(pictures linux) <(pictures windows) >&2; then
+# Pictures: the description pictures by name and content, the .tbi pictures by content.
+pictures() {
+  (cd "$check/$1/pkg" && find . -type f ! -name '*.tbi' -print0 | LC_ALL=C sort -z | xargs -0 -r sha256sum &&
+    find . -type f -name '*.tbi' -exec sha256sum {} + | cut -c1-64 | LC_ALL=C sort)
+}
+if ! cmp -s <(pictures linux) <(pictures windows); then
+  diff <(pictures linux) <(pictures windows) | head -n 8 >&2
   echo "test-windows.sh: the Windows package's pictures differ from the Linux package's" >&2
   exit 1
 fi
-echo "test-windows.sh: the Windows package's rows and $(pictures linux | wc -l) pictures equal the Linux package's"
+rows=$(($(normalise linux | wc -l) - 3))
+echo "test-windows.sh: the Windows package's $rows rows and $(pictures linux | wc -l) pictures equal the Linux package's"

@@ -4,6 +4,7 @@
 #include <winhttp.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 
@@ -52,50 +53,110 @@ struct Exchange {
   }
 };
 
-// The chain of the server's certificate ends in a system root or in one of the extra anchors, and
-// the certificate names the host. The extra anchors are trusted here because WinHTTP can only be
-// told to trust the system's roots.
+// The four bytes of a dotted IPv4 address; none for a host name.
+std::optional<std::array<BYTE, 4>> Ipv4Bytes(std::wstring_view host) {
+  std::array<BYTE, 4> bytes{};
+  size_t part = 0;
+  unsigned value = 0;
+  size_t digits = 0;
+  for (const wchar_t c : host) {
+    if (c >= L'0' && c <= L'9' && digits < 3) {
+      value = value * 10 + static_cast<unsigned>(c - L'0');
+      ++digits;
+    } else if (c == L'.' && digits > 0 && part < 3 && value <= 255) {
+      bytes[part++] = static_cast<BYTE>(value);
+      value = 0;
+      digits = 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (part != 3 || digits == 0 || value > 255) return std::nullopt;
+  bytes[3] = static_cast<BYTE>(value);
+  return bytes;
+}
+
+// A certificate's DNS name (a leading "*." standing for one label) against the host, letter case
+// ignored.
+bool DnsNameMatches(std::wstring_view pattern, std::wstring_view host) {
+  if (pattern.starts_with(L"*.")) {
+    const size_t dot = host.find(L'.');
+    if (dot == std::wstring_view::npos || dot == 0) return false;
+    pattern.remove_prefix(1);
+    host.remove_prefix(dot);
+  }
+  return pattern.size() == host.size() &&
+         CompareStringOrdinal(pattern.data(), static_cast<int>(pattern.size()), host.data(),
+                              static_cast<int>(host.size()), TRUE) == CSTR_EQUAL;
+}
+
+// The certificate names the host: a subject alternative name of the host's kind (an IP address for
+// an address), else, without such names, the common name. Checked here because the system's check
+// does not match IP addresses under every Windows (nor under Wine).
+bool NamesHost(PCCERT_CONTEXT certificate, const std::wstring& host) {
+  const std::optional<std::array<BYTE, 4>> address = Ipv4Bytes(host);
+  const CERT_INFO* info = certificate->pCertInfo;
+  if (const CERT_EXTENSION* extension =
+          CertFindExtension(szOID_SUBJECT_ALT_NAME2, info->cExtension, info->rgExtension)) {
+    CERT_ALT_NAME_INFO* names = nullptr;
+    DWORD size = 0;
+    if (!CryptDecodeObjectEx(X509_ASN_ENCODING, X509_ALTERNATE_NAME, extension->Value.pbData, extension->Value.cbData,
+                             CRYPT_DECODE_ALLOC_FLAG, nullptr, &names, &size))
+      return false;
+    bool named = false;
+    for (DWORD i = 0; i < names->cAltEntry && !named; ++i) {
+      const CERT_ALT_NAME_ENTRY& entry = names->rgAltEntry[i];
+      if (address && entry.dwAltNameChoice == CERT_ALT_NAME_IP_ADDRESS && entry.IPAddress.cbData == 4)
+        named = std::equal(address->begin(), address->end(), entry.IPAddress.pbData);
+      else if (!address && entry.dwAltNameChoice == CERT_ALT_NAME_DNS_NAME && entry.pwszDNSName)
+        named = DnsNameMatches(entry.pwszDNSName, host);
+    }
+    LocalFree(names);
+    return named;
+  }
+  wchar_t common[256] = {};
+  CertGetNameStringW(certificate, CERT_NAME_ATTR_TYPE, 0, const_cast<char*>(szOID_COMMON_NAME), common, 256);
+  return address ? host == common : DnsNameMatches(common, host);
+}
+
+// The server's certificate is valid now, names the host, and either is itself one of the extra
+// anchors or has a chain that ends in a system root or in one of them. The extra anchors are trusted
+// here because WinHTTP can only be told to trust the system's roots.
 bool ServerTrusted(HINTERNET request, const Exchange& exchange) {
   PCCERT_CONTEXT certificate = nullptr;
   DWORD size = sizeof certificate;
   if (!WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &certificate, &size) || !certificate)
     return false;
-  CERT_CHAIN_PARA parameters{};
-  parameters.cbSize = sizeof parameters;
-  PCCERT_CHAIN_CONTEXT chain = nullptr;
-  bool trusted =
-      CertGetCertificateChain(nullptr, certificate, nullptr, exchange.anchors, &parameters, 0, nullptr, &chain) != 0;
-  if (trusted) {
-    const DWORD errors = chain->TrustStatus.dwErrorStatus;
-    bool rootIsAnchor = false;
-    if (chain->cChain > 0 && chain->rgpChain[0]->cElement > 0) {
-      const CERT_SIMPLE_CHAIN* simple = chain->rgpChain[0];
-      PCCERT_CONTEXT root = simple->rgpElement[simple->cElement - 1]->pCertContext;
-      if (PCCERT_CONTEXT found =
-              CertFindCertificateInStore(exchange.anchors, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, root, nullptr)) {
-        rootIsAnchor = true;
-        CertFreeCertificateContext(found);
-      }
-    }
-    // An anchor is an untrusted root to the system; revocation cannot be asked of a private CA.
-    const DWORD tolerated =
-        CERT_TRUST_IS_UNTRUSTED_ROOT | CERT_TRUST_REVOCATION_STATUS_UNKNOWN | CERT_TRUST_IS_OFFLINE_REVOCATION;
-    trusted = errors == CERT_TRUST_NO_ERROR || (rootIsAnchor && (errors & ~tolerated) == 0);
+  bool trusted = CertVerifyTimeValidity(nullptr, certificate->pCertInfo) == 0 && NamesHost(certificate, exchange.host);
+  PCCERT_CONTEXT asAnchor = trusted ? CertFindCertificateInStore(exchange.anchors, X509_ASN_ENCODING, 0,
+                                                                 CERT_FIND_EXISTING, certificate, nullptr)
+                                    : nullptr;
+  if (asAnchor) {
+    CertFreeCertificateContext(asAnchor);  // the server shows an anchor itself, as a self-signed one
+  } else if (trusted) {
+    CERT_CHAIN_PARA parameters{};
+    parameters.cbSize = sizeof parameters;
+    PCCERT_CHAIN_CONTEXT chain = nullptr;
+    trusted = CertGetCertificateChain(nullptr, certificate, nullptr, exchange.anchors, &parameters, 0, nullptr,
+                                      &chain) != 0;
     if (trusted) {
-      // The name, the validity and the key usage, with the root's trust settled above.
-      HTTPSPolicyCallbackData https{};
-      https.cbStruct = sizeof https;
-      https.dwAuthType = AUTHTYPE_SERVER;
-      https.fdwChecks = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
-      https.pwszServerName = const_cast<wchar_t*>(exchange.host.c_str());
-      CERT_CHAIN_POLICY_PARA policy{};
-      policy.cbSize = sizeof policy;
-      policy.pvExtraPolicyPara = &https;
-      CERT_CHAIN_POLICY_STATUS status{};
-      status.cbSize = sizeof status;
-      trusted = CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policy, &status) && status.dwError == 0;
+      const DWORD errors = chain->TrustStatus.dwErrorStatus;
+      bool rootIsAnchor = false;
+      if (chain->cChain > 0 && chain->rgpChain[0]->cElement > 0) {
+        const CERT_SIMPLE_CHAIN* simple = chain->rgpChain[0];
+        PCCERT_CONTEXT root = simple->rgpElement[simple->cElement - 1]->pCertContext;
+        if (PCCERT_CONTEXT found =
+                CertFindCertificateInStore(exchange.anchors, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, root, nullptr)) {
+          rootIsAnchor = true;
+          CertFreeCertificateContext(found);
+        }
+      }
+      // An anchor is an untrusted root to the system; revocation cannot be asked of a private CA.
+      const DWORD tolerated =
+          CERT_TRUST_IS_UNTRUSTED_ROOT | CERT_TRUST_REVOCATION_STATUS_UNKNOWN | CERT_TRUST_IS_OFFLINE_REVOCATION;
+      trusted = errors == CERT_TRUST_NO_ERROR || (rootIsAnchor && (errors & ~tolerated) == 0);
+      CertFreeCertificateChain(chain);
     }
-    CertFreeCertificateChain(chain);
   }
   CertFreeCertificateContext(certificate);
   return trusted;
@@ -320,7 +381,14 @@ class Exchanger {
 
   // Runs one hop to `target`; the answer's header block and body land in the outcome. False when the
   // exchange ended without a whole answer (the outcome says how).
-  bool Hop(const Target& target, const std::string& method, bool withBody, const std::string& cookieValue);
+  bool Hop(const Target& target, const std::string& method, bool withBody, const std::string& cookieValue,
+           bool probe = false);
+
+  // With extra anchors, the server's certificate is checked by a request that carries nothing of the
+  // caller's (HEAD / without header lines, cookies or body) before the request itself goes out: the
+  // check in the SENDING_REQUEST callback cannot stop the send everywhere (Wine sends regardless).
+  // False when the exchange ended there (the outcome says how).
+  bool ServerVouchedFor(const Target& target);
 
  private:
   enum class Wait { kStep, kCancelled, kTimedOut, kStalled };
@@ -389,7 +457,15 @@ bool Exchanger::Step(Exchange& exchange, DWORD expected) {
   return exchange.status == expected;
 }
 
-bool Exchanger::Hop(const Target& target, const std::string& method, bool withBody, const std::string& cookieValue) {
+bool Exchanger::ServerVouchedFor(const Target& target) {
+  const TransferOutcome before = outcome_;
+  if (!Hop(target, "HEAD", false, {}, true)) return false;
+  outcome_ = before;
+  return true;
+}
+
+bool Exchanger::Hop(const Target& target, const std::string& method, bool withBody, const std::string& cookieValue,
+                    bool probe) {
   HINTERNET connection = WinHttpConnect(session_, target.host.c_str(), target.port, 0);
   if (!connection) {
     outcome_.end = TransferEnd::kNotStarted;
@@ -398,7 +474,7 @@ bool Exchanger::Hop(const Target& target, const std::string& method, bool withBo
   // The target goes out as written: no escaping of its own, dot segments kept.
   const DWORD flags =
       (target.https ? WINHTTP_FLAG_SECURE : 0) | WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
-  HINTERNET handle = WinHttpOpenRequest(connection, Widen(method).c_str(), ByteUnits(target.path).c_str(), nullptr,
+  HINTERNET handle = WinHttpOpenRequest(connection, Widen(method).c_str(), ByteUnits(probe ? "/" : target.path).c_str(), nullptr,
                                         WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags);
   if (!handle) {
     WinHttpCloseHandle(connection);
@@ -421,9 +497,10 @@ bool Exchanger::Hop(const Target& target, const std::string& method, bool withBo
   DWORD disabled = WINHTTP_DISABLE_COOKIES;
   WinHttpSetOption(handle, WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled);
   if (exchange->anchors) {
-    // WinHTTP checks the chain against the system's roots only; the extra anchors are checked in the
-    // callback before anything is sent (ServerTrusted), the name and dates there as well.
-    DWORD security = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
+    // WinHTTP checks the chain against the system's roots only; the extra anchors, the name and the
+    // dates are checked in the callback before anything is sent (ServerTrusted).
+    DWORD security = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_CN_INVALID |
+                     SECURITY_FLAG_IGNORE_CERT_WRONG_USAGE;
     WinHttpSetOption(handle, WINHTTP_OPTION_SECURITY_FLAGS, &security, sizeof security);
   }
   if (!request_.proxy.empty()) {
@@ -453,16 +530,18 @@ bool Exchanger::Hop(const Target& target, const std::string& method, bool withBo
   WinHttpSetTimeouts(handle, connectMs, connectMs, 0, 0);
 
   std::string headers;
-  if (!request_.userAgent.empty()) headers += "User-Agent: " + request_.userAgent + "\r\n";
-  if (!cookieValue.empty()) headers += "Cookie: " + cookieValue + "\r\n";
-  for (const std::string& line : request_.headerLines)
-    if (!line.empty()) headers += line + "\r\n";
+  if (!probe) {
+    if (!request_.userAgent.empty()) headers += "User-Agent: " + request_.userAgent + "\r\n";
+    if (!cookieValue.empty()) headers += "Cookie: " + cookieValue + "\r\n";
+    for (const std::string& line : request_.headerLines)
+      if (!line.empty()) headers += line + "\r\n";
+  }
   const std::wstring headerUnits = ByteUnits(headers);
 
   if (CancelToken* cancel = request_.control.cancel) cancel->AddWaiter(exchange->stepDone);
   bool whole = false;
   std::string body;
-  const std::string* sent = withBody && request_.body ? &*request_.body : nullptr;
+  const std::string* sent = withBody && request_.body && !probe ? &*request_.body : nullptr;
   if (!WinHttpSendRequest(
           handle, headerUnits.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headerUnits.c_str(),
           static_cast<DWORD>(headerUnits.size()), sent ? const_cast<char*>(sent->data()) : WINHTTP_NO_REQUEST_DATA,
@@ -518,7 +597,7 @@ bool Exchanger::Hop(const Target& target, const std::string& method, bool withBo
   WinHttpCloseHandle(connection);
   WaitForSingleObject(exchange->closed, 5000);
 
-  if (whole && request_.method != "HEAD") {
+  if (whole && method != "HEAD") {
     // A body that ends before its announced length is a cut-off answer, whatever the system says.
     const int status = StatusCode(outcome_.headerBlock);
     const std::optional<std::string> length = HeaderValue(outcome_.headerBlock, "Content-Length");
@@ -575,6 +654,7 @@ TransferOutcome PerformTransfer(const TransferRequest& request, ConnectionPool* 
   bool withBody = request.body.has_value();
   for (int hop = 0;; ++hop) {
     const std::string cookieValue = request.storedCookies ? CookieValue(jar, *target) : std::string();
+    if (target->https && anchors && !exchanger.ServerVouchedFor(*target)) break;
     if (!exchanger.Hop(*target, method, withBody, cookieValue)) break;
     if (request.storedCookies) TakeReplyCookies(jar, outcome.headerBlock, target->hostBytes);
     const int status = StatusCode(outcome.headerBlock);
