@@ -137,8 +137,8 @@ bool ServerTrusted(HINTERNET request, const Exchange& exchange) {
     CERT_CHAIN_PARA parameters{};
     parameters.cbSize = sizeof parameters;
     PCCERT_CHAIN_CONTEXT chain = nullptr;
-    trusted = CertGetCertificateChain(nullptr, certificate, nullptr, exchange.anchors, &parameters, 0, nullptr,
-                                      &chain) != 0;
+    trusted =
+        CertGetCertificateChain(nullptr, certificate, nullptr, exchange.anchors, &parameters, 0, nullptr, &chain) != 0;
     if (trusted) {
       const DWORD errors = chain->TrustStatus.dwErrorStatus;
       bool rootIsAnchor = false;
@@ -474,8 +474,8 @@ bool Exchanger::Hop(const Target& target, const std::string& method, bool withBo
   // The target goes out as written: no escaping of its own, dot segments kept.
   const DWORD flags =
       (target.https ? WINHTTP_FLAG_SECURE : 0) | WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
-  HINTERNET handle = WinHttpOpenRequest(connection, Widen(method).c_str(), ByteUnits(probe ? "/" : target.path).c_str(), nullptr,
-                                        WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags);
+  HINTERNET handle = WinHttpOpenRequest(connection, Widen(method).c_str(), ByteUnits(probe ? "/" : target.path).c_str(),
+                                        nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags);
   if (!handle) {
     WinHttpCloseHandle(connection);
     outcome_.end = TransferEnd::kNotStarted;
@@ -499,8 +499,8 @@ bool Exchanger::Hop(const Target& target, const std::string& method, bool withBo
   if (exchange->anchors) {
     // WinHTTP checks the chain against the system's roots only; the extra anchors, the name and the
     // dates are checked in the callback before anything is sent (ServerTrusted).
-    DWORD security = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_CN_INVALID |
-                     SECURITY_FLAG_IGNORE_CERT_WRONG_USAGE;
+    DWORD security =
+        SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_CN_INVALID | SECURITY_FLAG_IGNORE_CERT_WRONG_USAGE;
     WinHttpSetOption(handle, WINHTTP_OPTION_SECURITY_FLAGS, &security, sizeof security);
   }
   if (!request_.proxy.empty()) {
