@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "net/cancel_token.h"
 #include "net/connection_pool.h"
@@ -529,22 +530,26 @@ bool Exchanger::Hop(const Target& target, const std::string& method, bool withBo
   const int connectMs = request_.limits.connect.count() > 0 ? static_cast<int>(request_.limits.connect.count()) : 0;
   WinHttpSetTimeouts(handle, connectMs, connectMs, 0, 0);
 
-  std::string headers;
+  // Each line is added on its own: lines handed over together replace an earlier line of the same
+  // name, and the stored cookies' line must go out beside a caller's own Cookie line.
   if (!probe) {
-    if (!request_.userAgent.empty()) headers += "User-Agent: " + request_.userAgent + "\r\n";
-    if (!cookieValue.empty()) headers += "Cookie: " + cookieValue + "\r\n";
+    std::vector<std::string> lines;
+    if (!request_.userAgent.empty()) lines.push_back("User-Agent: " + request_.userAgent);
+    if (!cookieValue.empty()) lines.push_back("Cookie: " + cookieValue);
     for (const std::string& line : request_.headerLines)
-      if (!line.empty()) headers += line + "\r\n";
+      if (!line.empty()) lines.push_back(line);
+    for (const std::string& line : lines) {
+      const std::wstring units = ByteUnits(line);
+      WinHttpAddRequestHeaders(handle, units.c_str(), static_cast<DWORD>(units.size()), WINHTTP_ADDREQ_FLAG_ADD);
+    }
   }
-  const std::wstring headerUnits = ByteUnits(headers);
 
   if (CancelToken* cancel = request_.control.cancel) cancel->AddWaiter(exchange->stepDone);
   bool whole = false;
   std::string body;
   const std::string* sent = withBody && request_.body && !probe ? &*request_.body : nullptr;
   if (!WinHttpSendRequest(
-          handle, headerUnits.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headerUnits.c_str(),
-          static_cast<DWORD>(headerUnits.size()), sent ? const_cast<char*>(sent->data()) : WINHTTP_NO_REQUEST_DATA,
+          handle, WINHTTP_NO_ADDITIONAL_HEADERS, 0, sent ? const_cast<char*>(sent->data()) : WINHTTP_NO_REQUEST_DATA,
           sent ? static_cast<DWORD>(sent->size()) : 0, sent ? static_cast<DWORD>(sent->size()) : 0, 0)) {
     outcome_.end = EndOfError(GetLastError(), false);
   } else if (Step(*exchange, WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE) && WinHttpReceiveResponse(handle, nullptr) &&
