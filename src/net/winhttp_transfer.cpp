@@ -37,14 +37,17 @@ struct Exchange {
   DWORD status = 0;                    // the callback status of the step
   DWORD bytes = 0;                     // bytes available or read
   DWORD error = 0;                     // the error of WINHTTP_CALLBACK_STATUS_REQUEST_ERROR
-  HCERTSTORE anchors = nullptr;        // set: the server's chain must end in one of these or a system root
-  std::wstring host;                   // the name the certificate must carry
+  // Set: the server's chain must end in one of these or a system root. A reference of its own, as a
+  // late callback of an abandoned request may outlive the pool.
+  HCERTSTORE anchors = nullptr;
+  std::wstring host;  // the name the certificate must carry
   std::atomic<bool> certChecked{false};
   std::atomic<bool> certRefused{false};
   std::atomic<bool> handleClosed{false};
   HINTERNET request = nullptr;
 
   ~Exchange() {
+    if (anchors) CertCloseStore(anchors, 0);
     CloseHandle(stepDone);
     CloseHandle(closed);
   }
@@ -303,8 +306,12 @@ std::string CookieValue(const std::vector<StoredCookie>& jar, const Target& targ
     if (domainFits && pathFits && (!cookie.secure || target.https) && (cookie.expires == 0 || cookie.expires > now))
       fitting.push_back(&cookie);
   }
-  std::stable_sort(fitting.begin(), fitting.end(),
-                   [](const StoredCookie* a, const StoredCookie* b) { return a->path.size() > b->path.size(); });
+  // libcurl's order: longer paths first, then longer domains, then longer names, then the older.
+  std::stable_sort(fitting.begin(), fitting.end(), [](const StoredCookie* a, const StoredCookie* b) {
+    if (a->path.size() != b->path.size()) return a->path.size() > b->path.size();
+    if (a->domain.size() != b->domain.size()) return a->domain.size() > b->domain.size();
+    return a->name.size() > b->name.size();
+  });
   std::string value;
   for (const StoredCookie* cookie : fitting) value += (value.empty() ? "" : "; ") + cookie->name + "=" + cookie->value;
   return value;
@@ -485,7 +492,7 @@ bool Exchanger::Hop(const Target& target, const std::string& method, bool withBo
   auto exchange = std::make_shared<Exchange>();
   exchange->request = handle;
   exchange->host = target.host;
-  exchange->anchors = target.https ? anchors_ : nullptr;
+  exchange->anchors = target.https && anchors_ ? CertDuplicateStore(anchors_) : nullptr;
   auto* holder = new std::shared_ptr<Exchange>(exchange);
   WinHttpSetStatusCallback(
       handle, OnStatus,
@@ -528,7 +535,10 @@ bool Exchanger::Hop(const Target& target, const std::string& method, bool withBo
   // The connect limit bounds resolving and connecting; sending and receiving are bounded by the
   // stall limit and the deadline, which the waits below keep.
   const int connectMs = request_.limits.connect.count() > 0 ? static_cast<int>(request_.limits.connect.count()) : 0;
-  WinHttpSetTimeouts(handle, connectMs, connectMs, 0, 0);
+  // WinHTTP's own send and receive limits are the stall limit too, so that a request abandoned while
+  // the system waits on a silent server does not wait forever.
+  const int stallMs = request_.limits.stall.count() > 0 ? static_cast<int>(request_.limits.stall.count()) : 0;
+  WinHttpSetTimeouts(handle, connectMs, connectMs, stallMs, stallMs);
 
   // Each line is added on its own: lines handed over together replace an earlier line of the same
   // name, and the stored cookies' line must go out beside a caller's own Cookie line.
@@ -597,10 +607,14 @@ bool Exchanger::Hop(const Target& target, const std::string& method, bool withBo
   if (CancelToken* cancel = request_.control.cancel) cancel->RemoveWaiter(exchange->stepDone);
 
   // A request closed before its end takes its connection down with it; a finished one leaves the
-  // connection with the session for the next request. Nothing of the request outlives this call.
+  // connection with the session for the next request, and WinHTTP lets go of its handle at once.
+  // An abandoned one returns at once too: WinHTTP may still be blocked reading from a server that
+  // says nothing (Wine lets go only when the socket ends), and its late callbacks touch only the
+  // exchange they share.
+  const bool abandoned = outcome_.abandoned || outcome_.timedOut || outcome_.stalled;
   exchange->CloseRequest();
   WinHttpCloseHandle(connection);
-  WaitForSingleObject(exchange->closed, 5000);
+  if (!abandoned) WaitForSingleObject(exchange->closed, 5000);
 
   if (whole && method != "HEAD") {
     // A body that ends before its announced length is a cut-off answer, whatever the system says.
