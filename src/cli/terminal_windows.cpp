@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cli/terminal.h"
+#include "text/wide_text.h"
 
 namespace vendral::cli {
 
@@ -15,11 +16,7 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   if (!wide) return std::vector<std::string>(argv + 1, argv + argc);
   std::vector<std::string> args;
   for (int i = 1; i < count; ++i) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string arg(static_cast<size_t>(size > 0 ? size : 1), '\0');
-    if (size > 0) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), size, nullptr, nullptr);
-    arg.pop_back();  // the terminating zero
-    args.push_back(std::move(arg));
+    args.push_back(text::Utf8FromWide(wide[i]));
   }
   LocalFree(wide);
   return args;

@@ -14,6 +14,7 @@
 #include "net/cookie_rules.h"
 #include "net/cookie_store.h"
 #include "net/transfer.h"
+#include "text/wide_text.h"
 
 // PerformTransfer over WinHTTP, asynchronous, so that the calling thread waits for the next step of
 // the exchange, the deadline, the stall limit and the cancel token at once and can abandon the
@@ -210,14 +211,6 @@ void CALLBACK OnStatus(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID
   }
 }
 
-std::wstring Widen(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size > 0 ? size : 0), L'\0');
-  if (size > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
-}
-
 // Header bytes as WinHTTP's wide header calls take them: one unit per byte, so GBK bytes in a cookie
 // or a referer go on the wire unchanged.
 std::wstring ByteUnits(std::string_view bytes) {
@@ -272,7 +265,7 @@ std::optional<Target> ReadTarget(const std::string& url) {
   target.hostBytes = std::string(authority);
   std::transform(target.hostBytes.begin(), target.hostBytes.end(), target.hostBytes.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  target.host = Widen(target.hostBytes);
+  target.host = text::WideFromUtf8(target.hostBytes);
   target.port = static_cast<INTERNET_PORT>(port);
   return target;
 }
@@ -482,8 +475,9 @@ bool Exchanger::Hop(const Target& target, const std::string& method, bool withBo
   // The target goes out as written: no escaping of its own, dot segments kept.
   const DWORD flags =
       (target.https ? WINHTTP_FLAG_SECURE : 0) | WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY;
-  HINTERNET handle = WinHttpOpenRequest(connection, Widen(method).c_str(), ByteUnits(probe ? "/" : target.path).c_str(),
-                                        nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags);
+  HINTERNET handle =
+      WinHttpOpenRequest(connection, text::WideFromUtf8(method).c_str(), ByteUnits(probe ? "/" : target.path).c_str(),
+                         nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags);
   if (!handle) {
     WinHttpCloseHandle(connection);
     outcome_.end = TransferEnd::kNotStarted;
@@ -512,13 +506,14 @@ bool Exchanger::Hop(const Target& target, const std::string& method, bool withBo
     WinHttpSetOption(handle, WINHTTP_OPTION_SECURITY_FLAGS, &security, sizeof security);
   }
   if (!request_.proxy.empty()) {
-    const std::wstring proxy = Widen(request_.proxy);
+    const std::wstring proxy = text::WideFromUtf8(request_.proxy);
     WINHTTP_PROXY_INFO info{};
     info.dwAccessType = WINHTTP_ACCESS_TYPE_NAMED_PROXY;
     info.lpszProxy = const_cast<wchar_t*>(proxy.c_str());
     WinHttpSetOption(handle, WINHTTP_OPTION_PROXY, &info, sizeof info);
     if (!request_.proxyUser.empty()) {
-      const std::wstring user = Widen(request_.proxyUser), password = Widen(request_.proxyPassword);
+      const std::wstring user = text::WideFromUtf8(request_.proxyUser),
+                         password = text::WideFromUtf8(request_.proxyPassword);
       WinHttpSetOption(handle, WINHTTP_OPTION_PROXY_USERNAME, const_cast<wchar_t*>(user.c_str()),
                        static_cast<DWORD>(user.size()));
       WinHttpSetOption(handle, WINHTTP_OPTION_PROXY_PASSWORD, const_cast<wchar_t*>(password.c_str()),
@@ -526,7 +521,8 @@ bool Exchanger::Hop(const Target& target, const std::string& method, bool withBo
     }
   }
   if (!request_.serverUser.empty()) {
-    const std::wstring user = Widen(request_.serverUser), password = Widen(request_.serverPassword);
+    const std::wstring user = text::WideFromUtf8(request_.serverUser),
+                       password = text::WideFromUtf8(request_.serverPassword);
     WinHttpSetOption(handle, WINHTTP_OPTION_USERNAME, const_cast<wchar_t*>(user.c_str()),
                      static_cast<DWORD>(user.size()));
     WinHttpSetOption(handle, WINHTTP_OPTION_PASSWORD, const_cast<wchar_t*>(password.c_str()),

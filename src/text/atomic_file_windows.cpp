@@ -7,7 +7,7 @@
 
 #include "text/atomic_file.h"
 #include "text/file_store.h"
-#include "text/wide_path.h"
+#include "text/wide_text.h"
 
 namespace vendral::text {
 namespace {

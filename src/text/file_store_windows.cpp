@@ -10,7 +10,7 @@
 #include "text/atomic_file.h"
 #include "text/file_store.h"
 #include "text/utf8_path.h"
-#include "text/wide_path.h"
+#include "text/wide_text.h"
 
 // The disk store over the wide-character file calls: paths stay UTF-8 in the core and become UTF-16
 // here; the system's errors are carried as the errno values the rest of the program knows

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "text/gbk_codec.h"
+#include "text/wide_text.h"
 
 // The conversions over the system's own code pages (936 GBK, 950 BIG5) and its simplified mapping
 // (LCMapStringEx), in place of iconv and OpenCC. The rules for bytes that form no character are
@@ -167,14 +168,6 @@ std::string CodesToGbk(const std::vector<std::optional<char32_t>>& codes) {
   return out;
 }
 
-std::wstring Utf8ToWide(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size > 0 ? size : 0), L'\0');
-  if (size > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
-}
-
 }  // namespace
 
 std::string GbkToUtf16Le(std::string_view gbk) {
@@ -273,7 +266,7 @@ bool TraditionalToSimplified::Available() const {
 
 std::string TraditionalToSimplified::Utf8ToSimplifiedUtf8(std::string_view utf8) const {
   if (!Available() || utf8.empty()) return std::string(utf8);
-  const std::wstring wide = Utf8ToWide(utf8);
+  const std::wstring wide = WideFromUtf8(utf8);
   const int size = LCMapStringEx(L"zh-CN", LCMAP_SIMPLIFIED_CHINESE, wide.data(), static_cast<int>(wide.size()),
                                  nullptr, 0, nullptr, nullptr, 0);
   if (size <= 0) return std::string(utf8);

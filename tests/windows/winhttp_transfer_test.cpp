@@ -128,8 +128,7 @@ TEST(WinHttpTransfer, ASilentServerIsLeftAtTheDeadlineTheStallLimitOrACancel) {
   };
   const Case cases[] = {
       {"overall limit", [](TransferRequest& r, CancelToken&) { r.limits.overall = 300ms; }, &TransferOutcome::timedOut},
-      {"deadline",
-       [](TransferRequest& r, CancelToken&) { r.control.deadline = Clock::now() + 300ms; },
+      {"deadline", [](TransferRequest& r, CancelToken&) { r.control.deadline = Clock::now() + 300ms; },
        &TransferOutcome::timedOut},
       {"stall limit", [](TransferRequest& r, CancelToken&) { r.limits.stall = 300ms; }, &TransferOutcome::stalled},
       {"cancel", [](TransferRequest& r, CancelToken& token) { r.control.cancel = &token; },
@@ -191,7 +190,8 @@ TEST(WinHttpTransfer, ABodyCutShortAndABodyOverTheCapAreToldApart) {
   shortRequest.limits.overall = 5s;
   const TransferOutcome cut = PerformTransfer(shortRequest, nullptr);
   EXPECT_NE(cut.end, TransferEnd::kComplete);
-  EXPECT_TRUE(cut.end == TransferEnd::kShortBody || cut.end == TransferEnd::kConnectionLost) << static_cast<int>(cut.end);
+  EXPECT_TRUE(cut.end == TransferEnd::kShortBody || cut.end == TransferEnd::kConnectionLost)
+      << static_cast<int>(cut.end);
 
   TransferRequest capped;
   capped.url = server.Url("/long");
