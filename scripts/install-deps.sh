@@ -63,6 +63,9 @@ for purpose in "${purposes[@]}"; do
   if [[ ! -f "$deps/boost/usr/include/boost/version.hpp" ]]; then
     mkdir -p "$deps"
     (cd "$deps" && rm -f libboost1.81-dev_*.deb && apt-get download -qq libboost1.81-dev 2>/dev/null &&
-      dpkg-deb -x libboost1.81-dev_*.deb boost && rm -f libboost1.81-dev_*.deb)
+      dpkg-deb -x libboost1.81-dev_*.deb boost && rm -f libboost1.81-dev_*.deb) || {
+      echo "install-deps.sh: could not fetch and unpack libboost1.81-dev into $deps" >&2
+      exit 1
+    }
   fi
 done
