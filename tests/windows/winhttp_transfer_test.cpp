@@ -189,9 +189,8 @@ TEST(WinHttpTransfer, ABodyCutShortAndABodyOverTheCapAreToldApart) {
   shortRequest.url = server.Url("/short");
   shortRequest.limits.overall = 5s;
   const TransferOutcome cut = PerformTransfer(shortRequest, nullptr);
-  EXPECT_NE(cut.end, TransferEnd::kComplete);
-  EXPECT_TRUE(cut.end == TransferEnd::kShortBody || cut.end == TransferEnd::kConnectionLost)
-      << static_cast<int>(cut.end);
+  EXPECT_EQ(cut.end, TransferEnd::kShortBody);
+  EXPECT_EQ(cut.body, "abcd");
 
   TransferRequest capped;
   capped.url = server.Url("/long");
