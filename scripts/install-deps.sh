@@ -7,6 +7,9 @@
 #   fuzz        the libFuzzer build (clang and its runtime)
 #   package     scripts/package.sh: dpkg-shlibdeps and the validators of the .deb and its files
 #   screenshot  scripts/screenshot.sh (a virtual display and the tools that drive and capture it)
+#   windows     the Windows build of the core and vendral-cli (MinGW-w64, zlib for MinGW, Wine to run
+#               it); Boost 1.81's headers are unpacked into build-windows/deps/ rather than installed,
+#               because libboost1.81-dev would remove the libboost1.74-dev the Linux build uses
 # Safe to run again: only what is missing is installed, and apt is asked nothing when nothing is.
 #   scripts/install-deps.sh build test
 set -euo pipefail
@@ -25,13 +28,14 @@ lists[test]="
 lists[bench]="libbenchmark-dev"
 lists[fuzz]="clang libclang-rt-14-dev"
 lists[screenshot]="xvfb xauth imagemagick xdotool"
+lists[windows]="g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 libgtest-dev"
 
 purposes=("$@")
 ((${#purposes[@]})) || purposes=(build)
 packages=()
 for purpose in "${purposes[@]}"; do
   if [[ -z "${lists[$purpose]+set}" ]]; then
-    echo "install-deps.sh: unknown purpose '$purpose' (build, test, bench, fuzz, package, screenshot)" >&2
+    echo "install-deps.sh: unknown purpose '$purpose' (build, test, bench, fuzz, package, screenshot, windows)" >&2
     exit 2
   fi
   for p in ${lists[$purpose]}; do packages+=("$p"); done
@@ -49,3 +53,19 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# Boost.Regex is header-only since 1.76, so the Windows build needs Boost's headers alone: the
+# package's files are unpacked beside the build (apt would replace Debian's 1.74 headers with them).
+for purpose in "${purposes[@]}"; do
+  [[ "$purpose" == windows ]] || continue
+  root="$(cd "$(dirname "$0")/.." && pwd)"
+  deps="$root/build-windows/deps"
+  if [[ ! -f "$deps/boost/usr/include/boost/version.hpp" ]]; then
+    mkdir -p "$deps"
+    (cd "$deps" && rm -f libboost1.81-dev_*.deb && apt-get download -qq libboost1.81-dev 2>/dev/null &&
+      dpkg-deb -x libboost1.81-dev_*.deb boost && rm -f libboost1.81-dev_*.deb) || {
+      echo "install-deps.sh: could not fetch and unpack libboost1.81-dev into $deps" >&2
+      exit 1
+    }
+  fi
+done

@@ -4,6 +4,8 @@
 #   VENDRAL_SANITIZE=thread|address;undefined   build and run the suite under a sanitizer (slow)
 #   VENDRAL_SLOW_TESTS=1                         also run the slow checks (long differential runs, a
 #                                                short fuzzing smoke run of every target)
+#   VENDRAL_WINDOWS=1                            also build the core and vendral-cli for Windows and try
+#                                                them under Wine (scripts/test-windows.sh)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh" build test
@@ -33,6 +35,11 @@ if [[ -n "${VENDRAL_SANITIZE:-}" ]]; then
   ctest_args+=(-E '^gui\.')
 fi
 ctest "${ctest_args[@]}"
+
+# The Windows build under Wine, only when asked for: it installs MinGW-w64 and Wine and takes minutes.
+if [[ -n "${VENDRAL_WINDOWS:-}" ]]; then
+  "$root/scripts/test-windows.sh"
+fi
 
 # The Debian package, as a user gets it: built and validated (scripts/package.sh), then installed
 # into this machine, run from /usr/bin and removed (scripts/install-test.sh; root only).

@@ -1,4 +1,5 @@
 #include "app/daily_log_file.h"
+#include "text/utf8_path.h"
 
 #include <filesystem>
 #include <system_error>
@@ -18,8 +19,8 @@ bool DailyLogFile::Append(std::string_view utf8Line) {
     file_.close();
     file_.clear();
     std::error_code ignored;
-    std::filesystem::create_directories(folder_, ignored);
-    file_.open(path, std::ios::binary | std::ios::app);
+    std::filesystem::create_directories(text::PathFromUtf8(folder_), ignored);
+    file_.open(text::PathFromUtf8(path), std::ios::binary | std::ios::app);
     openPath_ = file_.is_open() ? path : std::string();
     if (!file_.is_open()) return false;
   }

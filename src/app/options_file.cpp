@@ -10,10 +10,9 @@
 #include <sstream>
 #include <utility>
 
-#include <unistd.h>
-
 #include "text/atomic_file.h"
 #include "text/gbk_literal.h"
+#include "text/utf8_path.h"
 
 namespace vendral::app {
 namespace {
@@ -165,23 +164,26 @@ OptionsWriter IniFileWriter(const std::string& path) {
   return [path](const std::string& section, const std::string& key, const std::string& value) {
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::path target(path);
+    const fs::path target = text::PathFromUtf8(path);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), error);
     CSimpleIniA ini(false, false, false);
-    std::ifstream in(target, std::ios::binary);
-    if (in) {
-      const std::string current((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      ini.LoadData(current.data(), current.size());
+    {
+      // Closed before the replacement: Windows refuses to replace a file that is still open.
+      std::ifstream in(target, std::ios::binary);
+      if (in) {
+        const std::string current((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ini.LoadData(current.data(), current.size());
+      }
     }
     ini.SetValue(section.c_str(), key.c_str(), value.c_str());
     std::string output;
     if (ini.Save(output) < 0) return false;
-    return text::ReplaceFileAtomically(target.string(), output).empty();
+    return text::ReplaceFileAtomically(path, output).empty();
   };
 }
 
 GenerationSettings LoadSettingsFile(const std::string& path, SettingsMirrors& mirrors) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(text::PathFromUtf8(path), std::ios::binary);
   if (!in) {
     std::istringstream empty;
     return LoadSettings(empty, mirrors);

@@ -1,4 +1,5 @@
 #include "app/page_settings.h"
+#include "text/utf8_path.h"
 
 #define SI_NO_CONVERSION  // addresses are taken byte for byte
 #include <SimpleIni.h>
@@ -35,7 +36,7 @@ PageSettings ParsePageSettings(std::istream& input) {
 
 PageSettings LoadProgramPages(const std::string& givenEndpoints, const std::string& dataFolder) {
   const std::string path = givenEndpoints.empty() ? dataFolder + "/endpoints.ini" : givenEndpoints;
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(text::PathFromUtf8(path), std::ios::binary);
   if (!file) return {};
   return ParsePageSettings(file);
 }

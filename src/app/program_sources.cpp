@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include "app/credentials.h"
+#include "app/system_data_folder.h"
 #include "net/timed_request.h"
+#include "text/utf8_path.h"
 #include "text/whole_file.h"
 
 namespace vendral::app {
@@ -12,14 +14,13 @@ namespace vendral::app {
 std::string ResolveDataFolder(const std::string& given) {
   if (!given.empty()) return given;
   if (const char* env = std::getenv("VENDRAL_DATA_DIR"); env && *env) return env;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/vendral";
-  const char* home = std::getenv("HOME");
-  return std::string(home ? home : ".") + "/.local/share/vendral";
+  return SystemDataFolder();
 }
 
 EndpointsResult LoadProgramEndpoints(const std::string& given, const std::string& dataFolder) {
   std::string path = given;
-  if (path.empty() && std::filesystem::exists(dataFolder + "/endpoints.ini")) path = dataFolder + "/endpoints.ini";
+  if (path.empty() && std::filesystem::exists(text::PathFromUtf8(dataFolder + "/endpoints.ini")))
+    path = dataFolder + "/endpoints.ini";
   if (path.empty()) return {net::EndpointSettings{}, {}};
   auto loaded = net::LoadEndpointSettings(path);
   if (!loaded.settings) return {std::nullopt, loaded.error};

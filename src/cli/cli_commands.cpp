@@ -5,9 +5,8 @@
 #include "cli/check_command.h"
 #include "cli/generate_command.h"
 #include "cli/sheet_command.h"
+#include "cli/terminal.h"
 #include "text/gbk_codec.h"
-
-#include <unistd.h>
 
 namespace vendral::cli {
 namespace {
@@ -40,7 +39,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return 0;
   }
   if (args[0] == "generate") {
-    return RunGenerate(std::vector<std::string>(args.begin() + 1, args.end()), out, err, ::isatty(2) == 1);
+    return RunGenerate(std::vector<std::string>(args.begin() + 1, args.end()), out, err, ErrorIsTerminal());
   }
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (args[0] == "add") return RunAdd(rest, out, err);

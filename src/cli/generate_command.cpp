@@ -18,6 +18,7 @@
 #include "package/run_journal.h"
 #include "text/gbk_codec.h"
 #include "text/local_time.h"
+#include "text/utf8_path.h"
 
 namespace vendral::cli {
 namespace {
@@ -130,7 +131,7 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
                                   clock);
   package::RunController& controller = generator.Controller();
 
-  const std::string packagePath = fs::absolute(options.outPath).string();
+  const std::string packagePath = text::Utf8FromPath(fs::absolute(text::PathFromUtf8(options.outPath)));
   if (const auto refused = controller.ChoosePath(packagePath)) {
     err << "提示: " << PathRefusedText(refused->reason) << "\n";
     return 2;

@@ -1,7 +1,9 @@
 #include <iostream>
 
 #include "cli/cli_commands.h"
+#include "cli/terminal.h"
 
 int main(int argc, char** argv) {
-  return vendral::cli::RunCli(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+  vendral::cli::PrepareConsole();
+  return vendral::cli::RunCli(vendral::cli::ProgramArguments(argc, argv), std::cout, std::cerr);
 }

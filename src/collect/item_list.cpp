@@ -7,6 +7,7 @@
 
 #include "text/atomic_file.h"
 #include "text/gbk_codec.h"
+#include "text/utf8_path.h"
 #include "text/whole_file.h"
 
 namespace vendral::collect {
@@ -92,7 +93,7 @@ ListFileStatus LoadListFile(const std::string& path, std::vector<ItemRow>& rows)
   std::string content;
   if (!text::ReadWholeFile(path, content)) {
     std::error_code error;
-    const bool exists = std::filesystem::exists(path, error);
+    const bool exists = std::filesystem::exists(text::PathFromUtf8(path), error);
     return !exists && !error ? ListFileStatus::Missing : ListFileStatus::Unreadable;
   }
   std::istringstream in(content);

@@ -14,14 +14,15 @@ class CancelToken {
   void Cancel();
   bool Cancelled() const { return cancelled_.load(); }
 
-  // A running transfer registers the multi handle it waits on, so Cancel() can wake it.
+  // A running transfer registers what it waits on (a libcurl multi handle; a Windows event), so
+  // Cancel() can wake it.
   void AddWaiter(void* multi);
   void RemoveWaiter(void* multi);
 
  private:
   std::atomic<bool> cancelled_{false};
   std::mutex mutex_;            // guards waiters_
-  std::vector<void*> waiters_;  // CURLM handles of transfers in flight
+  std::vector<void*> waiters_;  // what the transfers in flight wait on
 };
 
 }  // namespace vendral::net

@@ -16,6 +16,8 @@ namespace vendral::net {
 // - the trust store: the system's certificate bundle plus the configured extra anchor, parsed once
 //   per anchor file and installed into every TLS context (parsing the bundle per connection used to
 //   be the largest single cost of an HTTPS request).
+// On Windows a session is a WinHTTP session handle, which keeps its connections and TLS sessions
+// itself; the trust store there is the extra anchor file's certificates, parsed once per file.
 // Made once by the program (NetContext makes one by default) and shared by all copies of the context.
 class ConnectionPool {
  public:
@@ -30,7 +32,8 @@ class ConnectionPool {
     Lease(Lease&& other) noexcept;
     Lease& operator=(Lease&&) = delete;
     ~Lease();
-    void* Multi() const { return multi_; }  // the CURLM handle; null when libcurl could not make one
+    // The CURLM handle (Windows: the WinHTTP session); null when none could be made.
+    void* Multi() const { return multi_; }
 
    private:
     friend class ConnectionPool;
@@ -44,6 +47,11 @@ class ConnectionPool {
   // `caFile` (system store alone when empty), parsed at the first TLS connection that needs it.
   bool Prepare(void* easy, const std::string& caFile);
 
+#ifdef _WIN32
+  // The certificates of `caFile` in a system certificate store (HCERTSTORE), parsed at the first
+  // call for that file; null for an empty name or a file without a certificate.
+  void* TrustAnchors(const std::string& caFile);
+#endif
   // Sessions made so far (idle or lent), for tests.
   size_t SessionCount() const;
 

@@ -1,4 +1,5 @@
 #include "net/endpoint_settings.h"
+#include "text/utf8_path.h"
 
 #define SI_NO_CONVERSION  // values stay GBK bytes, exactly as stored
 #include <SimpleIni.h>
@@ -33,17 +34,17 @@ EndpointSettingsResult ParseEndpointSettings(std::istream& input, const std::str
   ReadKey(ini, "proxyServiceHost", settings.proxyServiceHost);
   ReadKey(ini, "prefixAddress", settings.prefixAddress);
   if (const char* caFile = ini.GetValue("tls", "caFile", nullptr); caFile && *caFile) {
-    std::filesystem::path path(caFile);
-    if (path.is_relative() && !baseFolder.empty()) path = std::filesystem::path(baseFolder) / path;
-    settings.caFile = path.string();
+    std::filesystem::path path = text::PathFromUtf8(caFile);
+    if (path.is_relative() && !baseFolder.empty()) path = text::PathFromUtf8(baseFolder) / path;
+    settings.caFile = text::Utf8FromPath(path);
   }
   return {settings, {}};
 }
 
 EndpointSettingsResult LoadEndpointSettings(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(text::PathFromUtf8(path), std::ios::binary);
   if (!file) return {std::nullopt, "cannot read endpoints file " + path};
-  return ParseEndpointSettings(file, std::filesystem::path(path).parent_path().string());
+  return ParseEndpointSettings(file, text::Utf8FromPath(text::PathFromUtf8(path).parent_path()));
 }
 
 }  // namespace vendral::net

@@ -9,8 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include "package/props_answer_index.h"
 #include "text/atomic_file.h"
 #include "text/gbk_codec.h"
@@ -18,6 +16,7 @@
 #include "text/literal_pattern.h"
 #include "text/replace_text.h"
 #include "text/text_between.h"
+#include "text/utf8_path.h"
 
 namespace vendral::package {
 namespace {
@@ -173,7 +172,7 @@ std::string CategoryPropsCache::Answer(const std::string& cid, const std::string
                                        const std::function<std::string(const std::string&)>& fetch) const {
   const std::string address = "http://" + toolsHost + "/apitools/ajax_props.do?act=props&cid=" + cid;
   if (!IsPlainDecimal(cid)) return text::ReplaceZeroBytes(text::Utf8ToGbk(fetch(address)));
-  const fs::path file = fs::path(optionsFolder_) / (cid + ".txt");
+  const fs::path file = text::PathFromUtf8(optionsFolder_) / (cid + ".txt");
   {
     // A file that does not hold a whole answer (written before answers were checked) is fetched again.
     std::ifstream in(file, std::ios::binary);
@@ -186,8 +185,8 @@ std::string CategoryPropsCache::Answer(const std::string& cid, const std::string
   // this category from then on.
   if (!HasPropertyToolShape(answer)) return text::ReplaceZeroBytes(text::Utf8ToGbk(answer));
   std::error_code error;
-  fs::create_directories(optionsFolder_, error);
-  text::ReplaceFileAtomically(file.string(), answer);  // a cache that cannot be written is fetched again
+  fs::create_directories(text::PathFromUtf8(optionsFolder_), error);
+  text::ReplaceFileAtomically(text::Utf8FromPath(file), answer);  // a cache that cannot be written is fetched again
   return text::ReplaceZeroBytes(text::Utf8ToGbk(answer));
 }
 

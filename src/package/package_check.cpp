@@ -8,6 +8,7 @@
 #include "package/exact_decimal.h"
 #include "package/sku_props.h"
 #include "text/gbk_codec.h"
+#include "text/utf8_path.h"
 #include "text/whole_file.h"
 
 namespace vendral::package {
@@ -240,10 +241,11 @@ PackageCheckReport CheckPackageFile(const std::string& path) {
     report.problem = PackageCheckProblem::NotAPackage;
     return report;
   }
-  const fs::path pictureFolder = fs::path(path).parent_path() / fs::path(path).stem();
+  const fs::path pictureFolder = text::PathFromUtf8(path).parent_path() / text::PathFromUtf8(path).stem();
   report.findings = CheckPackage(*table, [&](const std::string& fileNameGbk) -> std::optional<std::uintmax_t> {
     std::error_code error;
-    const std::uintmax_t size = fs::file_size(pictureFolder / text::FileNameFromGbk(fileNameGbk), error);
+    const std::uintmax_t size =
+        fs::file_size(pictureFolder / text::PathFromUtf8(text::FileNameFromGbk(fileNameGbk)), error);
     if (error) return std::nullopt;
     return size;
   });

@@ -1,6 +1,7 @@
 #include "package/package_path.h"
 
 #include "text/gbk_literal.h"
+#include "text/utf8_path.h"
 
 namespace vendral::package {
 
@@ -10,7 +11,7 @@ std::optional<PackagePath> ChoosePackagePath(const std::string& chosenPath) {
   PackagePath result;
   result.boxText = chosenPath;
   if (result.boxText.find('.') == std::string::npos) result.boxText += ".csv";
-  const size_t separator = result.boxText.rfind('/');
+  const size_t separator = result.boxText.find_last_of(text::kPathSeparators);
   const size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
   result.outputFolder = result.boxText.substr(0, nameStart);
   const std::string fileName = result.boxText.substr(nameStart);
@@ -23,7 +24,7 @@ std::optional<PackagePath> ChoosePackagePath(const std::string& chosenPath) {
 PackagePath DefaultPackagePath(const std::string& desktopFolder, const std::string& secondsStamp) {
   PackagePath result;
   std::string folder = desktopFolder;
-  if (!folder.empty() && folder.back() != '/') folder += '/';
+  if (!folder.empty() && text::kPathSeparators.find(folder.back()) == std::string_view::npos) folder += '/';
   // The folder name is GBK in the program's texts and UTF-8 on disk; callers pass file-name bytes.
   result.outputFolder = folder + text::GbkToUtf8("Vendral生成数据包"_gbk) + "/";
   const std::string fileName = "csv" + secondsStamp + ".csv";

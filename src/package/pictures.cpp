@@ -8,6 +8,7 @@
 #include "text/gbk_literal.h"
 #include "text/md5_text.h"
 #include "text/text_between.h"
+#include "text/utf8_path.h"
 
 namespace vendral::package {
 namespace {
@@ -104,7 +105,8 @@ bool PictureDownloader::WritePicture(const std::string& path, std::string_view d
   // A file not written whole is removed by the store, so no address points at half a picture.
   const std::optional<text::FileError> error = context.files.WriteFile(path, data);
   if (!error) {
-    storedFiles_.push_back(fs::path(path).lexically_relative(context.imageFolder).string());
+    storedFiles_.push_back(
+        text::Utf8FromPath(text::PathFromUtf8(path).lexically_relative(text::PathFromUtf8(context.imageFolder))));
     return true;
   }
   if (error->StopsTheRun()) storageFailure_ = error;
@@ -117,7 +119,7 @@ bool PictureDownloader::StorePicture(const std::string& address, const std::stri
   // An answer that still failed after its tries (a reset, an error page, a body cut short) is not
   // the picture; an empty answer that arrived whole is stored as it came.
   if (context.fetcher.FailedRequests() > failedBefore ||
-      !WritePicture((fs::path(context.imageFolder) / (name + ".tbi")).string(), data, context)) {
+      !WritePicture(text::Utf8FromPath(text::PathFromUtf8(context.imageFolder) / (name + ".tbi")), data, context)) {
     ++failedPictures_;
     return false;
   }
@@ -147,7 +149,8 @@ void PictureDownloader::DownloadDescriptionPictures(ItemRecord& item, PictureCon
   };
   const std::string worker = WorkerLabel(context.workerIndex);
   const std::string progress = ItemOfTotal(context.rowNumber, context.totalItems);
-  const fs::path itemFolder = fs::path(context.imageFolder) / text::FileNameFromGbk(ItemFolderName(item.title));
+  const fs::path itemFolder =
+      text::PathFromUtf8(context.imageFolder) / text::PathFromUtf8(text::FileNameFromGbk(ItemFolderName(item.title)));
 
   for (const Pass& pass : passes) {
     regex_.Compile(pass.pattern, text::RegexPreset::Script);
@@ -155,8 +158,8 @@ void PictureDownloader::DownloadDescriptionPictures(ItemRecord& item, PictureCon
     if (count == 0) continue;
     std::error_code folderError;
     fs::create_directories(itemFolder, folderError);
-    if (folderError && text::FileError{itemFolder.string(), folderError.value()}.StopsTheRun()) {
-      storageFailure_ = text::FileError{itemFolder.string(), folderError.value()};
+    if (folderError && text::FileError{text::Utf8FromPath(itemFolder), folderError.value()}.StopsTheRun()) {
+      storageFailure_ = text::FileError{text::Utf8FromPath(itemFolder), folderError.value()};
       return;
     }
     std::vector<std::string> addresses;
@@ -198,13 +201,13 @@ void PictureDownloader::DownloadDescriptionPictures(ItemRecord& item, PictureCon
                       " 个宝贝 描述图片 字节集为0 重新下载失败===已经删除图片 "_gbk + numbers);
         }
       }
-      if (!failed && !WritePicture((itemFolder / name).string(), data, context)) {
+      if (!failed && !WritePicture(text::Utf8FromPath(itemFolder / text::PathFromUtf8(name)), data, context)) {
         ++failedPictures_;  // not stored: the address is not pointed at a file that is not there
         failed = true;
       }
       if (!failed) {
-        const fs::path localPath = itemFolder / name;
-        const std::string localText = text::Utf8ToGbk(localPath.string());
+        const fs::path localPath = itemFolder / text::PathFromUtf8(name);
+        const std::string localText = text::Utf8ToGbk(text::Utf8FromPath(localPath));
         ReplaceIgnoringCase(*pass.textField, "http://" + g, pass.fileUrl ? "file://" + localText : localText);
       } else if (context.pictureFailure != PictureFailureHandling::Keep) {
         ReplaceIgnoringCase(*pass.textField, "http://" + g, "");

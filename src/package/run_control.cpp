@@ -10,6 +10,7 @@
 #include "package/log_text.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
+#include "text/utf8_path.h"
 
 namespace vendral::package {
 namespace {
@@ -419,7 +420,7 @@ StartResult RunController::StartRun(const collect::ItemList& list, const Journal
     journalError = state->journal->Continue(*resume);
   } else {
     std::error_code ignored;
-    if (std::filesystem::exists(state->journal->Path(), ignored))
+    if (std::filesystem::exists(text::PathFromUtf8(state->journal->Path()), ignored))
       d.Log("  这个数据包上次的生成中断过，其生成记录已放弃，重新开始生成"_gbk);
     JournalHeader header;
     header.layout = state->layout;

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "text/md5_text.h"
+#include "text/utf8_path.h"
 #include "text/whole_file.h"
 
 namespace vendral::package {
@@ -122,9 +123,9 @@ std::optional<std::pair<RecordKind, std::string_view>> NextRecord(std::string_vi
 }  // namespace
 
 std::string JournalPathFor(const std::string& journalFolder, const std::string& packagePath) {
-  const std::string name = std::filesystem::path(packagePath).filename().string();
-  return (std::filesystem::path(journalFolder) / (name + "." + text::Md5Text(packagePath).substr(0, 12) + ".journal"))
-      .string();
+  const std::string name = text::Utf8FromPath(text::PathFromUtf8(packagePath).filename());
+  return text::Utf8FromPath(text::PathFromUtf8(journalFolder) /
+                            text::PathFromUtf8(name + "." + text::Md5Text(packagePath).substr(0, 12) + ".journal"));
 }
 
 std::string EncodeJournalStart(const JournalHeader& header) {
@@ -177,9 +178,9 @@ std::vector<std::string> FindJournals(const std::string& journalFolder) {
   namespace fs = std::filesystem;
   std::vector<std::pair<fs::file_time_type, std::string>> found;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(journalFolder, error)) {
+  for (const auto& entry : fs::directory_iterator(text::PathFromUtf8(journalFolder), error)) {
     if (entry.path().extension() != ".journal" || !entry.is_regular_file(error)) continue;
-    found.emplace_back(entry.last_write_time(error), entry.path().string());
+    found.emplace_back(entry.last_write_time(error), text::Utf8FromPath(entry.path()));
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<std::string> paths;
@@ -188,7 +189,8 @@ std::vector<std::string> FindJournals(const std::string& journalFolder) {
 }
 
 std::optional<text::FileError> RunJournal::Start(const JournalHeader& header) {
-  if (auto error = files_.ProveWritableFolder(std::filesystem::path(path_).parent_path().string())) return error;
+  if (auto error = files_.ProveWritableFolder(text::Utf8FromPath(text::PathFromUtf8(path_).parent_path())))
+    return error;
   return files_.ReplaceFile(path_, EncodeJournalStart(header));
 }
 

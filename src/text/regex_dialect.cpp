@@ -1,11 +1,45 @@
 #include "text/regex_dialect.h"
 
+#include <cwchar>
+
 #include "text/gbk_codec.h"
 
 namespace vendral::text::regex_detail {
 namespace {
 
+// Where a character above ASCII goes in the widened text: single bytes first, then the double-byte
+// characters, both in GBK order, so ranges keep their meaning.
+#if WCHAR_MAX > 0xFFFF
+// Plane 15 (private use), where no case folding, white-space or word class reaches.
 constexpr wchar_t kPlaneBase = 0xF0000;
+wchar_t WideOfSingle(unsigned byte) {
+  return kPlaneBase + static_cast<wchar_t>(byte);
+}
+wchar_t WideOfPair(unsigned lead, unsigned trail) {
+  return kPlaneBase + static_cast<wchar_t>((lead << 8) | trail);
+}
+// The one or two GBK bytes of a widened unit above ASCII (a value above 0xFF is a pair).
+unsigned GbkOf(wchar_t unit) {
+  return static_cast<unsigned>(unit - kPlaneBase);
+}
+#else
+// A 16-bit wchar_t (Windows) has no room for that: the 128 single bytes and the 126 x 191 pairs are
+// numbered densely from U+3000 (up to U+8E82), clear of the line separators the engine knows by
+// value (U+0085, U+2028, U+2029); the regex traits give these units no class and no case.
+constexpr wchar_t kPlaneBase = 0x3000;
+constexpr unsigned kTrails = 0xFF - 0x40;
+wchar_t WideOfSingle(unsigned byte) {
+  return static_cast<wchar_t>(kPlaneBase + (byte - 0x80));
+}
+wchar_t WideOfPair(unsigned lead, unsigned trail) {
+  return static_cast<wchar_t>(kPlaneBase + 0x80 + (lead - 0x81) * kTrails + (trail - 0x40));
+}
+unsigned GbkOf(wchar_t unit) {
+  const unsigned index = static_cast<unsigned>(unit - kPlaneBase);
+  if (index < 0x80) return index + 0x80;
+  return ((index - 0x80) / kTrails + 0x81) << 8 | ((index - 0x80) % kTrails + 0x40);
+}
+#endif
 
 bool IsDigit(wchar_t c) {
   return c >= L'0' && c <= L'9';
@@ -90,9 +124,9 @@ std::wstring WidenGbk(std::string_view gbk) {
     // blank) it stands alone, so the ASCII byte after it stays a character of its own, as the
     // system's code-page conversion treats it.
     if (IsGbkLeadByte(byte) && in < end && *in >= 0x40 && *in != 0x7F && *in != 0xFF) {
-      *out++ = kPlaneBase + static_cast<wchar_t>((byte << 8) | *in++);
+      *out++ = WideOfPair(byte, *in++);
     } else {
-      *out++ = kPlaneBase + static_cast<wchar_t>(byte);
+      *out++ = WideOfSingle(byte);
     }
   }
   wide.resize(static_cast<size_t>(out - wide.data()));
@@ -107,7 +141,7 @@ std::string NarrowToGbk(std::wstring_view wide) {
       out.push_back(static_cast<char>(unit));
       continue;
     }
-    const auto value = static_cast<unsigned>(unit - kPlaneBase);
+    const unsigned value = GbkOf(unit);
     if (value > 0xFF) out.push_back(static_cast<char>(value >> 8));
     out.push_back(static_cast<char>(value & 0xFF));
   }

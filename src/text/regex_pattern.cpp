@@ -2,6 +2,7 @@
 
 #include <boost/regex.hpp>
 
+#include <cwchar>
 #include <optional>
 #include <utility>
 
@@ -29,6 +30,13 @@ class AsciiFoldingTraits : public boost::cpp_regex_traits<wchar_t> {
   wchar_t translate(wchar_t c, bool icase) const { return icase ? Lower(c) : c; }
   wchar_t tolower(wchar_t c) const { return Lower(c); }
   wchar_t toupper(wchar_t c) const { return Upper(c); }
+#if WCHAR_MAX <= 0xFFFF
+  // With a 16-bit wchar_t the widened characters sit among the ideographs (regex_dialect.cpp), to
+  // which the locale gives classes; here, as in plane 15, they have none.
+  bool isctype(wchar_t c, char_class_type classes) const {
+    return c < 0x80 && boost::cpp_regex_traits<wchar_t>::isctype(c, classes);
+  }
+#endif
 };
 using WideRegex = boost::basic_regex<wchar_t, boost::regex_traits<wchar_t, AsciiFoldingTraits>>;
 

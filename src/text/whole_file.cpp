@@ -1,12 +1,14 @@
 #include "text/whole_file.h"
+#include "text/utf8_path.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace vendral::text {
 
 bool ReadWholeFile(const std::string& path, std::string& content) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::ifstream in(PathFromUtf8(path), std::ios::binary | std::ios::ate);
   if (!in) return false;
   // One read into a string of the file's size; a file that grows meanwhile is read to its end.
   const std::streamoff size = in.tellg();

@@ -11,6 +11,7 @@
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
 #include "text/md5_text.h"
+#include "text/utf8_path.h"
 
 namespace vendral::package {
 namespace {
@@ -142,9 +143,10 @@ TEST_F(PicturesTest, DescriptionPassesRewriteStoreAndApplyFailureModes) {
   downloader.DownloadDescriptionPictures(item, context);
 
   const fs::path itemFolder = folder_ / "ABC";
-  const std::string png = (itemFolder / (text::Md5Text("img.taobao.com/a.png", true) + ".png")).string();
-  const std::string tiff = (itemFolder / (text::Md5Text("img.taobao.com/t.tif", true) + ".tiff")).string();
-  const std::string retried = (itemFolder / (text::Md5Text("img.taobao.com/gone.jpg", true) + ".jpg")).string();
+  const std::string png = text::Utf8FromPath(itemFolder / (text::Md5Text("img.taobao.com/a.png", true) + ".png"));
+  const std::string tiff = text::Utf8FromPath(itemFolder / (text::Md5Text("img.taobao.com/t.tif", true) + ".tiff"));
+  const std::string retried =
+      text::Utf8FromPath(itemFolder / (text::Md5Text("img.taobao.com/gone.jpg", true) + ".jpg"));
   EXPECT_TRUE(fs::exists(png));
   EXPECT_TRUE(fs::exists(tiff));
   EXPECT_TRUE(fs::exists(retried));

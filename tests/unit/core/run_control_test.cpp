@@ -16,12 +16,17 @@
 #include "support/scratch_folder.h"
 #include "support/wait_until.h"
 #include "text/gbk_literal.h"
+#include "text/utf8_path.h"
 
 namespace vendral::package {
 namespace {
 
 using namespace text::literals;
 namespace fs = std::filesystem;
+
+// The default package folder's name; the source's UTF-8 literal becomes a path through PathFromUtf8,
+// as std::filesystem would read the bytes in the ANSI code page on Windows.
+const fs::path kPackageFolder = text::PathFromUtf8("Vendral生成数据包");
 
 class FixedClock : public text::LocalClock {
  public:
@@ -132,7 +137,7 @@ class RunControlTest : public ::testing::Test {
   }
 
   static std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(text::PathFromUtf8(path), std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
@@ -168,8 +173,9 @@ TEST_F(RunControlTest, ThreeRowsFiveWorkersFinishOnce) {
   EXPECT_EQ(file.substr(0, PackageHeader(PackageLayout::Version5).size()), PackageHeader(PackageLayout::Version5));
   EXPECT_NE(file.find("\"1\",1\r\n"), std::string::npos);
   EXPECT_NE(file.find("\"3\",1\r\n"), std::string::npos);
-  EXPECT_EQ(run->packagePath, (folder_ / "Vendral生成数据包" / "csv1418693405.csv").string());
-  EXPECT_TRUE(fs::is_directory(folder_ / "Vendral生成数据包" / "csv1418693405"));
+  // Compared as paths: Windows joins with either slash.
+  EXPECT_EQ(text::PathFromUtf8(run->packagePath), folder_ / kPackageFolder / "csv1418693405.csv");
+  EXPECT_TRUE(fs::is_directory(folder_ / kPackageFolder / "csv1418693405"));
   // The failed row stays in the list; the box shows the hint again.
   ASSERT_EQ(list_.RowCount(), 1);
   EXPECT_EQ(list_.Rows()[0].id, "f2");
@@ -246,8 +252,8 @@ TEST_F(RunControlTest, StopNoAndCancelWhilePaused) {
   Stop(*controller, StopChoice::Discard);
   controller->WaitUntilIdle();
   auto run = controller->CurrentRun();
-  EXPECT_FALSE(fs::exists(run->packagePath));
-  EXPECT_TRUE(fs::is_directory(run->ImageFolder()));
+  EXPECT_FALSE(fs::exists(text::PathFromUtf8(run->packagePath)));
+  EXPECT_TRUE(fs::is_directory(text::PathFromUtf8(run->ImageFolder())));
   EXPECT_EQ(list_.RowCount(), 2);
   EXPECT_TRUE(shell_.completions.empty());
   EXPECT_EQ(shell_.Phase(), package::RunPhase::Idle);
@@ -296,7 +302,7 @@ TEST_F(RunControlTest, SecondRunMakesNewDefaultPathAndChosenPathIsUsed) {
   Start(*controller);
   controller->WaitUntilIdle();
   EXPECT_NE(controller->CurrentRun()->packagePath, first);
-  EXPECT_TRUE(fs::exists(first));
+  EXPECT_TRUE(fs::exists(text::PathFromUtf8(first)));
 
   controller->ChoosePath((folder_ / "mine").string());
   EXPECT_EQ(shell_.pathBox, (folder_ / "mine.csv").string());
