@@ -132,6 +132,13 @@ class RunControlTest : public ::testing::Test {
     return run->itemsDone;
   }
 
+  // The items processed so far. A worker of a run that a storage failure ended may still be
+  // finishing the item it had, so the counts are read under their lock.
+  std::map<std::string, int> Processed() {
+    std::lock_guard lock(processedMutex_);
+    return processed_;
+  }
+
   void Fill(std::initializer_list<std::string> ids) {
     for (const auto& id : ids) list_.Append({"name" + id, "1", "http://x/" + id, id});
   }
@@ -377,12 +384,13 @@ TEST_F(RunControlTest, FullDiskStopsTheRunAndAResumeCompletesThePackage) {
   ASSERT_EQ(journal->items.size(), 3u);
 
   files_.Heal();
-  const std::map<std::string, int> before = processed_;
+  const std::map<std::string, int> before = Processed();
   const StartResult resumed = controller->StartRun(list_, &*journal);
   ASSERT_EQ(resumed.outcome, StartOutcome::Started);
   controller->WaitUntilIdle();
+  const std::map<std::string, int> after = Processed();
   for (const JournalItem& item : journal->items)
-    EXPECT_EQ(processed_[item.listRow.id], before.at(item.listRow.id)) << "journaled " << item.listRow.id;
+    EXPECT_EQ(after.at(item.listRow.id), before.at(item.listRow.id)) << "journaled " << item.listRow.id;
   EXPECT_EQ(controller->CurrentRun()->totalItems, 5);
   EXPECT_EQ(PackageIds(ReadFile(package)), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8"}));
   EXPECT_EQ(list_.RowCount(), 0);
@@ -420,10 +428,10 @@ TEST_F(RunControlTest, RefusedPictureOrPackageWriteStopsTheRunKeepingTheJournal)
   files_.Heal();
   const auto journal = ReadJournalFile(JournalPathFor((folder_ / "runs").string(), package));
   ASSERT_TRUE(journal);
-  const std::map<std::string, int> before = processed_;
+  const std::map<std::string, int> before = Processed();
   ASSERT_EQ(controller->StartRun(list_, &*journal).outcome, StartOutcome::Started);
   controller->WaitUntilIdle();
-  EXPECT_EQ(processed_, before);
+  EXPECT_EQ(Processed(), before);
   EXPECT_EQ(PackageIds(ReadFile(package)), (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(list_.RowCount(), 0);
 }
