@@ -345,19 +345,24 @@ std::string NativeRecordRow(const std::vector<std::string>& values) {
 
 namespace {
 
-// Appends GBK text as UTF-16LE, converted in pieces of about 64 KB so that no second copy of a
-// package of many megabytes is made on the way. A piece ends after a byte below 0x40, which is
-// neither the lead nor the trail byte of a GBK character, so no character is ever cut in two.
+// Appends GBK text as UTF-16LE with every placeholder turned into a quote, a piece of about 64 KB
+// at a time, so that the native package is built straight into its one buffer instead of through
+// a whole GBK copy first. A piece ends after a byte below 0x40 other than '*': such a byte is
+// neither the lead nor the trail byte of a GBK character, so no character is cut in two, and no
+// placeholder ("|*|") is either.
 void AppendAsUtf16Le(std::string& out, std::string_view gbk) {
   constexpr size_t kPiece = 64 * 1024;
+  std::string piece;
   while (!gbk.empty()) {
     size_t end = std::min(gbk.size(), kPiece);
     if (end < gbk.size()) {
       size_t cut = end;
-      while (cut > 0 && static_cast<unsigned char>(gbk[cut - 1]) >= 0x40) --cut;
+      while (cut > 0 && (static_cast<unsigned char>(gbk[cut - 1]) >= 0x40 || gbk[cut - 1] == '*')) --cut;
       if (cut > 0) end = cut;
     }
-    out += text::GbkToUtf16Le(gbk.substr(0, end));
+    piece.assign(gbk.substr(0, end));
+    text::ReplaceEvery(piece, kQuotePlaceholder, "\"");
+    out += text::GbkToUtf16Le(piece);
     gbk.remove_prefix(end);
   }
 }
@@ -365,15 +370,20 @@ void AppendAsUtf16Le(std::string& out, std::string_view gbk) {
 }  // namespace
 
 std::string PackageBytes(std::string_view packageRows, PackageLayout layout) {
-  std::string text = PackageHeader(layout);
-  text.reserve(text.size() + packageRows.size());
-  text += packageRows;
-  text::ReplaceEvery(text, kQuotePlaceholder, "\"");
-  if (layout != PackageLayout::Version5Native) return text;
+  const std::string header = PackageHeader(layout);
+  if (layout != PackageLayout::Version5Native) {
+    std::string text;
+    text.reserve(header.size() + packageRows.size());
+    text += header;
+    text += packageRows;
+    text::ReplaceEvery(text, kQuotePlaceholder, "\"");
+    return text;
+  }
   std::string bytes;
-  bytes.reserve(2 + 2 * text.size());  // never more UTF-16 units than GBK bytes
+  bytes.reserve(2 + 2 * (header.size() + packageRows.size()));  // never more UTF-16 units than GBK bytes
   bytes += "\xFF\xFE";
-  AppendAsUtf16Le(bytes, text);
+  AppendAsUtf16Le(bytes, header);
+  AppendAsUtf16Le(bytes, packageRows);
   return bytes;
 }
 
