@@ -18,27 +18,6 @@ std::optional<FileError> Failed(const std::string& path) {
   return FileError{path, errno};
 }
 
-const char* SymbolicName(int code) {
-  switch (code) {
-    case ENOSPC:
-      return "ENOSPC";
-    case EDQUOT:
-      return "EDQUOT";
-    case EACCES:
-      return "EACCES";
-    case EPERM:
-      return "EPERM";
-    case EROFS:
-      return "EROFS";
-    case ENOENT:
-      return "ENOENT";
-    case EIO:
-      return "EIO";
-    default:
-      return nullptr;
-  }
-}
-
 // Writes all of `bytes` to `fd`, going on after short writes and interruptions.
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -75,16 +54,6 @@ std::optional<FileError> WriteNewFile(const std::string& path, std::string_view 
 }
 
 }  // namespace
-
-std::string FileError::Describe() const {
-  std::string text = path + ": " + std::strerror(code);
-  if (const char* name = SymbolicName(code)) text += std::string(" (") + name + ")";
-  return text;
-}
-
-bool FileError::StopsTheRun() const {
-  return code == ENOSPC || code == EDQUOT || code == EACCES || code == EPERM || code == EROFS;
-}
 
 std::optional<FileError> DiskFileStore::WriteFile(const std::string& path, std::string_view bytes) {
   errno = 0;

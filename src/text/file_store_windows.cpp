@@ -54,25 +54,6 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   return true;
 }
 
-const char* SymbolicName(int code) {
-  switch (code) {
-    case ENOSPC:
-      return "ENOSPC";
-    case EACCES:
-      return "EACCES";
-    case EPERM:
-      return "EPERM";
-    case EROFS:
-      return "EROFS";
-    case ENOENT:
-      return "ENOENT";
-    case EIO:
-      return "EIO";
-    default:
-      return nullptr;
-  }
-}
-
 // Writes a new file at `path` and flushes it to the disk when `flush`; on failure nothing is left.
 std::optional<FileError> WriteNewFile(const std::string& path, std::string_view bytes, bool flush) {
   FileHandle file(Open(path, GENERIC_WRITE, CREATE_ALWAYS));
@@ -85,16 +66,6 @@ std::optional<FileError> WriteNewFile(const std::string& path, std::string_view 
 }
 
 }  // namespace
-
-std::string FileError::Describe() const {
-  std::string text = path + ": " + std::strerror(code);
-  if (const char* name = SymbolicName(code)) text += std::string(" (") + name + ")";
-  return text;
-}
-
-bool FileError::StopsTheRun() const {
-  return code == ENOSPC || code == EACCES || code == EPERM || code == EROFS;
-}
 
 std::optional<FileError> DiskFileStore::WriteFile(const std::string& path, std::string_view bytes) {
   return WriteNewFile(path, bytes, false);
