@@ -67,6 +67,17 @@ void BM_WritePackageFile(benchmark::State& state) {
 }
 BENCHMARK(BM_WritePackageFile)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond);
 
+// The rows alone: 1000 items turned into the rows of each layout, as the workers build them.
+void BM_BuildRows(benchmark::State& state) {
+  const auto layout = static_cast<PackageLayout>(state.range(0));
+  std::vector<ItemRecord> items;
+  for (int n = 0; n < 1000; ++n) items.push_back(TypicalItem(n));
+  for (auto _ : state) {
+    for (const ItemRecord& item : items) benchmark::DoNotOptimize(BuildPackageRow(item, layout, "detail.tmall.com"));
+  }
+}
+BENCHMARK(BM_BuildRows)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond);
+
 // What a run spends on its package in each layout: 1000 items turned into rows, the rows into the
 // file on the disk.
 void BM_BuildRowsAndWritePackageFile(benchmark::State& state) {

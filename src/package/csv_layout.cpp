@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "package/native_columns.h"
-#include "text/atomic_file.h"
+#include "text/file_store.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
 #include "text/replace_text.h"
@@ -345,56 +345,84 @@ std::string NativeRecordRow(const std::vector<std::string>& values) {
 
 namespace {
 
-// Appends GBK text as UTF-16LE with every placeholder turned into a quote, a piece of about 64 KB
-// at a time, so that the native package is built straight into its one buffer instead of through
-// a whole GBK copy first. A piece ends after a byte below 0x40 other than '*': such a byte is
-// neither the lead nor the trail byte of a GBK character, so no character is cut in two, and no
-// placeholder ("|*|") is either.
-void AppendAsUtf16Le(std::string& out, std::string_view gbk) {
-  constexpr size_t kPiece = 64 * 1024;
-  std::string piece;
-  while (!gbk.empty()) {
-    size_t end = std::min(gbk.size(), kPiece);
-    if (end < gbk.size()) {
-      size_t cut = end;
-      while (cut > 0 && (static_cast<unsigned char>(gbk[cut - 1]) >= 0x40 || gbk[cut - 1] == '*')) --cut;
-      if (cut > 0) end = cut;
+// The size of the pieces the package is handed on in: large enough that writing them costs few
+// system calls, small enough that the package is never held whole a second time.
+constexpr size_t kPieceSize = 64 * 1024;
+
+// Appends GBK text with every placeholder turned into a quote, as it stands for the GBK layouts and
+// converted to UTF-16LE for the native one. The text between two placeholders goes over as it
+// stands, so the rows are never copied before they are converted.
+void AppendFileText(std::string& out, std::string_view gbk, bool utf16) {
+  const auto append = [&](std::string_view plain) {
+    if (utf16) {
+      text::AppendGbkAsUtf16Le(out, plain);
+    } else {
+      out += plain;
     }
-    piece.assign(gbk.substr(0, end));
-    text::ReplaceEvery(piece, kQuotePlaceholder, "\"");
-    out += text::GbkToUtf16Le(piece);
-    gbk.remove_prefix(end);
+  };
+  for (size_t at = gbk.find(kQuotePlaceholder); at != std::string_view::npos; at = gbk.find(kQuotePlaceholder)) {
+    append(gbk.substr(0, at));
+    out.append(utf16 ? std::string_view("\"\0", 2) : std::string_view("\""));
+    gbk.remove_prefix(at + kQuotePlaceholder.size());
   }
+  append(gbk);
+}
+
+// The length of the next stretch of `rows` to convert: up to the first line end at or after
+// kPieceSize, or all that is left. A line end is never part of a GBK character or a placeholder,
+// so no character and no placeholder is cut in two.
+size_t NextStretch(std::string_view rows) {
+  if (rows.size() <= kPieceSize) return rows.size();
+  const size_t lineEnd = rows.find('\n', kPieceSize - 1);
+  return lineEnd == std::string_view::npos ? rows.size() : lineEnd + 1;
 }
 
 }  // namespace
 
-std::string PackageBytes(std::string_view packageRows, PackageLayout layout) {
-  const std::string header = PackageHeader(layout);
-  if (layout != PackageLayout::Version5Native) {
-    std::string text;
-    text.reserve(header.size() + packageRows.size());
-    text += header;
-    text += packageRows;
-    text::ReplaceEvery(text, kQuotePlaceholder, "\"");
-    return text;
+void WritePackagePieces(std::span<const std::string_view> rows, PackageLayout layout, const text::WritePiece& write) {
+  const bool utf16 = layout == PackageLayout::Version5Native;
+  std::string piece;
+  piece.reserve(2 * kPieceSize + 2);
+  if (utf16) piece += "\xFF\xFE";
+  AppendFileText(piece, PackageHeader(layout), utf16);
+  for (std::string_view text : rows) {
+    while (!text.empty()) {
+      const size_t stretch = NextStretch(text);
+      AppendFileText(piece, text.substr(0, stretch), utf16);
+      text.remove_prefix(stretch);
+      if (piece.size() >= kPieceSize) {
+        if (!write(piece)) return;
+        piece.clear();
+      }
+    }
   }
+  if (!piece.empty()) write(piece);
+}
+
+std::string PackageBytes(std::string_view packageRows, PackageLayout layout) {
   std::string bytes;
-  bytes.reserve(2 + 2 * (header.size() + packageRows.size()));  // never more UTF-16 units than GBK bytes
-  bytes += "\xFF\xFE";
-  AppendAsUtf16Le(bytes, header);
-  AppendAsUtf16Le(bytes, packageRows);
+  const size_t unitSize = layout == PackageLayout::Version5Native ? 2 : 1;  // never more units than GBK bytes
+  bytes.reserve(2 + unitSize * (PackageHeader(layout).size() + packageRows.size()));
+  WritePackagePieces({&packageRows, 1}, layout, [&bytes](std::string_view piece) {
+    bytes += piece;
+    return true;
+  });
   return bytes;
 }
 
-void WritePackage(std::ostream& out, std::string_view packageRows, PackageLayout layout) {
-  const std::string bytes = PackageBytes(packageRows, layout);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+bool WritePackage(std::ostream& out, std::string_view packageRows, PackageLayout layout) {
+  WritePackagePieces({&packageRows, 1}, layout, [&out](std::string_view piece) {
+    return static_cast<bool>(out.write(piece.data(), static_cast<std::streamsize>(piece.size())));
+  });
+  return static_cast<bool>(out);
 }
 
 std::string WritePackageFile(const std::string& path, std::string_view packageRows, PackageLayout layout) {
   // The file is replaced whole and reaches the disk before it carries the package's name.
-  return text::ReplaceFileAtomically(path, PackageBytes(packageRows, layout));
+  const auto error = text::DiskFileStore().ReplaceFileInPieces(path, [&](const text::WritePiece& write) {
+    WritePackagePieces({&packageRows, 1}, layout, write);
+  });
+  return error ? "cannot write " + error->Describe() : std::string();
 }
 
 }  // namespace vendral::package

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "package/item_record.h"
 #include "package/package_settings.h"
+#include "text/file_store.h"
 
 namespace vendral::package {
 
@@ -30,8 +32,14 @@ std::string NativeRecordRow(const std::vector<std::string>& values);
 // into a quote, GBK for 4.x and 5.x, UTF-16LE after a byte-order mark for the native layout.
 std::string PackageBytes(std::string_view packageRows, PackageLayout layout);
 
-// Writes PackageBytes to a stream.
-void WritePackage(std::ostream& out, std::string_view packageRows, PackageLayout layout);
+// The package file's bytes handed to `write` a piece at a time (about 64 KB each), in order: joined,
+// they are PackageBytes of the rows joined. Each of `rows` holds whole rows. Stops once `write`
+// returns false. The run writes its package this way, so that a large package is converted on its
+// way to the disk instead of being held whole a second time.
+void WritePackagePieces(std::span<const std::string_view> rows, PackageLayout layout, const text::WritePiece& write);
+
+// Writes PackageBytes to a stream; false when the stream failed.
+bool WritePackage(std::ostream& out, std::string_view packageRows, PackageLayout layout);
 
 // Writes the package to `path` (file-name bytes) atomically: a temporary file beside it, then a
 // rename. Returns an empty text on success, else why it failed (the target is left untouched).

@@ -140,9 +140,9 @@ struct RunController::Impl {
   // Writes the CSV from the cleaned rows and logs the outcome; the journal goes once the package
   // is on the disk. Returns whether the file was written.
   bool WriteRows(RunState& state, const std::vector<std::string>& rows) {
-    std::string joined;
-    for (const auto& row : rows) joined += row;
-    if (const auto error = files.ReplaceFile(state.packagePath, PackageBytes(joined, state.layout))) {
+    const std::vector<std::string_view> views(rows.begin(), rows.end());
+    const auto package = [&](const text::WritePiece& write) { WritePackagePieces(views, state.layout, write); };
+    if (const auto error = files.ReplaceFileInPieces(state.packagePath, package)) {
       Log(" 文件写入失败！"_gbk + text::Utf8ToGbk(error->Describe()));
       if (error->StopsTheRun()) state.storageFailure = error;
       return false;

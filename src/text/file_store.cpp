@@ -41,16 +41,33 @@ void SyncFolderOf(const std::string& path) {
 }
 
 // Writes a new file at `path` and flushes it to the disk when `sync`; on failure nothing is left.
-std::optional<FileError> WriteNewFile(const std::string& path, std::string_view bytes, bool sync) {
+std::optional<FileError> WriteNewFile(const std::string& path, const ContentPieces& content, bool sync) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return Failed(path);
-  bool done = WriteAll(fd, bytes) && (!sync || ::fsync(fd) == 0);
-  const int writeError = errno;
+  // The error is taken when the write fails: the content's own work after it may change errno.
+  int writeError = 0;
+  bool done = true;
+  content([&](std::string_view piece) {
+    if (done && !WriteAll(fd, piece)) {
+      done = false;
+      writeError = errno;
+    }
+    return done;
+  });
+  if (done && sync && ::fsync(fd) != 0) {
+    done = false;
+    writeError = errno;
+  }
   done = ::close(fd) == 0 && done;
   if (done) return std::nullopt;
   const int code = writeError != 0 ? writeError : errno;
   ::unlink(path.c_str());
   return FileError{path, code};
+}
+
+std::optional<FileError> WriteNewFile(const std::string& path, std::string_view bytes, bool sync) {
+  return WriteNewFile(
+      path, [bytes](const WritePiece& write) { write(bytes); }, sync);
 }
 
 }  // namespace
@@ -83,10 +100,10 @@ std::optional<FileError> DiskFileStore::Truncate(const std::string& path, size_t
   return std::nullopt;
 }
 
-std::optional<FileError> DiskFileStore::ReplaceFile(const std::string& path, std::string_view bytes) {
+std::optional<FileError> DiskFileStore::ReplaceFileInPieces(const std::string& path, const ContentPieces& content) {
   const std::string temp = SiblingTempPath(path);
   errno = 0;
-  if (auto error = WriteNewFile(temp, bytes, true)) return error;
+  if (auto error = WriteNewFile(temp, content, true)) return error;
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     const int code = errno;
     ::unlink(temp.c_str());

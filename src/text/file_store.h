@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,14 @@ struct FileError {
   bool StopsTheRun() const;
 };
 
+// Hands one piece of a file's content to the file being written; false when the write failed and
+// the rest need not be made.
+using WritePiece = std::function<bool(std::string_view piece)>;
+
+// A file's content made a piece at a time: calls `write` with each piece in order and stops once it
+// returns false. Lets a large file go to the disk without being held whole in memory first.
+using ContentPieces = std::function<void(const WritePiece& write)>;
+
 // The writes a generation run makes, behind one seam so that tests can make any of them fail the way
 // a full or read-only disk does.
 class FileStore {
@@ -31,7 +40,11 @@ class FileStore {
   // Cuts the file to its first `size` bytes and waits until that is on the disk.
   virtual std::optional<FileError> Truncate(const std::string& path, size_t size) = 0;
   // Replaces the file with `bytes` in one step: written beside, flushed, renamed over it.
-  virtual std::optional<FileError> ReplaceFile(const std::string& path, std::string_view bytes) = 0;
+  std::optional<FileError> ReplaceFile(const std::string& path, std::string_view bytes) {
+    return ReplaceFileInPieces(path, [bytes](const WritePiece& write) { write(bytes); });
+  }
+  // ReplaceFile with the content made while it is written.
+  virtual std::optional<FileError> ReplaceFileInPieces(const std::string& path, const ContentPieces& content) = 0;
   // Creates the folder and its parents, then proves it takes a file by writing and removing one.
   virtual std::optional<FileError> ProveWritableFolder(const std::string& folder) = 0;
   virtual std::optional<FileError> RemoveFile(const std::string& path) = 0;
@@ -43,7 +56,7 @@ class DiskFileStore final : public FileStore {
   std::optional<FileError> WriteFile(const std::string& path, std::string_view bytes) override;
   std::optional<FileError> AppendDurably(const std::string& path, std::string_view bytes) override;
   std::optional<FileError> Truncate(const std::string& path, size_t size) override;
-  std::optional<FileError> ReplaceFile(const std::string& path, std::string_view bytes) override;
+  std::optional<FileError> ReplaceFileInPieces(const std::string& path, const ContentPieces& content) override;
   std::optional<FileError> ProveWritableFolder(const std::string& folder) override;
   std::optional<FileError> RemoveFile(const std::string& path) override;
 };

@@ -55,14 +55,31 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 }
 
 // Writes a new file at `path` and flushes it to the disk when `flush`; on failure nothing is left.
-std::optional<FileError> WriteNewFile(const std::string& path, std::string_view bytes, bool flush) {
+std::optional<FileError> WriteNewFile(const std::string& path, const ContentPieces& content, bool flush) {
   FileHandle file(Open(path, GENERIC_WRITE, CREATE_ALWAYS));
   if (!file.valid()) return FileError{path, ErrnoFromLastError()};
-  const bool done = WriteAll(file.get(), bytes) && (!flush || FlushFileBuffers(file.get()));
-  const int code = done ? 0 : ErrnoFromLastError();
+  // The error is taken when the write fails: the content's own work after it may change it.
+  int code = 0;
+  bool done = true;
+  content([&](std::string_view piece) {
+    if (done && !WriteAll(file.get(), piece)) {
+      done = false;
+      code = ErrnoFromLastError();
+    }
+    return done;
+  });
+  if (done && flush && !FlushFileBuffers(file.get())) {
+    done = false;
+    code = ErrnoFromLastError();
+  }
   if (file.Close() && done) return std::nullopt;
   DeleteFileW(WidePath(path).c_str());
   return FileError{path, code != 0 ? code : ErrnoFromLastError()};
+}
+
+std::optional<FileError> WriteNewFile(const std::string& path, std::string_view bytes, bool flush) {
+  return WriteNewFile(
+      path, [bytes](const WritePiece& write) { write(bytes); }, flush);
 }
 
 }  // namespace
@@ -90,9 +107,9 @@ std::optional<FileError> DiskFileStore::Truncate(const std::string& path, size_t
   return std::nullopt;
 }
 
-std::optional<FileError> DiskFileStore::ReplaceFile(const std::string& path, std::string_view bytes) {
+std::optional<FileError> DiskFileStore::ReplaceFileInPieces(const std::string& path, const ContentPieces& content) {
   const std::string temp = SiblingTempPath(path);
-  if (auto error = WriteNewFile(temp, bytes, true)) return error;
+  if (auto error = WriteNewFile(temp, content, true)) return error;
   // Write-through: the call returns once the rename is on the disk, the part fsync of the folder
   // plays on Linux.
   if (!MoveFileExW(WidePath(temp).c_str(), WidePath(path).c_str(),

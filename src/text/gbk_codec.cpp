@@ -3,11 +3,13 @@
 #include <iconv.h>
 #include <opencc/opencc.h>
 
-#include <array>
 #include <cerrno>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
-#include <vector>
+
+#include "text/gbk_units.h"
 
 namespace vendral::text {
 namespace {
@@ -72,64 +74,6 @@ size_t Utf8SequenceLength(std::string_view rest) {
   return i;
 }
 
-size_t GbkSequenceLength(std::string_view rest) {
-  auto lead = static_cast<unsigned char>(rest[0]);
-  if (IsGbkLeadByte(lead) && rest.size() >= 2) {
-    auto trail = static_cast<unsigned char>(rest[1]);
-    if (trail >= 0x40 && trail != 0x7F && trail != 0xFF) return 2;
-  }
-  return 1;
-}
-
-// One UTF-16 unit for every GBK byte pair (lead 0x81..0xFE, any trail) and single byte, read from
-// the system's converter once: packages of a thousand rows are converted at copying speed rather
-// than through iconv's per-character calls. The table never changes after it is built.
-class GbkToUtf16Table {
- public:
-  GbkToUtf16Table() : pairs_(size_t{126} * 256, kReplacement), singles_{} {
-    IconvHandle cd("UTF-16LE", "CP936");
-    for (unsigned byte = 0; byte < 256; ++byte) {
-      singles_[byte] = byte < 0x80 ? static_cast<char16_t>(byte) : ConvertOne(cd, {static_cast<char>(byte)});
-    }
-    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
-      for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-        if (trail == 0x7F) continue;
-        pairs_[(lead - 0x81) * 256 + trail] = ConvertOne(cd, {static_cast<char>(lead), static_cast<char>(trail)});
-      }
-    }
-  }
-
-  // The unit for the character at `gbk[i]` and how many bytes it took.
-  std::pair<char16_t, size_t> At(std::string_view gbk, size_t i) const {
-    const auto lead = static_cast<unsigned char>(gbk[i]);
-    if (lead < 0x80) return {lead, 1};
-    if (GbkSequenceLength(gbk.substr(i)) == 2) {
-      return {pairs_[(lead - 0x81) * 256 + static_cast<unsigned char>(gbk[i + 1])], 2};
-    }
-    return {singles_[lead], 1};
-  }
-
- private:
-  static constexpr char16_t kReplacement = 0xFFFD;
-
-  // A character outside the basic plane or an unassigned code gives the replacement character.
-  static char16_t ConvertOne(const IconvHandle& cd, std::string bytes) {
-    if (!cd.valid()) return kReplacement;
-    char* in = bytes.data();
-    size_t inLeft = bytes.size();
-    char out[4];
-    char* outPtr = out;
-    size_t outLeft = sizeof out;
-    const size_t rc = iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft);
-    iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
-    if (rc == static_cast<size_t>(-1) || inLeft != 0 || outPtr - out != 2) return kReplacement;
-    return static_cast<char16_t>(static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8);
-  }
-
-  std::vector<char16_t> pairs_;
-  std::array<char16_t, 256> singles_;
-};
-
 size_t Utf16SequenceLength(std::string_view rest) {
   if (rest.size() < 2) return rest.size();
   const unsigned unit = static_cast<unsigned char>(rest[0]) | static_cast<unsigned char>(rest[1]) << 8;
@@ -143,18 +87,22 @@ size_t Utf16SequenceLength(std::string_view rest) {
 
 }  // namespace
 
-std::string GbkToUtf16Le(std::string_view gbk) {
-  static const GbkToUtf16Table table;
-  std::string out(gbk.size() * 2, '\0');  // never more units than bytes
-  size_t written = 0;
-  for (size_t i = 0; i < gbk.size();) {
-    const auto [unit, length] = table.At(gbk, i);
-    out[written++] = static_cast<char>(unit & 0xFF);
-    out[written++] = static_cast<char>(unit >> 8);
-    i += length;
-  }
-  out.resize(written);
-  return out;
+GbkUnitDecoder SystemGbkDecoder() {
+  auto cd = std::make_shared<IconvHandle>("UTF-16LE", "CP936");
+  return [cd](std::string_view bytes) -> std::optional<char16_t> {
+    if (!cd->valid()) return std::nullopt;
+    std::string input(bytes);
+    char* in = input.data();
+    size_t inLeft = input.size();
+    char out[4];
+    char* outPtr = out;
+    size_t outLeft = sizeof out;
+    const size_t rc = iconv(cd->get(), &in, &inLeft, &outPtr, &outLeft);
+    iconv(cd->get(), nullptr, nullptr, nullptr, nullptr);
+    // An unassigned code, a lone lead byte or a character outside the basic plane (two units).
+    if (rc == static_cast<size_t>(-1) || inLeft != 0 || outPtr - out != 2) return std::nullopt;
+    return static_cast<char16_t>(static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8);
+  };
 }
 
 std::string Utf16LeToGbk(std::string_view utf16) {

@@ -25,6 +25,9 @@ std::string Big5ToUtf8(std::string_view big5);
 // that form no GBK character become U+FFFD; never fails.
 std::string GbkToUtf16Le(std::string_view gbk);
 
+// GbkToUtf16Le appended to `out`, for a caller that builds one large text from many pieces.
+void AppendGbkAsUtf16Le(std::string& out, std::string_view gbk);
+
 // UTF-16LE bytes without a byte-order mark to GBK. Characters GBK cannot hold, unpaired surrogates
 // and an odd last byte become "?".
 std::string Utf16LeToGbk(std::string_view utf16);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "text/gbk_codec.h"
+#include "text/gbk_units.h"
 #include "text/wide_text.h"
 
 // The conversions over the system's own code pages (936 GBK, 950 BIG5) and its simplified mapping
@@ -19,15 +20,6 @@ constexpr UINT kGbk = 936;
 constexpr UINT kBig5 = 950;
 constexpr char16_t kReplacement = 0xFFFD;
 
-size_t GbkSequenceLength(std::string_view rest) {
-  auto lead = static_cast<unsigned char>(rest[0]);
-  if (IsGbkLeadByte(lead) && rest.size() >= 2) {
-    auto trail = static_cast<unsigned char>(rest[1]);
-    if (trail >= 0x40 && trail != 0x7F && trail != 0xFF) return 2;
-  }
-  return 1;
-}
-
 // The one UTF-16 unit `bytes` stand for in `codePage`; none when they form no character there.
 std::optional<wchar_t> DecodeOne(UINT codePage, std::string_view bytes) {
   wchar_t out[2];
@@ -35,55 +27,6 @@ std::optional<wchar_t> DecodeOne(UINT codePage, std::string_view bytes) {
       MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), out, 2);
   if (units != 1) return std::nullopt;
   return out[0];
-}
-
-// One UTF-16 unit for every GBK byte pair and single byte, read from the system's code page once.
-class GbkToUtf16Table {
- public:
-  GbkToUtf16Table() : pairs_(size_t{126} * 256, kReplacement), singles_{} {
-    for (unsigned byte = 0; byte < 256; ++byte) {
-      const char c = static_cast<char>(byte);
-      singles_[byte] = byte < 0x80 ? static_cast<char16_t>(byte) : DecodeOne(kGbk, {&c, 1}).value_or(kReplacement);
-    }
-    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
-      for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-        if (trail == 0x7F) continue;
-        const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        const auto unit = DecodeOne(kGbk, {pair, 2});
-        pairs_[(lead - 0x81) * 256 + trail] = unit.value_or(kReplacement);
-      }
-    }
-  }
-
-  std::pair<char16_t, size_t> At(std::string_view gbk, size_t i) const {
-    const auto lead = static_cast<unsigned char>(gbk[i]);
-    if (lead < 0x80) return {lead, 1};
-    if (GbkSequenceLength(gbk.substr(i)) == 2) {
-      return {pairs_[(lead - 0x81) * 256 + static_cast<unsigned char>(gbk[i + 1])], 2};
-    }
-    return {singles_[lead], 1};
-  }
-
- private:
-  std::vector<char16_t> pairs_;
-  std::array<char16_t, 256> singles_;
-};
-
-const GbkToUtf16Table& GbkTable() {
-  static const GbkToUtf16Table table;  // read-only once built; C++ makes its construction thread-safe
-  return table;
-}
-
-std::u16string GbkToUnits(std::string_view gbk) {
-  const GbkToUtf16Table& table = GbkTable();
-  std::u16string units;
-  units.reserve(gbk.size());
-  for (size_t i = 0; i < gbk.size();) {
-    const auto [unit, length] = table.At(gbk, i);
-    units.push_back(unit);
-    i += length;
-  }
-  return units;
 }
 
 void AppendUtf8(std::string& out, char32_t code) {
@@ -170,14 +113,12 @@ std::string CodesToGbk(const std::vector<std::optional<char32_t>>& codes) {
 
 }  // namespace
 
-std::string GbkToUtf16Le(std::string_view gbk) {
-  const std::u16string units = GbkToUnits(gbk);
-  std::string out(units.size() * 2, '\0');
-  for (size_t i = 0; i < units.size(); ++i) {
-    out[2 * i] = static_cast<char>(units[i] & 0xFF);
-    out[2 * i + 1] = static_cast<char>(units[i] >> 8);
-  }
-  return out;
+GbkUnitDecoder SystemGbkDecoder() {
+  return [](std::string_view bytes) -> std::optional<char16_t> {
+    const auto unit = DecodeOne(kGbk, bytes);
+    if (!unit) return std::nullopt;
+    return static_cast<char16_t>(*unit);
+  };
 }
 
 std::string Utf16LeToGbk(std::string_view utf16) {

@@ -35,9 +35,10 @@ class FaultyFileStore final : public text::FileStore {
     if (auto error = Refused(path)) return error;
     return disk_.Truncate(path, size);
   }
-  std::optional<text::FileError> ReplaceFile(const std::string& path, std::string_view bytes) override {
+  std::optional<text::FileError> ReplaceFileInPieces(const std::string& path,
+                                                     const text::ContentPieces& content) override {
     if (auto error = Refused(path)) return error;
-    return disk_.ReplaceFile(path, bytes);
+    return disk_.ReplaceFileInPieces(path, content);
   }
   std::optional<text::FileError> ProveWritableFolder(const std::string& folder) override {
     if (auto error = Refused(folder)) return error;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "package/package_reader.h"
@@ -184,6 +185,50 @@ TEST(CsvLayout, NativeSampleReadAndWrittenBackIsTheSameBytes) {
     rows += NativeRecordRow(record.values);
   }
   EXPECT_EQ(Written(rows, PackageLayout::Version5Native), sample);
+}
+
+// A package far larger than one piece, handed on row by row, is the package written whole: no
+// character or placeholder is cut at a piece's edge, and a failed write stops the pieces.
+TEST(CsvLayout, PackageInPiecesIsThePackageWrittenWhole) {
+  ItemRecord item = SampleItem();
+  for (int n = 0; n < 400; ++n) item.description += "<p>纯棉面料 \"\"透气\"\"\n舒适</p>"_gbk;
+  std::vector<std::string> rows;
+  for (int n = 0; n < 60; ++n) {
+    item.itemId = std::to_string(1000 + n);
+    rows.push_back(BuildPackageRow(item, PackageLayout::Version5Native, "h"));
+  }
+  const std::vector<std::string_view> views(rows.begin(), rows.end());
+  std::string joined;
+  for (const auto& row : rows) joined += row;
+  for (const PackageLayout layout : {PackageLayout::Version5, PackageLayout::Version5Native}) {
+    std::string inPieces;
+    int pieces = 0;
+    WritePackagePieces(views, layout, [&](std::string_view piece) {
+      inPieces += piece;
+      ++pieces;
+      return true;
+    });
+    EXPECT_GT(pieces, 5);
+    EXPECT_EQ(inPieces, PackageBytes(joined, layout));
+  }
+  const auto table = ReadPackage(PackageBytes(joined, PackageLayout::Version5Native));
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->records.size(), rows.size());
+  const auto column = [&](std::string_view key) {
+    return static_cast<size_t>(std::find(table->keys.begin(), table->keys.end(), key) - table->keys.begin());
+  };
+  std::string description = item.description;
+  for (size_t at = description.find("\"\""); at != std::string::npos; at = description.find("\"\"", at + 1))
+    description.erase(at, 1);
+  EXPECT_EQ(table->records.back().values.at(column("num_id")), "1059");
+  EXPECT_EQ(table->records.back().values.at(column("description")), description);
+
+  int calls = 0;
+  WritePackagePieces(views, PackageLayout::Version5Native, [&](std::string_view) {
+    ++calls;
+    return false;
+  });
+  EXPECT_EQ(calls, 1);
 }
 
 // The native form quotes by column, doubles quotes inside quoted values, and keeps tabs and line

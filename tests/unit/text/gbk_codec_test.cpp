@@ -56,6 +56,30 @@ TEST(GbkCodec, Utf16LittleEndianBothWays) {
   EXPECT_EQ(Utf16LeToGbk(std::string("b\x00\x41", 3)), "b?");
 }
 
+// The converter takes runs of ASCII eight bytes at a time and goes through a buffer of its own:
+// every run length around those steps, characters and broken bytes right after them, and a text far
+// larger than the buffer convert as each character does alone.
+TEST(GbkCodec, Utf16ConversionIsTheSameAtEveryRunLengthAndSize) {
+  const std::string bao = "宝"_gbk;
+  for (size_t run = 0; run <= 17; ++run) {
+    const std::string ascii(run, 'a');
+    EXPECT_EQ(GbkToUtf16Le(ascii + bao + ascii + "\xC1"),
+              GbkToUtf16Le(ascii) + "\x9D\x5B" + GbkToUtf16Le(ascii) + "\xFD\xFF")
+        << "run of " << run;
+  }
+  const std::string unit = "ab宝cdefghij贝\n<p class=\"\"x\"\">"_gbk;
+  std::string large;
+  std::string expected;
+  for (int n = 0; n < 3000; ++n) {
+    large += unit;
+    expected += GbkToUtf16Le(unit);
+  }
+  EXPECT_EQ(GbkToUtf16Le(large), expected);
+  std::string appended = "\xFF\xFE";
+  AppendGbkAsUtf16Le(appended, large);
+  EXPECT_EQ(appended, "\xFF\xFE" + expected);
+}
+
 TEST(GbkCodec, LiteralOperatorConvertsOnce) {
   const std::string& first = "年"_gbk;
   const std::string& second = "年"_gbk;
