@@ -8,7 +8,7 @@ cd "$root"
 formatter="${CLANG_FORMAT:-clang-format}"
 command -v "$formatter" >/dev/null || { echo "format.sh: $formatter not found (scripts/install-deps.sh test)" >&2; exit 2; }
 
-mapfile -t files < <(git ls-files -- '*.cpp' '*.h' ':!:tests/data/**' ':!:fuzz/regressions/**')
+mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' ':!:tests/data/**' ':!:fuzz/regressions/**')
 if [[ "${1:-}" != "--check" ]]; then
   "$formatter" -i --style=file "${files[@]}"
   exit 0

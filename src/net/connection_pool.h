@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace vendral::net {
 
@@ -29,9 +30,11 @@ class ConnectionPool {
   // One session, returned to the pool when the lease ends.
   class Lease {
    public:
-    Lease(Lease&& other) noexcept;
+    Lease(Lease&& other) noexcept : pool_(other.pool_), multi_(std::exchange(other.multi_, nullptr)) {}
     Lease& operator=(Lease&&) = delete;
-    ~Lease();
+    ~Lease() {
+      if (multi_) pool_->GiveBack(multi_);
+    }
     // The CURLM handle (Windows: the WinHTTP session); null when none could be made.
     void* Multi() const { return multi_; }
 

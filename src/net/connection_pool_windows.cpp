@@ -65,14 +65,6 @@ ConnectionPool::~ConnectionPool() {
     if (store) CertCloseStore(store, 0);
 }
 
-ConnectionPool::Lease::Lease(Lease&& other) noexcept : pool_(other.pool_), multi_(other.multi_) {
-  other.multi_ = nullptr;
-}
-
-ConnectionPool::Lease::~Lease() {
-  if (multi_) pool_->GiveBack(multi_);
-}
-
 ConnectionPool::Lease ConnectionPool::Borrow() {
   {
     std::lock_guard lock(impl_->mutex);

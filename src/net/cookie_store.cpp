@@ -25,8 +25,6 @@ struct CookieStore::Impl {
   std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;  // one per kind of data the share holds
   std::mutex accessMutex;                             // guards `access`
   CURL* access = nullptr;                             // easy handle through which the store is read and written
-  std::mutex listenerMutex;                           // guards `listener` and is held while it runs
-  std::function<void()> listener;
 
   static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
     static_cast<Impl*>(self)->locks[static_cast<size_t>(data)].lock();
@@ -94,16 +92,6 @@ void CookieStore::Clear() {
     curl_easy_setopt(impl_->access, CURLOPT_COOKIELIST, "ALL");
   }
   Changed();
-}
-
-void CookieStore::SetChangeListener(std::function<void()> listener) {
-  std::lock_guard lock(impl_->listenerMutex);
-  impl_->listener = std::move(listener);
-}
-
-void CookieStore::Changed() {
-  std::lock_guard lock(impl_->listenerMutex);
-  if (impl_->listener) impl_->listener();
 }
 
 }  // namespace vendral::net

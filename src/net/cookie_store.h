@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,7 +62,9 @@ class CookieStore {
   struct Impl;
   void Changed();
 
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<Impl> impl_;  // the system's cookie holder (libcurl's share, or the Windows build's own)
+  std::mutex listenerMutex_;    // guards listener_ and is held while it runs
+  std::function<void()> listener_;
 };
 
 }  // namespace vendral::net

@@ -59,8 +59,6 @@ std::optional<long long> ParseCookieDate(const std::string& date) {
 struct CookieStore::Impl {
   mutable std::mutex mutex;  // guards cookies
   std::vector<StoredCookie> cookies;
-  std::mutex listenerMutex;  // guards `listener` and is held while it runs
-  std::function<void()> listener;
 
   void Keep(const StoredCookie& cookie) {
     std::lock_guard lock(mutex);
@@ -102,16 +100,6 @@ void CookieStore::Clear() {
     impl_->cookies.clear();
   }
   Changed();
-}
-
-void CookieStore::SetChangeListener(std::function<void()> listener) {
-  std::lock_guard lock(impl_->listenerMutex);
-  impl_->listener = std::move(listener);
-}
-
-void CookieStore::Changed() {
-  std::lock_guard lock(impl_->listenerMutex);
-  if (impl_->listener) impl_->listener();
 }
 
 }  // namespace vendral::net

@@ -66,10 +66,10 @@ bool EightAscii(const char* at) {
 }  // namespace
 
 size_t GbkSequenceLength(std::string_view rest) {
-  return rest.size() >= 2 && GbkToUtf16Table::IsPair(static_cast<unsigned char>(rest[0]),
-                                                     static_cast<unsigned char>(rest[1]))
-             ? 2
-             : 1;
+  if (rest.size() < 2) return 1;
+  const auto lead = static_cast<unsigned char>(rest[0]);
+  const auto trail = static_cast<unsigned char>(rest[1]);
+  return GbkToUtf16Table::IsPair(lead, trail) ? 2 : 1;
 }
 
 std::u16string GbkToUnits(std::string_view gbk) {
