@@ -211,14 +211,6 @@ TransferEnd EndOf(CURLcode code) {
   }
 }
 
-// The fixed end and the overall limit counted from now, whichever comes first.
-std::optional<Clock::time_point> EarlierEnd(std::optional<Clock::time_point> deadline,
-                                            std::optional<std::chrono::milliseconds> overall) {
-  if (!overall) return deadline;
-  const Clock::time_point limitEnd = Clock::now() + *overall;
-  return deadline ? std::min(*deadline, limitEnd) : limitEnd;
-}
-
 // A kept connection the server had closed shows as a send or receive failure (or an empty reply)
 // before any answer byte; the request then deserves one more try on a new connection.
 bool DiedOnKeptConnection(CURLcode code, CURL* handle, const Collector& collector) {
@@ -232,7 +224,7 @@ bool DiedOnKeptConnection(CURLcode code, CURL* handle, const Collector& collecto
 
 TransferOutcome PerformTransfer(const TransferRequest& request, ConnectionPool* pool) {
   EnsureCurlGlobal();
-  const std::optional<Clock::time_point> deadline = EarlierEnd(request.control.deadline, request.limits.overall);
+  const std::optional<Clock::time_point> deadline = TransferDeadline(request);
   TransferOutcome outcome;
   if (request.control.cancel && request.control.cancel->Cancelled()) {
     outcome.abandoned = true;

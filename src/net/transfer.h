@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -50,6 +51,15 @@ struct TransferRequest {
   TransferLimits limits;
   TransferControl control;
 };
+
+// The moment the transfer must end by: the control's fixed end or the overall limit counted from
+// now, whichever comes first; none when neither is set. Taken once, when the transfer starts.
+inline std::optional<std::chrono::steady_clock::time_point> TransferDeadline(const TransferRequest& request) {
+  const std::optional<std::chrono::steady_clock::time_point> fixed = request.control.deadline;
+  if (!request.limits.overall) return fixed;
+  const auto limitEnd = std::chrono::steady_clock::now() + *request.limits.overall;
+  return fixed ? std::min(*fixed, limitEnd) : limitEnd;
+}
 
 // How the exchange itself ended, apart from the stops that TransferOutcome flags.
 enum class TransferEnd {

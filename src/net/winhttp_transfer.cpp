@@ -625,18 +625,10 @@ bool Exchanger::Hop(const Target& target, const std::string& method, bool withBo
   return whole;
 }
 
-// The fixed end and the overall limit counted from now, whichever comes first.
-std::optional<Clock::time_point> EarlierEnd(std::optional<Clock::time_point> deadline,
-                                            std::optional<std::chrono::milliseconds> overall) {
-  if (!overall) return deadline;
-  const Clock::time_point limitEnd = Clock::now() + *overall;
-  return deadline ? std::min(*deadline, limitEnd) : limitEnd;
-}
-
 }  // namespace
 
 TransferOutcome PerformTransfer(const TransferRequest& request, ConnectionPool* pool) {
-  const std::optional<Clock::time_point> deadline = EarlierEnd(request.control.deadline, request.limits.overall);
+  const std::optional<Clock::time_point> deadline = TransferDeadline(request);
   TransferOutcome outcome;
   if (request.control.cancel && request.control.cancel->Cancelled()) {
     outcome.abandoned = true;
