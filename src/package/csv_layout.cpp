@@ -226,14 +226,18 @@ std::string Joined(const std::vector<Piece>& pieces, char separator) {
   return line;
 }
 
-std::string NativeHeader() {
-  std::vector<std::string_view> keys;
-  std::vector<std::string> names;
-  for (const NativeColumn& column : NativeColumns()) {
-    keys.push_back(column.key);
-    names.push_back(text::Utf8ToGbk(column.name));
-  }
-  return "version 1.00\n" + Joined(keys, '\t') + "\n" + Joined(names, '\t') + "\n";
+// Built once: the 67 names go through the system's converter.
+const std::string& NativeHeader() {
+  static const std::string header = [] {
+    std::vector<std::string_view> keys;
+    std::vector<std::string> names;
+    for (const NativeColumn& column : NativeColumns()) {
+      keys.push_back(column.key);
+      names.push_back(text::Utf8ToGbk(column.name));
+    }
+    return "version 1.00\n" + Joined(keys, '\t') + "\n" + Joined(names, '\t') + "\n";
+  }();
+  return header;
 }
 
 }  // namespace

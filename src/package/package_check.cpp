@@ -241,7 +241,8 @@ PackageCheckReport CheckPackageFile(const std::string& path) {
     report.problem = PackageCheckProblem::NotAPackage;
     return report;
   }
-  const fs::path pictureFolder = text::PathFromUtf8(path).parent_path() / text::PathFromUtf8(path).stem();
+  const fs::path packageFile = text::PathFromUtf8(path);
+  const fs::path pictureFolder = packageFile.parent_path() / packageFile.stem();
   report.findings = CheckPackage(*table, [&](const std::string& fileNameGbk) -> std::optional<std::uintmax_t> {
     std::error_code error;
     const std::uintmax_t size =

@@ -80,7 +80,7 @@ std::string ItemFolderName(std::string_view title) {
   for (size_t i = 0; i < title.size(); ++i) {
     const auto byte = static_cast<unsigned char>(title[i]);
     const auto next = i + 1 < title.size() ? static_cast<unsigned char>(title[i + 1]) : 0;
-    if (text::IsGbkLeadByte(byte) && next >= 0x40 && next != 0x7F && next != 0xFF) {
+    if (text::IsGbkPair(byte, next)) {
       // A trail byte that equals "\" or "|" belongs to its character; a lead byte before "/" or
       // any other byte that cannot follow it stands alone, and the separator is removed as usual.
       name += title.substr(i, 2);
@@ -158,9 +158,12 @@ void PictureDownloader::DownloadDescriptionPictures(ItemRecord& item, PictureCon
     if (count == 0) continue;
     std::error_code folderError;
     fs::create_directories(itemFolder, folderError);
-    if (folderError && text::FileError{text::Utf8FromPath(itemFolder), folderError.value()}.StopsTheRun()) {
-      storageFailure_ = text::FileError{text::Utf8FromPath(itemFolder), folderError.value()};
-      return;
+    if (folderError) {
+      const text::FileError failure{text::Utf8FromPath(itemFolder), folderError.value()};
+      if (failure.StopsTheRun()) {
+        storageFailure_ = failure;
+        return;
+      }
     }
     std::vector<std::string> addresses;
     for (size_t i = 1; i <= count; ++i) addresses.push_back(regex_.GroupText(i, 1));

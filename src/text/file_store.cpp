@@ -66,8 +66,7 @@ std::optional<FileError> WriteNewFile(const std::string& path, const ContentPiec
 }
 
 std::optional<FileError> WriteNewFile(const std::string& path, std::string_view bytes, bool sync) {
-  return WriteNewFile(
-      path, [bytes](const WritePiece& write) { write(bytes); }, sync);
+  return WriteNewFile(path, OnePiece(bytes), sync);
 }
 
 }  // namespace

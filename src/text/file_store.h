@@ -27,6 +27,11 @@ using WritePiece = std::function<bool(std::string_view piece)>;
 // returns false. Lets a large file go to the disk without being held whole in memory first.
 using ContentPieces = std::function<void(const WritePiece& write)>;
 
+// Content that is already whole: one piece.
+inline ContentPieces OnePiece(std::string_view bytes) {
+  return [bytes](const WritePiece& write) { write(bytes); };
+}
+
 // The writes a generation run makes, behind one seam so that tests can make any of them fail the way
 // a full or read-only disk does.
 class FileStore {
@@ -41,7 +46,7 @@ class FileStore {
   virtual std::optional<FileError> Truncate(const std::string& path, size_t size) = 0;
   // Replaces the file with `bytes` in one step: written beside, flushed, renamed over it.
   std::optional<FileError> ReplaceFile(const std::string& path, std::string_view bytes) {
-    return ReplaceFileInPieces(path, [bytes](const WritePiece& write) { write(bytes); });
+    return ReplaceFileInPieces(path, OnePiece(bytes));
   }
   // ReplaceFile with the content made while it is written.
   virtual std::optional<FileError> ReplaceFileInPieces(const std::string& path, const ContentPieces& content) = 0;

@@ -78,8 +78,7 @@ std::optional<FileError> WriteNewFile(const std::string& path, const ContentPiec
 }
 
 std::optional<FileError> WriteNewFile(const std::string& path, std::string_view bytes, bool flush) {
-  return WriteNewFile(
-      path, [bytes](const WritePiece& write) { write(bytes); }, flush);
+  return WriteNewFile(path, OnePiece(bytes), flush);
 }
 
 }  // namespace

@@ -12,6 +12,12 @@ constexpr bool IsGbkLeadByte(unsigned char byte) {
   return byte >= 0x81 && byte <= 0xFE;
 }
 
+// True when `lead` and `trail` form one double-byte GBK character: a lead byte followed by a byte of
+// 0x40..0xFE other than 0x7F. A lead byte before any other byte stands alone.
+constexpr bool IsGbkPair(unsigned char lead, unsigned char trail) {
+  return IsGbkLeadByte(lead) && trail >= 0x40 && trail != 0x7F && trail != 0xFF;
+}
+
 // GBK (code page 936) to UTF-8. Bytes that form no GBK character become U+FFFD; never fails.
 std::string GbkToUtf8(std::string_view gbk);
 

@@ -36,14 +36,10 @@ class GbkToUtf16Table {
   std::pair<char16_t, size_t> At(std::string_view gbk, size_t i) const {
     const auto lead = static_cast<unsigned char>(gbk[i]);
     if (lead < 0x80) return {lead, 1};
-    if (i + 1 < gbk.size() && IsPair(lead, static_cast<unsigned char>(gbk[i + 1]))) {
+    if (i + 1 < gbk.size() && IsGbkPair(lead, static_cast<unsigned char>(gbk[i + 1]))) {
       return {pairs_[(lead - 0x81) * 256 + static_cast<unsigned char>(gbk[i + 1])], 2};
     }
     return {singles_[lead], 1};
-  }
-
-  static bool IsPair(unsigned char lead, unsigned char trail) {
-    return IsGbkLeadByte(lead) && trail >= 0x40 && trail != 0x7F && trail != 0xFF;
   }
 
  private:
@@ -67,9 +63,7 @@ bool EightAscii(const char* at) {
 
 size_t GbkSequenceLength(std::string_view rest) {
   if (rest.size() < 2) return 1;
-  const auto lead = static_cast<unsigned char>(rest[0]);
-  const auto trail = static_cast<unsigned char>(rest[1]);
-  return GbkToUtf16Table::IsPair(lead, trail) ? 2 : 1;
+  return IsGbkPair(static_cast<unsigned char>(rest[0]), static_cast<unsigned char>(rest[1])) ? 2 : 1;
 }
 
 std::u16string GbkToUnits(std::string_view gbk) {

@@ -123,7 +123,7 @@ std::wstring WidenGbk(std::string_view gbk) {
     // A lead byte pairs only with a byte that can trail it; before anything else (a quote, a
     // blank) it stands alone, so the ASCII byte after it stays a character of its own, as the
     // system's code-page conversion treats it.
-    if (IsGbkLeadByte(byte) && in < end && *in >= 0x40 && *in != 0x7F && *in != 0xFF) {
+    if (in < end && IsGbkPair(byte, *in)) {
       *out++ = WideOfPair(byte, *in++);
     } else {
       *out++ = WideOfSingle(byte);
