@@ -16,8 +16,14 @@ class CancelToken {
 
   // A running transfer registers what it waits on (a libcurl multi handle; a Windows event), so
   // Cancel() can wake it.
-  void AddWaiter(void* multi);
-  void RemoveWaiter(void* multi);
+  void AddWaiter(void* waiter) {
+    std::lock_guard lock(mutex_);
+    waiters_.push_back(waiter);
+  }
+  void RemoveWaiter(void* waiter) {
+    std::lock_guard lock(mutex_);
+    std::erase(waiters_, waiter);
+  }
 
  private:
   std::atomic<bool> cancelled_{false};

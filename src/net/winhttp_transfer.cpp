@@ -58,6 +58,17 @@ struct Exchange {
   }
 };
 
+// Hands a user name and password to WinHTTP under the options of their kind (server or proxy),
+// used when the peer asks for them.
+void SetCredentials(HINTERNET handle, DWORD userOption, const std::string& user, DWORD passwordOption,
+                    const std::string& password) {
+  const std::wstring wideUser = text::WideFromUtf8(user);
+  const std::wstring widePassword = text::WideFromUtf8(password);
+  WinHttpSetOption(handle, userOption, const_cast<wchar_t*>(wideUser.c_str()), static_cast<DWORD>(wideUser.size()));
+  WinHttpSetOption(handle, passwordOption, const_cast<wchar_t*>(widePassword.c_str()),
+                   static_cast<DWORD>(widePassword.size()));
+}
+
 // The four bytes of a dotted IPv4 address; none for a host name.
 std::optional<std::array<BYTE, 4>> Ipv4Bytes(std::wstring_view host) {
   std::array<BYTE, 4> bytes{};
@@ -511,23 +522,13 @@ bool Exchanger::Hop(const Target& target, const std::string& method, bool withBo
     info.dwAccessType = WINHTTP_ACCESS_TYPE_NAMED_PROXY;
     info.lpszProxy = const_cast<wchar_t*>(proxy.c_str());
     WinHttpSetOption(handle, WINHTTP_OPTION_PROXY, &info, sizeof info);
-    if (!request_.proxyUser.empty()) {
-      const std::wstring user = text::WideFromUtf8(request_.proxyUser),
-                         password = text::WideFromUtf8(request_.proxyPassword);
-      WinHttpSetOption(handle, WINHTTP_OPTION_PROXY_USERNAME, const_cast<wchar_t*>(user.c_str()),
-                       static_cast<DWORD>(user.size()));
-      WinHttpSetOption(handle, WINHTTP_OPTION_PROXY_PASSWORD, const_cast<wchar_t*>(password.c_str()),
-                       static_cast<DWORD>(password.size()));
-    }
+    if (!request_.proxyUser.empty())
+      SetCredentials(handle, WINHTTP_OPTION_PROXY_USERNAME, request_.proxyUser, WINHTTP_OPTION_PROXY_PASSWORD,
+                     request_.proxyPassword);
   }
-  if (!request_.serverUser.empty()) {
-    const std::wstring user = text::WideFromUtf8(request_.serverUser),
-                       password = text::WideFromUtf8(request_.serverPassword);
-    WinHttpSetOption(handle, WINHTTP_OPTION_USERNAME, const_cast<wchar_t*>(user.c_str()),
-                     static_cast<DWORD>(user.size()));
-    WinHttpSetOption(handle, WINHTTP_OPTION_PASSWORD, const_cast<wchar_t*>(password.c_str()),
-                     static_cast<DWORD>(password.size()));
-  }
+  if (!request_.serverUser.empty())
+    SetCredentials(handle, WINHTTP_OPTION_USERNAME, request_.serverUser, WINHTTP_OPTION_PASSWORD,
+                   request_.serverPassword);
   // The connect limit bounds resolving and connecting; sending and receiving are bounded by the
   // stall limit and the deadline, which the waits below keep.
   const int connectMs = request_.limits.connect.count() > 0 ? static_cast<int>(request_.limits.connect.count()) : 0;
