@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <vector>
 
 #include "net/cookie_rules.h"
@@ -120,7 +121,11 @@ std::optional<StoredCookie> CookieFromReply(std::string_view host, std::string_v
       char* digitsEnd = nullptr;
       const long long seconds = std::strtoll(argument.c_str(), &digitsEnd, 10);
       if (digitsEnd && *digitsEnd == '\0') {
-        expires = seconds <= 0 ? 1 : static_cast<long long>(std::time(nullptr)) + seconds;
+        // A lifetime too long to add to the clock (strtoll gives its limit for longer digits) lasts
+        // as long as a time can say.
+        const auto now = static_cast<long long>(std::time(nullptr));
+        constexpr long long kLatest = std::numeric_limits<long long>::max();
+        expires = seconds <= 0 ? 1 : seconds > kLatest - now ? kLatest : now + seconds;
         maxAgeSeen = true;
       }
     } else if (key == "expires" && !maxAgeSeen) {

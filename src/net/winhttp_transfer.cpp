@@ -46,6 +46,11 @@ struct Exchange {
   std::atomic<bool> certRefused{false};
   std::atomic<bool> handleClosed{false};
   HINTERNET request = nullptr;
+  // What WinHTTP reads into and sends from. Owned here, not by the waiting thread: a request it
+  // abandons (deadline, stall, cancel) is not waited for, and a late read or send must still land
+  // in live memory.
+  std::array<char, 16384> readBuffer{};
+  std::string sentBody;
 
   ~Exchange() {
     if (anchors) CertCloseStore(anchors, 0);
@@ -391,6 +396,11 @@ class Exchanger {
             std::optional<Clock::time_point> deadline, TransferOutcome& outcome)
       : request_(request), session_(session), anchors_(anchors), deadline_(deadline), outcome_(outcome) {}
 
+  // Whether the hops now go to another scheme, host or port than the request's own address: the
+  // caller's Cookie and Authorization lines and the server credentials are then left out, as
+  // libcurl leaves them out, so that a redirect cannot hand them to another server.
+  void SetCrossOrigin(bool crossOrigin) { crossOrigin_ = crossOrigin; }
+
   // Runs one hop to `target`; the answer's header block and body land in the outcome. False when the
   // exchange ended without a whole answer (the outcome says how).
   bool Hop(const Target& target, const std::string& method, bool withBody, const std::string& cookieValue,
@@ -413,7 +423,19 @@ class Exchanger {
   std::optional<Clock::time_point> deadline_;
   TransferOutcome& outcome_;
   Clock::time_point lastActivity_ = Clock::now();
+  bool crossOrigin_ = false;
 };
+
+// Whether a caller's header line names the caller to the server (its own cookies, its credentials).
+bool CarriesIdentity(std::string_view line) {
+  for (std::string_view name : {std::string_view("Cookie:"), std::string_view("Authorization:")})
+    if (line.size() >= name.size() && _strnicmp(line.data(), name.data(), name.size()) == 0) return true;
+  return false;
+}
+
+bool SameOrigin(const Target& a, const Target& b) {
+  return a.https == b.https && a.hostBytes == b.hostBytes && a.port == b.port;
+}
 
 Exchanger::Wait Exchanger::WaitForStep(Exchange& exchange) {
   CancelToken* cancel = request_.control.cancel;
@@ -526,7 +548,7 @@ bool Exchanger::Hop(const Target& target, const std::string& method, bool withBo
       SetCredentials(handle, WINHTTP_OPTION_PROXY_USERNAME, request_.proxyUser, WINHTTP_OPTION_PROXY_PASSWORD,
                      request_.proxyPassword);
   }
-  if (!request_.serverUser.empty())
+  if (!request_.serverUser.empty() && !crossOrigin_)
     SetCredentials(handle, WINHTTP_OPTION_USERNAME, request_.serverUser, WINHTTP_OPTION_PASSWORD,
                    request_.serverPassword);
   // The connect limit bounds resolving and connecting; sending and receiving are bounded by the
@@ -544,7 +566,7 @@ bool Exchanger::Hop(const Target& target, const std::string& method, bool withBo
     if (!request_.userAgent.empty()) lines.push_back("User-Agent: " + request_.userAgent);
     if (!cookieValue.empty()) lines.push_back("Cookie: " + cookieValue);
     for (const std::string& line : request_.headerLines)
-      if (!line.empty()) lines.push_back(line);
+      if (!line.empty() && !(crossOrigin_ && CarriesIdentity(line))) lines.push_back(line);
     for (const std::string& line : lines) {
       const std::wstring units = ByteUnits(line);
       WinHttpAddRequestHeaders(handle, units.c_str(), static_cast<DWORD>(units.size()), WINHTTP_ADDREQ_FLAG_ADD);
@@ -554,7 +576,9 @@ bool Exchanger::Hop(const Target& target, const std::string& method, bool withBo
   if (CancelToken* cancel = request_.control.cancel) cancel->AddWaiter(exchange->stepDone);
   bool whole = false;
   std::string body;
-  const std::string* sent = withBody && request_.body && !probe ? &*request_.body : nullptr;
+  const bool sending = withBody && request_.body && !probe;
+  if (sending) exchange->sentBody = *request_.body;
+  const std::string* sent = sending ? &exchange->sentBody : nullptr;
   if (!WinHttpSendRequest(
           handle, WINHTTP_NO_ADDITIONAL_HEADERS, 0, sent ? const_cast<char*>(sent->data()) : WINHTTP_NO_REQUEST_DATA,
           sent ? static_cast<DWORD>(sent->size()) : 0, sent ? static_cast<DWORD>(sent->size()) : 0, 0)) {
@@ -576,14 +600,14 @@ bool Exchanger::Hop(const Target& target, const std::string& method, bool withBo
       }
       outcome_.responded = true;
       whole = true;
-      char buffer[16384];
+      char* const buffer = exchange->readBuffer.data();
       while (whole) {
         if (!WinHttpQueryDataAvailable(handle, nullptr) || !Step(*exchange, WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE)) {
           whole = false;
           break;
         }
         if (exchange->bytes == 0) break;  // the end of the body
-        const DWORD want = std::min<DWORD>(exchange->bytes, sizeof buffer);
+        const DWORD want = std::min<DWORD>(exchange->bytes, static_cast<DWORD>(exchange->readBuffer.size()));
         if (!WinHttpReadData(handle, buffer, want, nullptr) ||
             !Step(*exchange, WINHTTP_CALLBACK_STATUS_READ_COMPLETE)) {
           whole = false;
@@ -660,7 +684,9 @@ TransferOutcome PerformTransfer(const TransferRequest& request, ConnectionPool* 
   Exchanger exchanger(request, static_cast<HINTERNET>(session.Multi()), anchors, deadline, outcome);
   std::string method = request.method;
   bool withBody = request.body.has_value();
+  const Target origin = *target;
   for (int hop = 0;; ++hop) {
+    exchanger.SetCrossOrigin(!SameOrigin(*target, origin));
     const std::string cookieValue = request.storedCookies ? CookieValue(jar, *target) : std::string();
     if (target->https && anchors && !exchanger.ServerVouchedFor(*target)) break;
     if (!exchanger.Hop(*target, method, withBody, cookieValue)) break;

@@ -204,5 +204,112 @@ TEST(WinHttpTransfer, ABodyCutShortAndABodyOverTheCapAreToldApart) {
   EXPECT_EQ(PerformTransfer(malformed, nullptr).end, TransferEnd::kNotStarted);
 }
 
+// A redirect that stays on the request's scheme, host and port carries the caller's Cookie and
+// Authorization lines and its server credentials; one that leaves them carries none of the three.
+TEST(WinHttpTransfer, ARedirectCarriesTheCallersIdentityOnlyToItsOwnServer) {
+  const auto challenge = [](const std::string& head) -> std::string {
+    if (head.find("\r\nAuthorization:") != std::string::npos)
+      return "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nlet in";
+    return "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"shop\"\r\nContent-Length: 4\r\n\r\nwho?";
+  };
+  TinyServer other(challenge);
+  std::string otherFinal = other.Url("/final");
+  TinyServer server([&](const std::string& head) -> std::string {
+    const auto redirect = [](const std::string& to) {
+      return "HTTP/1.1 302 Found\r\nLocation: " + to + "\r\nContent-Length: 0\r\n\r\n";
+    };
+    if (head.starts_with("GET /same ")) return redirect("/final");
+    if (head.starts_with("GET /other-port ")) return redirect(otherFinal);
+    return challenge(head);
+  });
+  const struct {
+    const char* start;
+    bool sameOrigin;
+  } cases[] = {{"/same", true}, {"/other-port", false}};
+  for (const auto& c : cases) {
+    for (const bool withCredentials : {false, true}) {
+      SCOPED_TRACE(std::string(c.start) + (withCredentials ? " with server credentials" : " with header lines"));
+      const size_t seenHere = server.Heads().size();
+      const size_t seenThere = other.Heads().size();
+      TransferRequest request;
+      request.url = server.Url(c.start);
+      request.followRedirects = true;
+      request.limits.overall = 10s;
+      if (withCredentials) {
+        request.serverUser = "seller";
+        request.serverPassword = "secret";
+      } else {
+        request.headerLines = {"Cookie: mine=1", "Authorization: Bearer token"};
+      }
+      const TransferOutcome outcome = PerformTransfer(request, nullptr);
+      EXPECT_EQ(outcome.end, TransferEnd::kComplete);
+      std::vector<std::string> finals;
+      const std::vector<std::string> here = server.Heads();
+      for (size_t i = seenHere; i < here.size(); ++i)
+        if (here[i].starts_with("GET /final ")) finals.push_back(here[i]);
+      const std::vector<std::string> there = other.Heads();
+      finals.insert(finals.end(), there.begin() + static_cast<std::ptrdiff_t>(seenThere), there.end());
+      ASSERT_FALSE(finals.empty());
+      for (const std::string& head : finals) {
+        EXPECT_EQ(head.find("mine=1") != std::string::npos, c.sameOrigin && !withCredentials) << head;
+        EXPECT_EQ(head.find("Bearer") != std::string::npos, c.sameOrigin && !withCredentials) << head;
+        if (!c.sameOrigin) EXPECT_EQ(head.find("Authorization:"), std::string::npos) << head;
+      }
+      if (!c.sameOrigin) EXPECT_EQ(outcome.body, "who?");
+    }
+  }
+}
+
+// A request abandoned at its deadline while its body is still going out: the server reads only
+// later, and whatever of the body still goes out must be the body, although the caller's request is
+// gone by then and its memory handed out again.
+TEST(WinHttpTransfer, AnAbandonedRequestsLateSendStillReadsLiveMemory) {
+  WSADATA data;
+  WSAStartup(MAKEWORD(2, 2), &data);
+  const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  int size = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+  listen(listener, 1);
+  constexpr size_t kBodySize = 8u << 20;
+  std::string received;
+  std::thread server([&] {
+    const SOCKET connection = accept(listener, nullptr, nullptr);
+    std::this_thread::sleep_for(1500ms);  // the client gives up meanwhile
+    char buffer[65536];
+    const auto until = Clock::now() + 20s;
+    int got = 0;
+    while (Clock::now() < until && (got = recv(connection, buffer, sizeof buffer, 0)) > 0) {
+      received.append(buffer, static_cast<size_t>(got));
+      const size_t head = received.find("\r\n\r\n");
+      if (head != std::string::npos && received.size() >= head + 4 + kBodySize) break;
+    }
+    closesocket(connection);
+  });
+  {
+    TransferRequest request;
+    request.method = "POST";
+    request.url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/upload";
+    request.body = std::string(kBodySize, 'A');
+    request.limits.overall = 300ms;
+    const TransferOutcome outcome = PerformTransfer(request, nullptr);
+    EXPECT_TRUE(outcome.timedOut);
+  }
+  // What the caller held is gone; memory handed out now must not be what the server receives.
+  std::vector<std::string> reuse;
+  for (int i = 0; i < 8; ++i) reuse.emplace_back(kBodySize, 'X');
+  server.join();
+  closesocket(listener);
+  WSACleanup();
+  const size_t head = received.find("\r\n\r\n");
+  ASSERT_NE(head, std::string::npos);
+  const std::string body = received.substr(head + 4);
+  EXPECT_LE(body.size(), kBodySize);
+  EXPECT_EQ(body.find_first_not_of('A'), std::string::npos) << "at " << body.find_first_not_of('A');
+}
+
 }  // namespace
 }  // namespace vendral::net

@@ -33,7 +33,7 @@ loopback::Reply FaultReply(Fault fault) {
       reply.body = std::string(2000, 'x'), reply.truncateBodyAt = 100;
       break;
     case Fault::kStall:
-      reply.delay = 3s;
+      reply.delay = 30s;  // far past every facility's limit; the server's stop cuts it short
       break;
     case Fault::kNotFound:
       reply.status = 404, reply.reason = "Not Found";
@@ -74,7 +74,9 @@ const struct {
 
 std::unique_ptr<ItemFetcher> MakeFetcher(const net::EndpointSettings& endpoints) {
   net::NetContext context;
-  context.secondLength = 5ms;  // time-outs of a few hundred milliseconds
+  // Limits of 0.6 s (a request-object stage) to 3.6 s: long enough that a whole answer on a loaded
+  // machine never runs into one (an extra try then breaks the counts), short enough for a stall.
+  context.secondLength = 40ms;
   return MakeNetItemFetcher(context, endpoints, RetryPolicy{3, 10ms, 0.5});
 }
 

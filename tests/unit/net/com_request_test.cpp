@@ -13,6 +13,9 @@ using namespace vendral::net::testing;
 class ComRequestTest : public NetFixture {};
 
 TEST_F(ComRequestTest, SendsItsFixedHeadersInOrderAndFillsInMethodAndReferer) {
+  // Nothing here is about time-outs: at the fixture's short second a stage limit is 150 ms, which a
+  // loaded machine can miss on a first connection, and the request then comes back empty.
+  net_.secondLength = std::chrono::milliseconds(1000);
   StartServer([](const RecordedRequest&) { return TextReply("picture"); });
   net_.cookies->Store("127.0.0.1", "stored", "1");  // the request objects keep no shared cookies
   const std::string fixed = std::string("Accept: ") + kComAccept +

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
+#include <limits>
+
+#include "net/cookie_rules.h"
 
 #include "net/reply_cookies.h"
 
@@ -37,6 +41,32 @@ TEST(CookieStore, KeepsCookiesForTheirHostWithTheirAttributes) {
     } else {
       ASSERT_EQ(lines.size(), 1u) << testCase.name;
       EXPECT_EQ(lines[0], testCase.line) << testCase.name;
+    }
+  }
+}
+
+// Max-Age is added to the clock: a lifetime near or past the integer's limit must not wrap into the
+// past (the cookie would be dropped at once, or kept with a nonsense date).
+TEST(CookieRules, MaxAgeAtTheIntegersLimitLastsAsLongAsATimeCanSay) {
+  constexpr long long kLatest = std::numeric_limits<long long>::max();
+  const struct {
+    const char* maxAge;
+    long long expires;  // 0: a time from now, checked below
+  } cases[] = {
+      {"9223372036854775807", kLatest},
+      {"9223372036854775000", kLatest},
+      {"99999999999999999999", kLatest},
+      {"-9223372036854775808", 1},
+      {"0", 1},
+      {"3600", 0},
+  };
+  for (const auto& c : cases) {
+    const auto cookie = CookieFromReply("shop.example", "a", std::string("1; Max-Age=") + c.maxAge);
+    ASSERT_TRUE(cookie) << c.maxAge;
+    if (c.expires) {
+      EXPECT_EQ(cookie->expires, c.expires) << c.maxAge;
+    } else {
+      EXPECT_NEAR(cookie->expires, static_cast<long long>(std::time(nullptr)) + 3600, 5) << c.maxAge;
     }
   }
 }
