@@ -36,14 +36,12 @@ class LiveSettings {
     page_ = page;
     mirrors_ = mirrors;
   }
-  // Loads the page and the mirrors from an options text (a run journal's snapshot).
+  // Loads the page and the mirrors from a run journal's snapshot (SettingsText).
   void LoadText(const std::string& iniText) {
-    std::istringstream in(iniText);
-    SettingsMirrors mirrors;
-    GenerationSettings page = LoadSettings(in, mirrors);
+    Snapshot settings = ReadSettingsText(iniText);
     std::lock_guard lock(mutex_);
-    page_ = page;
-    mirrors_ = mirrors;
+    page_ = std::move(settings.page);
+    mirrors_ = std::move(settings.mirrors);
   }
   // "保存配置": writes the page and updates the mirrors as far as the save got.
   SaveOutcome Save(const OptionsWriter& write) {

@@ -3,6 +3,7 @@
 #define SI_NO_CONVERSION  // values stay GBK bytes, exactly as stored
 #include <SimpleIni.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +26,13 @@ const std::string& True() {
 const std::string& False() {
   return "假"_gbk;
 }
+
+// The options file as the system's profile calls read it: a value in double quotes loses them, and
+// a value that begins or ends with a blank is written in quotes, so that a title suffix " 正品"
+// comes back with its blank (an INI reader trims values otherwise).
+struct OptionsIni : CSimpleIniA {
+  OptionsIni() : CSimpleIniA(false, false, false) { SetQuotes(true); }
+};
 
 bool CheckedUnlessTwo(const std::string& value) {
   return !value.empty() && value != "2";
@@ -81,7 +89,7 @@ constexpr std::pair<const char*, std::string package::SellerRulesText::*> kRuleK
 
 GenerationSettings LoadSettings(std::istream& input, SettingsMirrors& mirrors) {
   const std::string textIn((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
-  CSimpleIniA ini(false, false, false);
+  OptionsIni ini;
   ini.LoadData(textIn.data(), textIn.size());
   auto read = [&](const char* section, const char* key, const std::string& fallback) {
     const char* value = ini.GetValue(section, key, nullptr);
@@ -106,10 +114,13 @@ GenerationSettings LoadSettings(std::istream& input, SettingsMirrors& mirrors) {
   return page;
 }
 
-SaveOutcome SaveSettings(const GenerationSettings& page, SettingsMirrors& mirrors, const OptionsWriter& write) {
-  // Rules that cannot be read are refused before anything is written.
-  const package::RulesReading rules = package::ReadSellerRules(page.rules);
-  if (rules.unreadable) return SaveOutcome::UnreadableRule;
+namespace {
+
+// Writes the page's keys in the save order, updating the mirrors as it goes. A save stops where a
+// missing choice is met (the keys before it are written); a snapshot writes every key, a choice with
+// nothing chosen as "0", which reads back as nothing chosen.
+SaveOutcome PutKeys(const GenerationSettings& page, SettingsMirrors& mirrors, const OptionsWriter& write,
+                    bool snapshot) {
   bool allWritten = true;
   auto put = [&](const char* section, const char* key, const std::string& value) {
     allWritten = write(section, key, value) && allWritten;
@@ -118,16 +129,25 @@ SaveOutcome SaveSettings(const GenerationSettings& page, SettingsMirrors& mirror
   put("DL_PIC", "taobao_only", page.taobaoSpaceOnly ? True() : False());
   mirrors.pictureDownload = PictureDownloadOf(page);
 
-  if (!page.pictureFailure) return SaveOutcome::NoPictureFailureChoice;
-  put("DL_PIC", "fall", StoredChoice(*page.pictureFailure));
-  mirrors.pictureFailure = *page.pictureFailure;
+  if (page.pictureFailure) {
+    put("DL_PIC", "fall", StoredChoice(*page.pictureFailure));
+    mirrors.pictureFailure = *page.pictureFailure;
+  } else if (snapshot) {
+    put("DL_PIC", "fall", "0");
+  } else {
+    return SaveOutcome::NoPictureFailureChoice;
+  }
 
-  // Nothing chosen saves as "replace", as the page's last button stands for it.
-  const package::LinkHandling links = page.linkHandling.value_or(package::LinkHandling::Replace);
-  put("DL_PIC", "qcl", StoredChoice(links));
-  if (links == package::LinkHandling::Replace) {
-    if (page.replacementLink.empty()) return SaveOutcome::NoReplacementLink;
+  if (snapshot && !page.linkHandling) {
+    put("DL_PIC", "qcl", "0");
     put("DL_PIC", "qcllr", page.replacementLink);
+  } else {
+    // Nothing chosen saves as "replace", as the page's last button stands for it.
+    const package::LinkHandling links = page.linkHandling.value_or(package::LinkHandling::Replace);
+    put("DL_PIC", "qcl", StoredChoice(links));
+    if (links == package::LinkHandling::Replace && page.replacementLink.empty() && !snapshot)
+      return SaveOutcome::NoReplacementLink;
+    if (links == package::LinkHandling::Replace || snapshot) put("DL_PIC", "qcllr", page.replacementLink);
   }
   put("DL_PIC", "zly", page.customSalesProperties ? "1" : "2");
   put("DL_PIC", "xsby", page.removeSalesProperties ? "1" : "2");
@@ -137,27 +157,70 @@ SaveOutcome SaveSettings(const GenerationSettings& page, SettingsMirrors& mirror
   put("SAVE", "type", StoredChoice(page.layout));
   mirrors.layout = page.layout;
   for (const auto& [key, field] : kRuleKeys) put("RULES", key, page.rules.*field);
-  mirrors.rules = rules.rules;
-  mirrors.rulesText = page.rules;
   return allWritten ? SaveOutcome::Saved : SaveOutcome::WriteFailed;
 }
 
-std::string SettingsText(const GenerationSettings& page) {
-  CSimpleIniA ini(false, false, false);
+// A run's snapshot keeps the mirrors beside the page, since a run reads both and they differ while
+// the page has edits that were not saved.
+constexpr const char* kRunSection = "RUN";
+constexpr const char* kRunRulesSection = "RUN_RULES";
+
+}  // namespace
+
+SaveOutcome SaveSettings(const GenerationSettings& page, SettingsMirrors& mirrors, const OptionsWriter& write) {
+  // Rules that cannot be read are refused before anything is written.
+  const package::RulesReading rules = package::ReadSellerRules(page.rules);
+  if (rules.unreadable) return SaveOutcome::UnreadableRule;
+  const SaveOutcome outcome = PutKeys(page, mirrors, write, false);
+  if (outcome == SaveOutcome::Saved || outcome == SaveOutcome::WriteFailed) {
+    mirrors.rules = rules.rules;
+    mirrors.rulesText = page.rules;
+  }
+  return outcome;
+}
+
+std::string SettingsText(const package::SettingsSnapshot& settings) {
+  OptionsIni ini;
   SettingsMirrors ignored;
-  GenerationSettings withoutRules = page;
-  withoutRules.rules = {};
-  SaveSettings(withoutRules, ignored,
-               [&](const std::string& section, const std::string& key, const std::string& value) {
-                 ini.SetValue(section.c_str(), key.c_str(), value.c_str());
-                 return true;
-               });
-  // The rules go in whole, also where a save would stop before them or refuse them, so that a
-  // resumed run shapes its rows as the first part did.
-  for (const auto& [key, field] : kRuleKeys) ini.SetValue("RULES", key, (page.rules.*field).c_str());
+  PutKeys(
+      settings.page, ignored,
+      [&](const std::string& section, const std::string& key, const std::string& value) {
+        ini.SetValue(section.c_str(), key.c_str(), value.c_str());
+        return true;
+      },
+      true);
+  const SettingsMirrors& mirrors = settings.mirrors;
+  ini.SetValue(kRunSection, "pictures", std::to_string(static_cast<int>(mirrors.pictureDownload)).c_str());
+  ini.SetValue(kRunSection, "fall", StoredChoice(mirrors.pictureFailure).c_str());
+  ini.SetValue(kRunSection, "type", StoredChoice(mirrors.layout).c_str());
+  for (const auto& [key, field] : kRuleKeys) ini.SetValue(kRunRulesSection, key, (mirrors.rulesText.*field).c_str());
   std::string text;
   ini.Save(text);
   return text;
+}
+
+package::SettingsSnapshot ReadSettingsText(const std::string& iniText) {
+  package::SettingsSnapshot settings;
+  std::istringstream in(iniText);
+  settings.page = LoadSettings(in, settings.mirrors);
+  OptionsIni ini;
+  ini.LoadData(iniText.data(), iniText.size());
+  // A snapshot written before the mirrors were kept: they follow the page, as that run's did.
+  if (ini.GetSectionSize(kRunSection) <= 0) return settings;
+  SettingsMirrors& mirrors = settings.mirrors;
+  const int pictures = std::atoi(ini.GetValue(kRunSection, "pictures", "0"));
+  mirrors.pictureDownload = pictures == 1   ? package::PictureDownload::All
+                            : pictures == 2 ? package::PictureDownload::PictureSpaceOnly
+                                            : package::PictureDownload::None;
+  mirrors.pictureFailure = ReadChoice(ini.GetValue(kRunSection, "fall", ""), package::PictureFailureHandling::Keep)
+                               .value_or(package::PictureFailureHandling::Keep);
+  mirrors.layout = LayoutOf(ini.GetValue(kRunSection, "type", ""));
+  package::SellerRulesText rulesText;
+  for (const auto& [key, field] : kRuleKeys) rulesText.*field = ini.GetValue(kRunRulesSection, key, "");
+  const package::RulesReading rules = package::ReadSellerRules(rulesText);
+  mirrors.rules = rules.rules;
+  mirrors.rulesText = rules.unreadable ? package::SellerRulesText{} : rulesText;
+  return settings;
 }
 
 OptionsWriter IniFileWriter(const std::string& path) {
@@ -166,7 +229,7 @@ OptionsWriter IniFileWriter(const std::string& path) {
     std::error_code error;
     const fs::path target = text::PathFromUtf8(path);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), error);
-    CSimpleIniA ini(false, false, false);
+    OptionsIni ini;
     {
       // Closed before the replacement: Windows refuses to replace a file that is still open.
       std::ifstream in(target, std::ios::binary);

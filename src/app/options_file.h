@@ -37,9 +37,12 @@ SaveOutcome SaveSettings(const GenerationSettings& page, SettingsMirrors& mirror
 // atomically, creating the folder when it is missing.
 OptionsWriter IniFileWriter(const std::string& path);
 
-// The settings as the options file's text (every key the page saves, the seller's rules as given,
-// readable or not), for a run's journal.
-std::string SettingsText(const GenerationSettings& page);
+// A run's settings as an options text for its journal: every key of the page, whatever a save
+// would stop at (the seller's rules as typed, readable or not), and the mirrors the run reads.
+std::string SettingsText(const package::SettingsSnapshot& settings);
+// Reads SettingsText back to what was written. A text without the mirrors (an options file, or a
+// journal of an earlier version) gives them as a load of the options file would.
+package::SettingsSnapshot ReadSettingsText(const std::string& iniText);
 
 // Loads the settings from a file path; a missing file gives the defaults.
 GenerationSettings LoadSettingsFile(const std::string& path, SettingsMirrors& mirrors);

@@ -31,21 +31,22 @@ PackageGenerator::PackageGenerator(AppState& state, const net::EndpointSettings&
           },
           package::RunSettings{setup_.desktopFolder, journalFolder_, 5,
                                [this] { return state_.settings.Get().page.incompleteAsFailed; },
-                               [this] {
-                                 // The rules the rows are shaped by are the mirrored ones, not the page's edits.
-                                 const package::SettingsSnapshot settings = state_.settings.Get();
-                                 package::GenerationSettings page = settings.page;
-                                 page.rules = settings.mirrors.rulesText;
-                                 return SettingsText(page);
-                               }},
+                               [this] { return SettingsText(state_.settings.Get()); }, setup_.programName},
           [this] { return state_.settings.Get().mirrors.layout; }, setup_.files ? *setup_.files : disk_) {}
 
 std::string JournalFolder(const std::string& dataFolder) {
   return dataFolder + "/runs";
 }
 
-std::optional<package::JournalContents> PackageGenerator::InterruptedRun(const std::string& packagePath) const {
-  return package::ReadJournalFile(package::JournalPathFor(journalFolder_, packagePath));
+std::string PackageGenerator::JournalPathOf(const std::string& chosenPath) const {
+  const std::optional<package::PackagePath> package = package::PackageIdentity(chosenPath);
+  return package ? package::JournalPathFor(journalFolder_, package->boxText) : std::string();
+}
+
+std::optional<package::JournalContents> PackageGenerator::InterruptedRun(const std::string& chosenPath) const {
+  const std::string path = JournalPathOf(chosenPath);
+  if (path.empty()) return std::nullopt;
+  return package::ReadJournalFile(path);
 }
 
 package::StartResult PackageGenerator::Resume(const collect::ItemList& list, const package::JournalContents& journal) {

@@ -19,10 +19,11 @@ namespace vendral::app {
 
 // What a generation run is built from; the front ends fill it from their options.
 struct GeneratorSetup {
-  std::string dataFolder;            // holds options/, the category cache and runs/ (the run journals)
-  std::string desktopFolder;         // file-name bytes; the default package folder goes there
-  net::NetContext net;               // the process's cookie store and trust anchor
-  text::FileStore* files = nullptr;  // where a run writes; null: the local disk
+  std::string dataFolder;               // holds options/, the category cache and runs/ (the run journals)
+  std::string desktopFolder;            // file-name bytes; the default package folder goes there
+  net::NetContext net;                  // the process's cookie store and trust anchor
+  text::FileStore* files = nullptr;     // where a run writes; null: the local disk
+  std::string programName = "vendral";  // named to a second run refused on the same package
 };
 
 // The folder of the run journals in a data folder.
@@ -41,8 +42,11 @@ class PackageGenerator {
   package::RunController& Controller() { return controller_; }
   const std::string& JournalFolder() const { return journalFolder_; }
 
-  // The interrupted run of the package at `packagePath`, if its journal can be read.
-  std::optional<package::JournalContents> InterruptedRun(const std::string& packagePath) const;
+  // Where the journal of the package a chosen path names lies (the path as the run writes it, see
+  // package::PackageIdentity); empty when the path names no package.
+  std::string JournalPathOf(const std::string& chosenPath) const;
+  // The interrupted run of the package a chosen path names, if its journal can be read.
+  std::optional<package::JournalContents> InterruptedRun(const std::string& chosenPath) const;
   // Continues an interrupted run: its settings become the live ones, then it starts on `list`.
   package::StartResult Resume(const collect::ItemList& list, const package::JournalContents& journal);
 

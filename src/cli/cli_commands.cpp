@@ -15,7 +15,7 @@ constexpr const char* kUsage =
     "usage:\n"
     "  vendral-cli generate --list LIST.txt --out OUT.csv [--format 4|5|5n] [--options OPTIONS.ini]\n"
     "                       [--endpoints ENDPOINTS.ini] [--credentials FILE|URL] [--data-dir DIR]\n"
-    "                       [--remaining LEFT.txt] [--strict] [--resume]\n"
+    "                       [--remaining LEFT.txt] [--strict] [--resume | --restart]\n"
     "  vendral-cli add --mode item|category|shop --list LIST.txt [--pages FIRST-LAST] [--page-wait-ms N]\n"
     "                  [--endpoints ENDPOINTS.ini] [--data-dir DIR] ADDRESS\n"
     "  vendral-cli sheet --list LIST.txt --out FILE.xlsx\n"

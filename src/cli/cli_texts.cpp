@@ -37,8 +37,26 @@ std::string_view NoJournalText() {
 }
 
 std::string StorageFailureText(const text::FileError& error) {
+  if (error.HeldByAnotherProgram())
+    return "stopped, the file is open in another program: " + error.Describe() +
+           "; close it there, then run the same command with --resume (the finished items are kept)";
   return "stopped, a write was refused: " + error.Describe() +
          "; free space or fix the folder, then run the same command with --resume";
+}
+
+std::string InterruptedRunText(const std::string& packagePath) {
+  return "an interrupted run of " + packagePath +
+         " was found: continue it with --resume, or start over with --restart (its finished items are then dropped)";
+}
+
+std::string UnreadableJournalText(const std::string& journalPath) {
+  return "cannot continue: the interrupted run's journal " + journalPath +
+         " cannot be read (damaged, or written by another version); start over with --restart";
+}
+
+std::string PackageInUseText(const std::string& heldBy, const std::string& packagePath) {
+  return "another run is writing " + packagePath + " (" + (heldBy.empty() ? "unknown" : heldBy) +
+         "); wait for it to end or choose another --out";
 }
 
 std::string ListFileProblem(collect::ListFileStatus status, const std::string& path) {

@@ -23,8 +23,16 @@ std::string_view PageRangeText();
 std::string_view PageRangeErrorText(collect::PageRangeError error);
 // The one log line of a --resume without a journal for the package (UTF-8).
 std::string_view NoJournalText();
-// A write the disk or a folder refused: what, where, and how to go on.
+// A write the disk or a folder refused, or a file another program holds open: what, where, and how
+// to go on.
 std::string StorageFailureText(const text::FileError& error);
+// A run refused because the package has an interrupted run's journal and neither --resume nor
+// --restart was given: how to go on, in one line.
+std::string InterruptedRunText(const std::string& packagePath);
+// A --resume whose package's journal exists but cannot be read (damaged, or of another version).
+std::string UnreadableJournalText(const std::string& journalPath);
+// A run refused because another live run writes the package: who, and which package.
+std::string PackageInUseText(const std::string& heldBy, const std::string& packagePath);
 // Why a list file could not be used: "no list file at PATH" or "cannot read list file PATH".
 std::string ListFileProblem(collect::ListFileStatus status, const std::string& path);
 

@@ -36,6 +36,7 @@ struct GenerateOptions {
   std::string remainingPath;
   bool strict = false;
   bool resume = false;
+  bool restart = false;
 };
 
 // Parses "--name value" pairs; returns an error text or empty.
@@ -47,8 +48,13 @@ std::string ParseArgs(const std::vector<std::string>& args, GenerateOptions& opt
       {"--data-dir", &GenerateOptions::dataDir},        {"--remaining", &GenerateOptions::remainingPath},
   };
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--strict" || args[i] == "--resume") {
-      (args[i] == "--strict" ? options.strict : options.resume) = true;
+    const std::map<std::string, bool GenerateOptions::*> switches = {
+        {"--strict", &GenerateOptions::strict},
+        {"--resume", &GenerateOptions::resume},
+        {"--restart", &GenerateOptions::restart},
+    };
+    if (const auto on = switches.find(args[i]); on != switches.end()) {
+      options.*(on->second) = true;
       continue;
     }
     const auto flag = flags.find(args[i]);
@@ -58,6 +64,7 @@ std::string ParseArgs(const std::vector<std::string>& args, GenerateOptions& opt
   }
   if (options.listPath.empty()) return "--list LIST.txt is required";
   if (options.outPath.empty()) return "--out OUT.csv is required";
+  if (options.resume && options.restart) return "--resume and --restart exclude each other";
   if (!options.format.empty() && options.format != "4" && options.format != "5" && options.format != "5n")
     return "--format takes 4, 5 or 5n";
   return {};
@@ -127,23 +134,45 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
 
   CliShell shell(out, list);
   text::SystemLocalClock clock;
-  app::PackageGenerator generator(state, *endpoints.settings, app::GeneratorSetup{dataFolder, "", context}, shell,
-                                  clock);
+  app::GeneratorSetup setup{dataFolder, "", context};
+  setup.programName = "vendral-cli";
+  app::PackageGenerator generator(state, *endpoints.settings, std::move(setup), shell, clock);
   package::RunController& controller = generator.Controller();
 
-  const std::string packagePath = text::Utf8FromPath(fs::absolute(text::PathFromUtf8(options.outPath)));
-  if (const auto refused = controller.ChoosePath(packagePath)) {
+  // The package and its journal are found by the path as the run writes it, however --out spells it.
+  if (const auto refused = controller.ChoosePath(options.outPath)) {
     err << "提示: " << PathRefusedText(refused->reason) << "\n";
     return 2;
   }
+  const std::string packagePath = controller.PathBoxText();
+  const std::string journalPath = generator.JournalPathOf(packagePath);
 
   std::optional<package::JournalContents> journal;
+  std::error_code ignored;
+  const bool journalLeft = fs::exists(text::PathFromUtf8(journalPath), ignored);
+  // Checked again, without a gap, when the run takes the journal's lock below.
+  if (const auto holder = package::JournalHolder(journalPath)) {
+    err << "vendral-cli generate: " << PackageInUseText(*holder, packagePath) << "\n";
+    return kGeneratePackageInUse;
+  }
+  if (journalLeft && !options.resume && !options.restart) {
+    err << "vendral-cli generate: " << InterruptedRunText(packagePath) << "\n";
+    return 2;
+  }
   if (options.resume) {
     journal = generator.InterruptedRun(packagePath);
+    if (!journal && journalLeft) {
+      err << "vendral-cli generate: " << UnreadableJournalText(journalPath) << "\n";
+      return 2;
+    }
     if (!journal) shell.AppendLog(text::LogTime(clock.Now()) + text::Utf8ToGbk(NoJournalText()) + "\r\n");
   }
   // No worker runs yet, so the list needs no lock here; the workers report through the shell.
   const package::StartResult started = journal ? generator.Resume(list, *journal) : controller.StartRun(list);
+  if (started.outcome == package::StartOutcome::PackageInUse) {
+    err << "vendral-cli generate: " << PackageInUseText(started.heldBy, packagePath) << "\n";
+    return kGeneratePackageInUse;
+  }
   if (started.outcome == package::StartOutcome::TooManyRows) err << "提示: " << TooManyRowsText() << "\n";
   if (started.outcome == package::StartOutcome::StorageRefused) {
     err << "vendral-cli generate: " << StorageFailureText(*started.storageError) << "\n";

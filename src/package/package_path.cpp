@@ -1,5 +1,8 @@
 #include "package/package_path.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "text/gbk_literal.h"
 #include "text/utf8_path.h"
 
@@ -19,6 +22,14 @@ std::optional<PackagePath> ChoosePackagePath(const std::string& chosenPath) {
   result.packageBaseName = dot == std::string::npos ? std::string() : fileName.substr(0, dot);
   if (result.packageBaseName.empty()) return std::nullopt;
   return result;
+}
+
+std::optional<PackagePath> PackageIdentity(const std::string& chosenPath) {
+  if (chosenPath.empty()) return std::nullopt;
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(text::PathFromUtf8(chosenPath), error);
+  if (error) path = text::PathFromUtf8(chosenPath);
+  return ChoosePackagePath(text::Utf8FromPath(path.lexically_normal()));
 }
 
 PackagePath DefaultPackagePath(const std::string& desktopFolder, const std::string& secondsStamp) {

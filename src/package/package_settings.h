@@ -38,6 +38,8 @@ struct GenerationSettings {
   PackageLayout layout = PackageLayout::Version5;
   bool incompleteAsFailed = false;  // an item missing parts after its retries gets no row
   SellerRulesText rules{};          // the seller's price, title and stock rules as typed
+
+  bool operator==(const GenerationSettings&) const = default;
 };
 
 // The settings that take effect only when loaded or saved, not while the page is edited. Until the

@@ -144,6 +144,8 @@ struct RunController::Impl {
     const auto package = [&](const text::WritePiece& write) { WritePackagePieces(views, state.layout, write); };
     if (const auto error = files.ReplaceFileInPieces(state.packagePath, package)) {
       Log(" 文件写入失败！"_gbk + text::Utf8ToGbk(error->Describe()));
+      if (error->HeldByAnotherProgram())
+        Log("  数据包文件正被其他程序打开：关闭它之后继续生成，已完成的宝贝都保存在生成记录中"_gbk);
       if (error->StopsTheRun()) state.storageFailure = error;
       return false;
     }
@@ -163,6 +165,7 @@ struct RunController::Impl {
   }
 
   void CompleteRun(RunState& state) {
+    state.journal->ReleaseLock();
     chosenPathReset = true;
     shell.PackagePathChanged("");
     RunOutcome outcome;
@@ -204,6 +207,7 @@ struct RunController::Impl {
     state.gate.Stop();
     CloseRows(state);
     state.storageFailure = error;
+    state.journal->ReleaseLock();  // kept for a resume, by this process or another
     Log("  磁盘空间不足或文件夹不可写，生成已停止："_gbk + text::Utf8ToGbk(error.Describe()));
     chosenPathReset = true;
     shell.PackagePathChanged("");
@@ -326,7 +330,7 @@ RunController::~RunController() {
 
 std::optional<PathRefused> RunController::ChoosePath(const std::string& chosenPath) {
   impl_->chosenPathReset = false;
-  std::optional<PackagePath> path = ChoosePackagePath(chosenPath);
+  std::optional<PackagePath> path = PackageIdentity(chosenPath);
   if (!path) {
     impl_->chosenPath.reset();
     impl_->shell.PackagePathChanged("");
@@ -352,9 +356,9 @@ std::string RowIdentity(const collect::ItemRow& row) {
 
 StartResult RunController::StartRun(const collect::ItemList& list, const JournalContents* resume) {
   Impl& d = *impl_;
-  if (Running()) return {StartOutcome::AlreadyRunning, {}, {}};
-  if (list.RowCount() == 0) return {StartOutcome::EmptyList, {}, {}};
-  if (list.RowCount() > kMaxRunRows) return {StartOutcome::TooManyRows, {}, {}};
+  if (Running()) return {StartOutcome::AlreadyRunning, {}, {}, {}};
+  if (list.RowCount() == 0) return {StartOutcome::EmptyList, {}, {}, {}};
+  if (list.RowCount() > kMaxRunRows) return {StartOutcome::TooManyRows, {}, {}, {}};
   d.JoinFinisher();  // the previous run is Idle, so its finisher is through
   {
     std::lock_guard lock(d.stateMutex);
@@ -379,13 +383,28 @@ StartResult RunController::StartRun(const collect::ItemList& list, const Journal
   state->layout = resume ? resume->header.layout : d.packageLayout();
 
   // Nothing is requested until the package's folders and the journal's take files.
-  StartResult result{StartOutcome::Started, {}, {}};
+  StartResult result{StartOutcome::Started, {}, {}, {}};
   for (const std::string& folder : {state->outputFolder, state->ImageFolder(), d.settings.journalFolder}) {
     if (auto error = d.files.ProveWritableFolder(folder)) {
       result.outcome = StartOutcome::StorageRefused;
       result.storageError = error;
       return result;
     }
+  }
+  // The journal's lock makes this run the package's only writer until it ends: a second process,
+  // or a second window, stops here instead of appending to the same journal.
+  const std::string journalPath = JournalPathFor(d.settings.journalFolder, state->packagePath);
+  text::LockAttempt journalLock = text::TryLockFile(
+      JournalLockPath(journalPath), d.settings.programName + ", pid " + std::to_string(text::CurrentProcessId()));
+  if (journalLock.holder) {
+    result.outcome = StartOutcome::PackageInUse;
+    result.heldBy = *journalLock.holder;
+    return result;
+  }
+  if (journalLock.error) {
+    result.outcome = StartOutcome::StorageRefused;
+    result.storageError = journalLock.error;
+    return result;
   }
   if (defaultPath) d.shell.PackagePathChanged(path.boxText);
 
@@ -412,7 +431,7 @@ StartResult RunController::StartRun(const collect::ItemList& list, const Journal
   state->journaledBefore = resume ? static_cast<int>(resume->items.size()) : 0;
   d.Log("  去除空ID宝贝【实际宝贝数量为"_gbk + std::to_string(state->totalItems) + "  个宝贝】"_gbk);
 
-  state->journal.emplace(d.files, JournalPathFor(d.settings.journalFolder, state->packagePath));
+  state->journal.emplace(d.files, journalPath, std::move(journalLock.lock));
   std::optional<text::FileError> journalError;
   if (resume) {
     d.Log("  继续上次中断的生成：已完成 "_gbk + std::to_string(state->journaledBefore) + " 个宝贝，本次处理 "_gbk +
@@ -498,6 +517,7 @@ void RunController::ResolveStop(StopChoice choice) {
   if (choice == StopChoice::Discard) {
     Impl::CloseRows(*state);   // late successes may no longer mark rows
     state->journal->Remove();  // the user let this run's work go
+    state->journal->ReleaseLock();
     {
       std::lock_guard lock(d.stateMutex);
       d.retired.push_back(std::move(threads));

@@ -88,6 +88,8 @@ struct RunSettings {
   // The options as the run reads them (the options file's text), kept in the journal so that a
   // resumed run builds its rows the same way.
   std::function<std::string()> settingsSnapshot;
+  // Who runs, as a second run refused on the same package is told (the process id is added).
+  std::string programName = "vendral";
 };
 
 // How StartRun went. Nothing is worded here: the front end says each outcome in its own words.
@@ -97,6 +99,7 @@ enum class StartOutcome {
   TooManyRows,  // more rows than kMaxRunRows; the list is left as it was
   AlreadyRunning,
   StorageRefused,  // the package folder or the journal folder takes no file; see StartResult
+  PackageInUse,    // a live run (another process, or another window) is writing this package
 };
 
 // A run takes at most this many rows (before the rows without an id are dropped).
@@ -108,6 +111,7 @@ struct StartResult {
   // from its list.
   std::vector<collect::RowKey> rowsWithoutId;
   std::optional<text::FileError> storageError;  // StorageRefused: which folder and why
+  std::string heldBy;                           // PackageInUse: the other run's program and process id
 };
 
 // Why "更改" refused a path; the path box then shows its hint.
@@ -131,7 +135,8 @@ class RunController {
   RunController(const RunController&) = delete;
   RunController& operator=(const RunController&) = delete;
 
-  // "更改": applies the path rules to the chosen path. Refused: the box shows its hint again.
+  // "更改": applies the path rules to the chosen path, made absolute (PackageIdentity). Refused: the
+  // box shows its hint again.
   std::optional<PathRefused> ChoosePath(const std::string& chosenPath);
   // The chosen package path ("" while none is chosen and the box shows its hint).
   std::string PathBoxText() const;

@@ -180,12 +180,29 @@ std::vector<std::string> FindJournals(const std::string& journalFolder) {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(text::PathFromUtf8(journalFolder), error)) {
     if (entry.path().extension() != ".journal" || !entry.is_regular_file(error)) continue;
-    found.emplace_back(entry.last_write_time(error), text::Utf8FromPath(entry.path()));
+    std::string path = text::Utf8FromPath(entry.path());
+    if (JournalHolder(path)) continue;
+    found.emplace_back(entry.last_write_time(error), std::move(path));
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<std::string> paths;
   for (auto& [time, path] : found) paths.push_back(std::move(path));
   return paths;
+}
+
+std::string JournalLockPath(const std::string& journalPath) {
+  return journalPath + ".lock";
+}
+
+std::optional<std::string> JournalHolder(const std::string& journalPath) {
+  return text::FileLockHolder(JournalLockPath(journalPath));
+}
+
+bool DiscardJournal(const std::string& journalPath) {
+  // Taken for the removal, so that a run starting on the package meanwhile is not robbed.
+  text::LockAttempt lock = text::TryLockFile(JournalLockPath(journalPath), "discarding");
+  if (!lock.lock.Held()) return false;
+  return !text::DiskFileStore().RemoveFile(journalPath);
 }
 
 std::optional<text::FileError> RunJournal::Start(const JournalHeader& header) {

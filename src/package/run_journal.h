@@ -8,6 +8,7 @@
 
 #include "collect/item_list.h"
 #include "package/package_settings.h"
+#include "text/file_lock.h"
 #include "text/file_store.h"
 
 namespace vendral::package {
@@ -61,15 +62,29 @@ std::optional<JournalContents> DecodeJournal(std::string_view bytes);
 // Reads the journal file at `path`; none when it is missing or not a readable journal.
 std::optional<JournalContents> ReadJournalFile(const std::string& path);
 
-// The journals in `journalFolder` that can be read, newest first.
+// The journals in `journalFolder`, newest first, leaving out those a live run holds.
 std::vector<std::string> FindJournals(const std::string& journalFolder);
 
-// Appends a run's records through the file seam. Every call returns the failure, if any.
+// The lock file a live run holds beside its journal; the system lets it go when the run's process
+// ends, however it ends.
+std::string JournalLockPath(const std::string& journalPath);
+// The live run, of this process or another, that holds the journal at `journalPath` (its program
+// and process id); none when no live run does.
+std::optional<std::string> JournalHolder(const std::string& journalPath);
+// Removes an interrupted run's journal that the seller let go. Refused (false) while a live run
+// holds it; also false when the file could not be removed.
+bool DiscardJournal(const std::string& journalPath);
+
+// Appends a run's records through the file seam, holding the journal's lock from its creation until
+// ReleaseLock. Every call returns the failure, if any.
 class RunJournal {
  public:
-  RunJournal(text::FileStore& files, std::string path) : files_(files), path_(std::move(path)) {}
+  RunJournal(text::FileStore& files, std::string path, text::FileLock lock = {})
+      : files_(files), path_(std::move(path)), lock_(std::move(lock)) {}
 
   const std::string& Path() const { return path_; }
+  // Lets another run take the package (the run has ended).
+  void ReleaseLock() { lock_.Release(); }
   // A new journal, replacing any earlier one of the same package.
   std::optional<text::FileError> Start(const JournalHeader& header);
   // Goes on with an existing journal, first cutting off a torn tail so that new records follow the
@@ -81,6 +96,7 @@ class RunJournal {
  private:
   text::FileStore& files_;
   std::string path_;
+  text::FileLock lock_;
 };
 
 }  // namespace vendral::package

@@ -25,6 +25,8 @@ const char* SymbolicName(int code) {
       return "ENOENT";
     case EIO:
       return "EIO";
+    case EBUSY:
+      return "EBUSY";
     default:
       return nullptr;
   }
@@ -42,7 +44,11 @@ bool FileError::StopsTheRun() const {
 #ifdef EDQUOT
   if (code == EDQUOT) return true;
 #endif
-  return code == ENOSPC || code == EACCES || code == EPERM || code == EROFS;
+  return code == ENOSPC || code == EACCES || code == EPERM || code == EROFS || HeldByAnotherProgram();
+}
+
+bool FileError::HeldByAnotherProgram() const {
+  return code == EBUSY;
 }
 
 }  // namespace vendral::text

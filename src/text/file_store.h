@@ -17,6 +17,9 @@ struct FileError {
   // The disk or the folder refuses every further write (full, over quota, read-only, no
   // permission): going on would only fail item after item.
   bool StopsTheRun() const;
+  // Another program holds the file open and will not let it be replaced (Windows' sharing and lock
+  // violations, carried as EBUSY): closing it there lets the write go through.
+  bool HeldByAnotherProgram() const;
 };
 
 // Hands one piece of a file's content to the file being written; false when the write failed and

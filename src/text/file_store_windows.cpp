@@ -77,6 +77,17 @@ std::optional<FileError> WriteNewFile(const std::string& path, const ContentPiec
   return FileError{path, code != 0 ? code : ErrnoFromLastError()};
 }
 
+// Whether another program has the file open without letting it be deleted (a spreadsheet program
+// holding the package): replacing it is then refused as "access denied", like a read-only file.
+bool HeldOpen(const std::string& path) {
+  const HANDLE file =
+      CreateFileW(WidePath(path).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
+  CloseHandle(file);
+  return false;
+}
+
 std::optional<FileError> WriteNewFile(const std::string& path, std::string_view bytes, bool flush) {
   return WriteNewFile(path, OnePiece(bytes), flush);
 }
@@ -113,7 +124,8 @@ std::optional<FileError> DiskFileStore::ReplaceFileInPieces(const std::string& p
   // plays on Linux.
   if (!MoveFileExW(WidePath(temp).c_str(), WidePath(path).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const int code = ErrnoFromLastError();
+    int code = ErrnoFromLastError();
+    if (code == EACCES && HeldOpen(path)) code = EBUSY;
     DeleteFileW(WidePath(temp).c_str());
     return FileError{path, code};
   }

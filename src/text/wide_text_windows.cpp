@@ -39,9 +39,10 @@ int ErrnoFromLastError() {
     case ERROR_HANDLE_DISK_FULL:
       return ENOSPC;
     case ERROR_ACCESS_DENIED:
+      return EACCES;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-      return EACCES;
+      return EBUSY;
     case ERROR_WRITE_PROTECT:
       return EROFS;
     case ERROR_FILE_NOT_FOUND:

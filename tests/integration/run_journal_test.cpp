@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <regex>
@@ -21,13 +23,16 @@
 #include "app/package_generator.h"
 #include "app/program_sources.h"
 #include "cli/cli_commands.h"
+#include "cli/cli_texts.h"
 #include "cli/generate_command.h"
 #include "marketsim/marketsim.h"
 #include "net/cookie_store.h"
+#include "package/package_path.h"
 #include "package/run_journal.h"
 #include "support/csv_records.h"
 #include "support/faulty_file_store.h"
 #include "support/scratch_folder.h"
+#include "text/file_lock.h"
 #include "text/gbk_codec.h"
 #include "text/whole_file.h"
 
@@ -78,6 +83,53 @@ class RunJournalTest : public ::testing::Test {
             (scratch_ / "data").string()};
   }
 
+  // Runs the list through a generator on the local disk whose writes to the paths `fails` names are
+  // refused with `code` (a full disk by default); returns how the run ended.
+  package::RunOutcome RunUntilRefused(const std::string& chosenPath, std::function<bool(const std::string&)> fails,
+                                      int code = ENOSPC) {
+    const std::string dataFolder = (scratch_ / "data").string();
+    const app::EndpointsResult endpoints = app::LoadProgramEndpoints(sim_->EndpointsFile(), dataFolder);
+    EXPECT_TRUE(endpoints.settings);
+    const net::NetContext context = app::MakeNetContext(*endpoints.settings, std::make_shared<net::CookieStore>());
+    app::AppState state;
+    state.credentials = app::LoadCredentials(sim_->CredentialsFile(), context);
+    testing::FaultyFileStore files;
+    files.FailWhen(std::move(fails), code);
+    QuietShell shell;
+    text::SystemLocalClock clock;
+    app::PackageGenerator generator(state, *endpoints.settings, app::GeneratorSetup{dataFolder, "", context, &files},
+                                    shell, clock);
+    collect::ItemList list;
+    std::vector<collect::ItemRow> rows;
+    EXPECT_EQ(collect::LoadListFile((scratch_ / "list.txt").string(), rows), collect::ListFileStatus::Read);
+    list.ReplaceRows(rows);
+    EXPECT_FALSE(generator.Controller().ChoosePath(chosenPath));
+    EXPECT_EQ(generator.Controller().StartRun(list).outcome, package::StartOutcome::Started);
+    generator.Controller().WaitUntilIdle();
+    EXPECT_TRUE(shell.ended);
+    return shell.ended.value_or(package::RunOutcome{});
+  }
+
+  // Interrupts a run of `chosenPath` by a full disk after four journaled items; returns the
+  // journal's path.
+  std::string InterruptAfterFourItems(const std::string& chosenPath) {
+    const std::string journalPath = package::JournalPathFor(app::JournalFolder((scratch_ / "data").string()),
+                                                            package::PackageIdentity(chosenPath)->boxText);
+    int journalWrites = 0;
+    const package::RunOutcome outcome = RunUntilRefused(
+        chosenPath, [&](const std::string& path) { return path == journalPath && ++journalWrites > 5; });
+    EXPECT_TRUE(outcome.storageFailure);
+    const auto journal = package::ReadJournalFile(journalPath);
+    EXPECT_TRUE(journal && journal->items.size() == 4u);
+    return journalPath;
+  }
+
+  int RequestCount() const {
+    int count = 0;
+    for (const auto& [id, times] : DetailRequests()) count += times;
+    return count;
+  }
+
   // How often each item's mobile detail was asked for.
   std::map<int64_t, int> DetailRequests() const {
     std::map<int64_t, int> counts;
@@ -110,28 +162,7 @@ TEST_F(RunJournalTest, ResumeRequestsOnlyTheItemsTheJournalDoesNotHold) {
   const std::string journalPath = package::JournalPathFor(app::JournalFolder(dataFolder), package);
 
   // The first run: the journal's disk fills up after four items.
-  {
-    const app::EndpointsResult endpoints = app::LoadProgramEndpoints(sim_->EndpointsFile(), dataFolder);
-    ASSERT_TRUE(endpoints.settings);
-    const net::NetContext context = app::MakeNetContext(*endpoints.settings, std::make_shared<net::CookieStore>());
-    app::AppState state;
-    state.credentials = app::LoadCredentials(sim_->CredentialsFile(), context);
-    testing::FaultyFileStore files;
-    int journalWrites = 0;
-    files.FailWhen([&](const std::string& path) { return path == journalPath && ++journalWrites > 5; });
-    QuietShell shell;
-    text::SystemLocalClock clock;
-    app::PackageGenerator generator(state, *endpoints.settings, app::GeneratorSetup{dataFolder, "", context, &files},
-                                    shell, clock);
-    collect::ItemList list;
-    std::vector<collect::ItemRow> rows;
-    ASSERT_EQ(collect::LoadListFile((scratch_ / "list.txt").string(), rows), collect::ListFileStatus::Read);
-    list.ReplaceRows(rows);
-    ASSERT_FALSE(generator.Controller().ChoosePath(package));
-    ASSERT_EQ(generator.Controller().StartRun(list).outcome, package::StartOutcome::Started);
-    generator.Controller().WaitUntilIdle();
-    ASSERT_TRUE(shell.ended && shell.ended->storageFailure);
-  }
+  ASSERT_EQ(InterruptAfterFourItems(package), journalPath);
   const auto journal = package::ReadJournalFile(journalPath);
   ASSERT_TRUE(journal);
   ASSERT_EQ(journal->items.size(), 4u);
@@ -172,6 +203,122 @@ TEST_F(RunJournalTest, ResumeRequestsOnlyTheItemsTheJournalDoesNotHold) {
   std::ostringstream out2, err2;
   ASSERT_EQ(cli::RunCli(args, out2, err2), 0) << err2.str();
   EXPECT_NE(out2.str().find("没有这个数据包中断的生成记录，从头开始生成"), std::string::npos);
+}
+
+// "--out" spelled in any way that names the same file finds the same journal: relative or absolute,
+// without its extension, through "./" and "..".
+TEST_F(RunJournalTest, EverySpellingOfAPackageFindsItsJournal) {
+  const fs::path before = fs::current_path();
+  fs::current_path(scratch_);
+  const std::string journalPath = InterruptAfterFourItems("noext");
+  const std::string expected = (scratch_ / "noext.csv").string();
+  for (const std::string& spelling : {std::string("noext"), std::string("./noext"), std::string("sub/../noext"),
+                                      (scratch_ / "noext").string(), (scratch_ / "." / "sub" / ".." / "noext").string(),
+                                      std::string("noext.csv"), std::string("./sub/../noext.csv")}) {
+    SCOPED_TRACE(spelling);
+    const auto identity = package::PackageIdentity(spelling);
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(identity->boxText, expected);
+  }
+  std::ostringstream out, err;
+  std::vector<std::string> args = CliArgs("./sub/../noext");
+  args.push_back("--resume");
+  const int status = cli::RunCli(args, out, err);
+  fs::current_path(before);
+  ASSERT_EQ(status, 0) << err.str();
+  EXPECT_EQ(out.str().find("没有这个数据包中断的生成记录"), std::string::npos);
+  EXPECT_NE(out.str().find("继续上次中断的生成：已完成 4 个宝贝"), std::string::npos) << out.str();
+  EXPECT_EQ(PackageIds(expected).size(), ids_.size());
+  EXPECT_FALSE(fs::exists(journalPath));
+}
+
+// A run that meets an interrupted run's journal without --resume stops before its first request
+// and keeps the journal; --restart drops it and starts over.
+TEST_F(RunJournalTest, AnInterruptedRunIsNeverDroppedWithoutBeingAsked) {
+  const std::string package = (scratch_ / "shop.csv").string();
+  const std::string journalPath = InterruptAfterFourItems(package);
+  std::string journalBytes;
+  ASSERT_TRUE(text::ReadWholeFile(journalPath, journalBytes));
+  const int requests = RequestCount();
+
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::RunCli(CliArgs(package), out, err), 2);
+  EXPECT_NE(err.str().find("--resume"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("--restart"), std::string::npos) << err.str();
+  const std::string said = err.str();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  std::vector<std::string> both = CliArgs(package);
+  both.insert(both.end(), {"--resume", "--restart"});
+  EXPECT_EQ(cli::RunCli(both, out, err), 2);
+  EXPECT_EQ(RequestCount(), requests);
+  std::string after;
+  ASSERT_TRUE(text::ReadWholeFile(journalPath, after));
+  EXPECT_EQ(after, journalBytes);
+
+  std::vector<std::string> restart = CliArgs(package);
+  restart.push_back("--restart");
+  std::ostringstream out2, err2;
+  ASSERT_EQ(cli::RunCli(restart, out2, err2), 0) << err2.str();
+  EXPECT_GE(RequestCount() - requests, static_cast<int>(ids_.size()));
+  EXPECT_EQ(PackageIds(package).size(), ids_.size());
+  EXPECT_FALSE(fs::exists(journalPath));
+}
+
+// A live run holds its journal: a second run on the package stops at once naming it, the window's
+// start-up offer does not list it and cannot delete it; once the holder is gone, it resumes.
+TEST_F(RunJournalTest, ALiveRunHoldsItsPackage) {
+  const std::string package = (scratch_ / "shop.csv").string();
+  const std::string journalFolder = app::JournalFolder((scratch_ / "data").string());
+  const std::string journalPath = InterruptAfterFourItems(package);
+  const int requests = RequestCount();
+  {
+    text::LockAttempt live = text::TryLockFile(package::JournalLockPath(journalPath), "vendral-cli, pid 4242");
+    ASSERT_TRUE(live.lock.Held());
+    EXPECT_TRUE(package::FindJournals(journalFolder).empty());
+    EXPECT_FALSE(package::DiscardJournal(journalPath));
+    for (const char* flag : {"--resume", "--restart", ""}) {
+      std::vector<std::string> args = CliArgs(package);
+      if (*flag) args.push_back(flag);
+      std::ostringstream out, err;
+      EXPECT_EQ(cli::RunCli(args, out, err), cli::kGeneratePackageInUse) << flag;
+      EXPECT_NE(err.str().find("vendral-cli, pid 4242"), std::string::npos) << err.str();
+    }
+    EXPECT_EQ(RequestCount(), requests);
+    EXPECT_EQ(package::ReadJournalFile(journalPath)->items.size(), 4u);
+  }
+  EXPECT_EQ(package::FindJournals(journalFolder), std::vector<std::string>{journalPath});
+  std::vector<std::string> args = CliArgs(package);
+  args.push_back("--resume");
+  std::ostringstream out, err;
+  ASSERT_EQ(cli::RunCli(args, out, err), 0) << err.str();
+  EXPECT_EQ(PackageIds(package).size(), ids_.size());
+  EXPECT_TRUE(package::FindJournals(journalFolder).empty());
+  EXPECT_FALSE(fs::exists(package::JournalLockPath(journalPath)));
+}
+
+// A package file another program holds open (a spreadsheet on Windows) is not called a full disk:
+// the run stops with its own words, the journal keeps every item, and --resume writes the package
+// without asking for any item again.
+TEST_F(RunJournalTest, APackageHeldOpenElsewhereIsWrittenByAResume) {
+  const std::string package = (scratch_ / "shop.csv").string();
+  const package::RunOutcome outcome = RunUntilRefused(
+      package, [&](const std::string& path) { return path == package; }, EBUSY);
+  ASSERT_TRUE(outcome.storageFailure);
+  EXPECT_TRUE(outcome.storageFailure->HeldByAnotherProgram());
+  EXPECT_FALSE(outcome.packageWritten);
+  const std::string text = cli::StorageFailureText(*outcome.storageFailure);
+  EXPECT_NE(text.find("open in another program"), std::string::npos) << text;
+  EXPECT_NE(text.find("--resume"), std::string::npos) << text;
+  const std::string journalPath = package::JournalPathFor(app::JournalFolder((scratch_ / "data").string()), package);
+  EXPECT_EQ(package::ReadJournalFile(journalPath)->items.size(), ids_.size());
+
+  const int requests = RequestCount();
+  std::vector<std::string> args = CliArgs(package);
+  args.push_back("--resume");
+  std::ostringstream out, err;
+  ASSERT_EQ(cli::RunCli(args, out, err), 0) << err.str();
+  EXPECT_EQ(RequestCount(), requests);
+  EXPECT_EQ(PackageIds(package).size(), ids_.size());
 }
 
 // A real full disk: a small memory file system as the package's folder (root only). The run stops

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "package/package_path.h"
+#include "package/run_journal.h"
 #include "support/scratch_folder.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
@@ -143,10 +144,70 @@ TEST(OptionsFile, SellerRules) {
 
   // A run's snapshot carries the rules even where a save would stop before them.
   page.pictureFailure.reset();
-  SettingsMirrors resumed;
-  Load(SettingsText(page), resumed);
-  EXPECT_TRUE(resumed.rules.RepricesItems());
-  EXPECT_EQ(resumed.rulesText.priceFactor, "0.9");
+  const package::SettingsSnapshot resumed = ReadSettingsText(SettingsText({page, mirrors}));
+  EXPECT_TRUE(resumed.mirrors.rules.RepricesItems());
+  EXPECT_EQ(resumed.mirrors.rulesText.priceFactor, "0.9");
+}
+
+// What a resumed run is made of: every setting of the page and every mirror comes back from the
+// journal's snapshot exactly, also the ones a save would stop before or refuse, and while the page
+// holds edits that were never saved (the run reads the mirrors, not the page, for those).
+TEST(OptionsFile, RunSnapshotRoundTripsEverySetting) {
+  GenerationSettings page;
+  page.downloadDescriptionPictures = false;
+  page.taobaoSpaceOnly = true;
+  page.taobaoSpaceOnlyEnabled = false;
+  page.customSalesProperties = page.removeSalesProperties = page.removeSalesPropertyAliases = true;
+  page.removePromotionTables = page.incompleteAsFailed = true;
+  page.layout = package::PackageLayout::Version4;
+  page.rules = {"abc", "-3", "nine", "旧=新||A=B"_gbk, "【包邮】"_gbk, " 正品"_gbk, "58", "7"};
+  SettingsMirrors mirrors;
+  mirrors.pictureDownload = package::PictureDownload::PictureSpaceOnly;
+  mirrors.pictureFailure = package::PictureFailureHandling::Delete;
+  mirrors.layout = package::PackageLayout::Version5Native;
+  mirrors.rulesText = {"1.5", "2", "yuan", "", "", "", "", ""};
+  mirrors.rules = package::ReadSellerRules(mirrors.rulesText).rules;
+
+  const struct {
+    const char* what;
+    std::optional<package::PictureFailureHandling> failure;
+    std::optional<package::LinkHandling> links;
+    const char* link;
+  } cases[] = {
+      {"every choice made", package::PictureFailureHandling::Keep, package::LinkHandling::Leave, "http://x/"},
+      {"no failure handling chosen (a save stops at once)", std::nullopt, package::LinkHandling::Remove, ""},
+      {"replace without an address (a save stops before the rest)", package::PictureFailureHandling::RetryThenDelete,
+       package::LinkHandling::Replace, ""},
+      {"no link handling chosen", package::PictureFailureHandling::Delete, std::nullopt, "http://y/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    page.pictureFailure = c.failure;
+    page.linkHandling = c.links;
+    page.replacementLink = c.link;
+    package::JournalHeader header;
+    header.settingsSnapshot = SettingsText({page, mirrors});
+    const auto journal = package::DecodeJournal(package::EncodeJournalStart(header));
+    ASSERT_TRUE(journal);
+    const package::SettingsSnapshot back = ReadSettingsText(journal->header.settingsSnapshot);
+    GenerationSettings expected = page;
+    expected.taobaoSpaceOnlyEnabled = page.downloadDescriptionPictures;  // derived on every load
+    EXPECT_EQ(back.page, expected);
+    EXPECT_EQ(back.mirrors.pictureDownload, mirrors.pictureDownload);
+    EXPECT_EQ(back.mirrors.pictureFailure, mirrors.pictureFailure);
+    EXPECT_EQ(back.mirrors.layout, mirrors.layout);
+    EXPECT_EQ(back.mirrors.rulesText, mirrors.rulesText);
+    EXPECT_TRUE(back.mirrors.rules.RepricesItems());
+    EXPECT_EQ(back.mirrors.rules.priceRound, package::PriceRounding::Yuan);
+  }
+
+  // A journal written before the mirrors were kept resumes with them derived from its page.
+  const package::SettingsSnapshot old =
+      ReadSettingsText("[DL_PIC]\nfall=2\nstrict=1\n[SAVE]\ntype=4\n[RULES]\nprice_add=3\n");
+  EXPECT_TRUE(old.page.incompleteAsFailed);
+  EXPECT_EQ(old.mirrors.pictureFailure, package::PictureFailureHandling::Delete);
+  EXPECT_EQ(old.mirrors.layout, package::PackageLayout::Version4);
+  EXPECT_EQ(old.mirrors.rulesText.priceAdd, "3");
 }
 
 TEST(OptionsFile, FileWriterCreatesMissingFolderAndRoundTrips) {
@@ -155,9 +216,15 @@ TEST(OptionsFile, FileWriterCreatesMissingFolderAndRoundTrips) {
   SettingsMirrors mirrors;
   GenerationSettings page;
   page.removePromotionTables = true;
+  // Blanks at a value's ends survive the file (written in quotes), as a seller's suffix needs them.
+  page.rules.titlePrefix = "【包邮】 "_gbk;
+  page.rules.titleSuffix = " 正品"_gbk;
   EXPECT_EQ(SaveSettings(page, mirrors, IniFileWriter(path)), SaveOutcome::Saved);
   SettingsMirrors reloadedMirrors;
-  EXPECT_TRUE(LoadSettingsFile(path, reloadedMirrors).removePromotionTables);
+  const GenerationSettings reloaded = LoadSettingsFile(path, reloadedMirrors);
+  EXPECT_TRUE(reloaded.removePromotionTables);
+  EXPECT_EQ(reloaded.rules, page.rules);
+  EXPECT_EQ(reloadedMirrors.rules.titleSuffix, " 正品"_gbk);
 }
 
 TEST(PackagePath, ChosenPathRules) {
