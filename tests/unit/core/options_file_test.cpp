@@ -87,12 +87,26 @@ TEST(OptionsFile, SaveOrderAndEarlyStops) {
   page.layout = package::PackageLayout::Version4;
   outcome = SaveSettings(page, mirrors, recorder);
   EXPECT_EQ(outcome, SaveOutcome::Saved);
-  EXPECT_EQ(written, (std::vector<std::string>{"DL_PIC/download=真", "DL_PIC/taobao_only=假", "DL_PIC/fall=2",
-                                               "DL_PIC/qcl=3", "DL_PIC/qcllr=http://shop.example/$1", "DL_PIC/zly=2",
-                                               "DL_PIC/xsby=2", "DL_PIC/bmby=2", "DL_PIC/qccx=2", "DL_PIC/strict=2",
-                                               "SAVE/type=4", "RULES/price_factor=", "RULES/price_add=",
-                                               "RULES/price_round=", "RULES/title_replace=", "RULES/title_prefix=",
-                                               "RULES/title_suffix=", "RULES/title_max_bytes=", "RULES/stock_fixed="}));
+  EXPECT_EQ(written, (std::vector<std::string>{"DL_PIC/download=真",
+                                               "DL_PIC/taobao_only=假",
+                                               "DL_PIC/fall=2",
+                                               "DL_PIC/qcl=3",
+                                               "DL_PIC/qcllr=http://shop.example/$1",
+                                               "DL_PIC/zly=2",
+                                               "DL_PIC/xsby=2",
+                                               "DL_PIC/bmby=2",
+                                               "DL_PIC/qccx=2",
+                                               "DL_PIC/strict=2",
+                                               "SAVE/type=4",
+                                               "RULES/price_factor=",
+                                               "RULES/price_add=",
+                                               "RULES/price_round=",
+                                               "RULES/title_replace=",
+                                               "RULES/title_prefix=",
+                                               "RULES/title_suffix=",
+                                               "RULES/title_max_bytes=",
+                                               "RULES/stock_fixed=",
+                                               "RULES/title_drop_terms="}));
   EXPECT_EQ(mirrors.layout, package::PackageLayout::Version4);
 
   // A key that cannot be stored: every key is still tried, and the save says it failed.
