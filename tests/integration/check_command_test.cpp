@@ -64,6 +64,10 @@ TEST(CheckCommand, UsageErrors) {
            {}, {"--data-dir"}, {"--data-dir", "x"}, {"a.csv", "b.csv"}, {"--strict", "a.csv"}}) {
     EXPECT_EQ(RunCheck(args, out, err), 2) << args.size();
   }
+  // A folder given for the package is no file to read.
+  testing::ScratchFolder scratch;
+  EXPECT_EQ(RunCheck({scratch.Path().string()}, out, err), 2);
+  EXPECT_NE(err.str().find("cannot read"), std::string::npos);
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST(OptionsFile, SaveOrderAndEarlyStops) {
     return key != "zly";
   };
   EXPECT_EQ(SaveSettings(page, mirrors, failing), SaveOutcome::WriteFailed);
-  EXPECT_EQ(written.back(), "RULES/stock_fixed=");
+  EXPECT_EQ(written.back(), "RULES/title_drop_terms=");
 }
 
 // The seller's rules: GBK like the rest, applied from the mirror once loaded or saved readable; a

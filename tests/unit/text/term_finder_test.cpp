@@ -49,12 +49,11 @@ TEST(TermFinder, NeverMatchesFromATrailByte) {
   const TermFinder finder = Finder({"馐"});
   EXPECT_TRUE(Found(finder, "测试").empty());
   EXPECT_EQ(Found(finder, "测馐试"), std::vector<std::string>{"馐@2"});
-  // A broken pair (lead byte before a byte no trail can be) is two characters, so an ASCII term
-  // right after the lead byte is found.
-  const TermFinder ascii({"ab"});
-  const auto found = ascii.FindAll(
-      "\x81"
-      "ab");
+  // A broken pair (a lead byte before a byte no trail can be) is two characters, so a term right
+  // after the lead byte is found; where the byte after it is a trail byte, the pair is one character.
+  const TermFinder ascii({"0a", "ab"});
+  EXPECT_TRUE(ascii.FindAll(std::string("\x81") + "ab").empty());
+  const auto found = ascii.FindAll(std::string("\x81") + "0a");
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].start, 1u);
 }

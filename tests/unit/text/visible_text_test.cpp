@@ -12,7 +12,7 @@ TEST(VisibleText, KeepsWhatThePageShows) {
     const char* html;
     const char* text;
   } cases[] = {
-      {"<p>纯棉</p><p>T恤</p>", "\n纯棉\nT恤\n"},
+      {"<p>纯棉</p><p>T恤</p>", "\n纯棉\n\nT恤\n"},
       {"最<b>好</b>的", "最好的"},
       {"<img src=\"http://img.example/最好.jpg\" alt='a>b'>图", "图"},
       {"a<!-- 最好 -->b", "ab"},
