@@ -83,6 +83,7 @@ constexpr std::pair<const char*, std::string package::SellerRulesText::*> kRuleK
     {"title_suffix", &package::SellerRulesText::titleSuffix},
     {"title_max_bytes", &package::SellerRulesText::titleMaxBytes},
     {"stock_fixed", &package::SellerRulesText::stockFixed},
+    {"title_drop_terms", &package::SellerRulesText::titleDropTerms},
 };
 
 }  // namespace

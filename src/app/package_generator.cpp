@@ -13,13 +13,15 @@ PackageGenerator::PackageGenerator(AppState& state, const net::EndpointSettings&
       setup_(std::move(setup)),
       journalFolder_(app::JournalFolder(setup_.dataFolder)),
       propsCache_(setup_.dataFolder + "/options"),
+      bannedTerms_(setup_.dataFolder),
       environment_{shell,
                    clock,
                    endpoints_,
                    state_.credentials,
                    [this] { return state_.settings.Get(); },
                    propsCache_,
-                   setup_.files ? *setup_.files : disk_},
+                   setup_.files ? *setup_.files : disk_,
+                   [this] { return bannedTerms_.Current(); }},
       controller_(
           shell, clock,
           [this](int workerIndex) {

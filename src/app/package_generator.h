@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "net/endpoint_settings.h"
 #include "net/net_context.h"
+#include "package/banned_terms.h"
 #include "package/category_props.h"
 #include "package/item_worker.h"
 #include "package/run_control.h"
@@ -57,6 +58,7 @@ class PackageGenerator {
   std::string journalFolder_;
   text::DiskFileStore disk_;
   package::CategoryPropsCache propsCache_;
+  package::BannedTermsSource bannedTerms_;  // DATA/banned_words.txt, read again as the seller edits it
   package::ItemWorkerEnvironment environment_;
   package::RunController controller_;
 };

@@ -19,7 +19,7 @@ constexpr const char* kUsage =
     "  vendral-cli add --mode item|category|shop --list LIST.txt [--pages FIRST-LAST] [--page-wait-ms N]\n"
     "                  [--endpoints ENDPOINTS.ini] [--data-dir DIR] ADDRESS\n"
     "  vendral-cli sheet --list LIST.txt --out FILE.xlsx\n"
-    "  vendral-cli check PACKAGE.csv\n"
+    "  vendral-cli check [--data-dir DIR] PACKAGE.csv\n"
     "  vendral-cli --version | --help\n";
 
 }  // namespace

@@ -77,6 +77,8 @@ std::string_view RuleKeyText(package::RuleField field) {
       return "title_max_bytes";
     case package::RuleField::StockFixed:
       return "stock_fixed";
+    case package::RuleField::TitleDropTerms:
+      return "title_drop_terms";
   }
   return {};
 }
@@ -119,6 +121,8 @@ std::string What(const package::PackageFinding& finding) {
       return count + " main pictures, more than " + limit;
     case FindingKind::DescriptionTooLong:
       return "the description is " + count + " characters, the marketplace takes fewer than " + limit;
+    case FindingKind::BannedTerm:
+      return "the " + finding.field + " holds '" + subject + "', an absolute term the advertising law forbids";
   }
   return {};
 }

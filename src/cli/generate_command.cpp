@@ -15,6 +15,7 @@
 #include "cli/cli_shell.h"
 #include "cli/cli_texts.h"
 #include "net/cookie_store.h"
+#include "package/banned_terms.h"
 #include "package/run_journal.h"
 #include "text/gbk_codec.h"
 #include "text/local_time.h"
@@ -201,7 +202,9 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
       << run->journaledBefore + run->successCount << " (incomplete " << run->incompleteCount << "), failed "
       << run->failureCount << "; package " << (run->packageWritten ? "written to " : "NOT written: ")
       << run->packagePath << "\n";
-  if (run->packageWritten) err << CheckSummaryText(package::CheckPackageFile(run->packagePath)) << "\n";
+  if (run->packageWritten)
+    err << CheckSummaryText(package::CheckPackageFile(run->packagePath, *package::LoadBannedTerms(dataFolder).terms))
+        << "\n";
 
   if (!options.remainingPath.empty()) {
     std::string error;

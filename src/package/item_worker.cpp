@@ -155,7 +155,21 @@ ItemOutcome ItemWorker::ProcessItem(int rowIndex, RunState& run) {
   ItemOutcome outcome;
   outcome.failedParts = std::move(failed.names);
   if (item_.title.empty()) return outcome;
-  ApplySellerRules(environment_.settings().mirrors.rules, item_);
+  const SellerRules rules = environment_.settings().mirrors.rules;
+  const std::shared_ptr<const text::TermFinder> terms =
+      rules.titleDropTerms && environment_.bannedTerms ? environment_.bannedTerms() : nullptr;
+  const RulesOutcome applied = terms ? ApplySellerRules(rules, item_, *terms) : ApplySellerRules(rules, item_);
+  if (applied.refusedPrice) {
+    // A row the marketplace would refuse is not written: the item fails and stays in the list.
+    Log(worker + "  第："_gbk + progress + " 个宝贝 价格规则算出的价格 "_gbk + *applied.refusedPrice +
+        " 低于0.01，不生成：("_gbk + PriceRulesText(rules) + ") "_gbk + item_.itemName);
+    return outcome;
+  }
+  if (!applied.droppedTerms.empty()) {
+    std::string names;
+    for (const std::string& term : applied.droppedTerms) names += (names.empty() ? "" : "、"_gbk) + term;
+    Log(worker + "  第："_gbk + progress + " 个宝贝 标题去掉了极限词："_gbk + names + " "_gbk + item_.itemName);
+  }
   outcome.row = BuildPackageRow(item_, run.layout, endpoints.mallItemPageHost);
   outcome.pictureFiles = pictures_.StoredFiles();
   return outcome;

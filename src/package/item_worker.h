@@ -17,6 +17,7 @@
 #include "text/file_store.h"
 #include "text/local_time.h"
 #include "text/regex_pattern.h"
+#include "text/term_finder.h"
 
 namespace vendral::package {
 
@@ -32,6 +33,9 @@ struct ItemWorkerEnvironment {
   std::function<WorkerSettings()> settings;
   const CategoryPropsCache& propsCache;
   text::FileStore& files;  // where the pictures are written
+  // The banned terms the title rule takes out, as the data folder holds them now; none: the
+  // program's own list.
+  std::function<std::shared_ptr<const text::TermFinder>()> bannedTerms{};
 };
 
 // The item worker of one thread: downloads one claimed item, fills its record and builds its row.

@@ -5,10 +5,12 @@
 #include <set>
 #include <string_view>
 
+#include "package/banned_terms.h"
 #include "package/exact_decimal.h"
 #include "package/sku_props.h"
 #include "text/gbk_codec.h"
 #include "text/utf8_path.h"
+#include "text/visible_text.h"
 #include "text/whole_file.h"
 
 namespace vendral::package {
@@ -55,8 +57,9 @@ constexpr std::int64_t kPictureMostBytes = 3 * 1024 * 1024;
 
 class RowChecker {
  public:
-  RowChecker(const PackageTable& table, const PictureFileSize& pictureSize, std::vector<PackageFinding>& findings)
-      : table_(table), pictureSize_(pictureSize), findings_(findings) {}
+  RowChecker(const PackageTable& table, const PictureFileSize& pictureSize, const text::TermFinder& bannedTerms,
+             std::vector<PackageFinding>& findings)
+      : table_(table), pictureSize_(pictureSize), bannedTerms_(bannedTerms), findings_(findings) {}
 
   void Check(const PackageRecord& record, int row) {
     row_ = row;
@@ -76,6 +79,8 @@ class RowChecker {
     CheckCombinations(price, quantity);
     CheckPictures();
     CheckDescription();
+    CheckTerms("title", Value("title"));
+    CheckTerms("description", text::VisibleHtmlText(Value("description")));
   }
 
  private:
@@ -86,7 +91,7 @@ class RowChecker {
 
   PackageFinding& Add(FindingSeverity severity, FindingKind kind, std::string subject = {}, std::int64_t count = 0,
                       std::int64_t limit = 0) {
-    findings_.push_back({row_, itemId_, severity, kind, std::move(subject), count, limit, {}, {}});
+    findings_.push_back({row_, itemId_, severity, kind, std::move(subject), count, limit, {}, {}, {}});
     return findings_.back();
   }
 
@@ -95,21 +100,37 @@ class RowChecker {
     if (bytes > kTitleMostBytes) Add(FindingSeverity::Error, FindingKind::TitleTooLong, {}, bytes, kTitleMostBytes);
   }
 
-  std::optional<ExactDecimal> CheckPrice() {
+  // The price, or both bounds of a range ("39.00-59.00", as the rules reprice it bound by bound),
+  // each checked; none when it cannot be read.
+  std::vector<ExactDecimal> CheckPrice() {
     const std::string text = Value("price");
-    const auto price = ParseExactDecimal(text, true, 12, 6);
-    if (!price) {
-      Add(FindingSeverity::Error, FindingKind::PriceUnreadable, text);
-    } else if (CompareExact(*price, kPriceLowest) < 0) {
+    std::vector<ExactDecimal> bounds;
+    // A range's dash follows a digit; a leading "-" is the sign of one price.
+    const size_t dash = text.find('-', 1);
+    const bool range = dash != std::string::npos && dash > 0 && text[dash - 1] >= '0' && text[dash - 1] <= '9';
+    for (const std::string& bound :
+         range ? std::vector{text.substr(0, dash), text.substr(dash + 1)} : std::vector{text}) {
+      const auto price = ParseExactDecimal(bound, true, 12, 6);
+      if (!price) {
+        Add(FindingSeverity::Error, FindingKind::PriceUnreadable, text);
+        return {};
+      }
+      bounds.push_back(*price);
+    }
+    for (const ExactDecimal& price : bounds) CheckPriceBound(price, range ? ExactText(price) : text);
+    return bounds;
+  }
+
+  void CheckPriceBound(const ExactDecimal& price, const std::string& text) {
+    if (CompareExact(price, kPriceLowest) < 0) {
       Add(FindingSeverity::Error, FindingKind::PriceTooLow, text).low = ExactText(kPriceLowest);
-    } else if (CompareExact(*price, kPriceUsualLowest) < 0) {
+    } else if (CompareExact(price, kPriceUsualLowest) < 0) {
       Add(FindingSeverity::Warning, FindingKind::PriceTooLow, text).low = ExactText(kPriceUsualLowest);
-    } else if (CompareExact(*price, kPriceHighest) > 0) {
+    } else if (CompareExact(price, kPriceHighest) > 0) {
       Add(FindingSeverity::Error, FindingKind::PriceTooHigh, text).high = ExactText(kPriceHighest);
-    } else if (CompareExact(*price, kPriceUsualHighest) > 0) {
+    } else if (CompareExact(price, kPriceUsualHighest) > 0) {
       Add(FindingSeverity::Warning, FindingKind::PriceTooHigh, text).high = ExactText(kPriceUsualHighest);
     }
-    return price;
   }
 
   std::optional<std::int64_t> CheckQuantity() {
@@ -127,7 +148,7 @@ class RowChecker {
     return quantity->units;
   }
 
-  void CheckCombinations(const std::optional<ExactDecimal>& price, const std::optional<std::int64_t>& quantity) {
+  void CheckCombinations(const std::vector<ExactDecimal>& prices, const std::optional<std::int64_t>& quantity) {
     const std::vector<SkuCombination> combinations = ReadSkuCombinations(Value("skuProps"));
     if (combinations.empty()) return;
     std::int64_t sum = 0;
@@ -155,7 +176,10 @@ class RowChecker {
     }
     if (stocksRead && quantity && sum != *quantity)
       Add(FindingSeverity::Warning, FindingKind::SkuStockSum, {}, sum, *quantity);
-    if (pricesRead && price && low && (CompareExact(*price, *low) < 0 || CompareExact(*price, *high) > 0)) {
+    const bool outside = std::any_of(prices.begin(), prices.end(), [&](const ExactDecimal& price) {
+      return low && (CompareExact(price, *low) < 0 || CompareExact(price, *high) > 0);
+    });
+    if (pricesRead && outside) {
       PackageFinding& finding = Add(FindingSeverity::Warning, FindingKind::PriceOutsideSkuRange, Value("price"));
       finding.low = lowest->price;
       finding.high = highest->price;
@@ -204,15 +228,24 @@ class RowChecker {
   void CheckDescription() {
     const std::string description = Value("description");
     std::int64_t characters = 0;
-    for (size_t i = 0; i < description.size(); ++characters) {
-      i += text::IsGbkLeadByte(static_cast<unsigned char>(description[i])) && i + 1 < description.size() ? 2 : 1;
-    }
+    for (size_t i = 0; i < description.size(); ++characters) i += text::GbkCharacterLength(description, i);
     if (characters >= kDescriptionFirstRefused)
       Add(FindingSeverity::Error, FindingKind::DescriptionTooLong, {}, characters, kDescriptionFirstRefused);
   }
 
+  // Each banned term the text holds, once, in the order they first stand.
+  void CheckTerms(const char* field, std::string_view text) {
+    std::vector<size_t> reported;
+    for (const text::TermMatch& match : bannedTerms_.FindAll(text)) {
+      if (std::find(reported.begin(), reported.end(), match.term) != reported.end()) continue;
+      reported.push_back(match.term);
+      Add(FindingSeverity::Warning, FindingKind::BannedTerm, bannedTerms_.Terms()[match.term]).field = field;
+    }
+  }
+
   const PackageTable& table_;
   const PictureFileSize& pictureSize_;
+  const text::TermFinder& bannedTerms_;
   std::vector<PackageFinding>& findings_;
   const PackageRecord* record_ = nullptr;
   int row_ = 0;
@@ -221,14 +254,19 @@ class RowChecker {
 
 }  // namespace
 
-std::vector<PackageFinding> CheckPackage(const PackageTable& table, const PictureFileSize& pictureSize) {
+std::vector<PackageFinding> CheckPackage(const PackageTable& table, const PictureFileSize& pictureSize,
+                                         const text::TermFinder& bannedTerms) {
   std::vector<PackageFinding> findings;
-  RowChecker checker(table, pictureSize, findings);
+  RowChecker checker(table, pictureSize, bannedTerms, findings);
   for (size_t i = 0; i < table.records.size(); ++i) checker.Check(table.records[i], static_cast<int>(i + 1));
   return findings;
 }
 
 PackageCheckReport CheckPackageFile(const std::string& path) {
+  return CheckPackageFile(path, DefaultBannedTerms());
+}
+
+PackageCheckReport CheckPackageFile(const std::string& path, const text::TermFinder& bannedTerms) {
   namespace fs = std::filesystem;
   PackageCheckReport report;
   std::string bytes;
@@ -243,13 +281,16 @@ PackageCheckReport CheckPackageFile(const std::string& path) {
   }
   const fs::path packageFile = text::PathFromUtf8(path);
   const fs::path pictureFolder = packageFile.parent_path() / packageFile.stem();
-  report.findings = CheckPackage(*table, [&](const std::string& fileNameGbk) -> std::optional<std::uintmax_t> {
-    std::error_code error;
-    const std::uintmax_t size =
-        fs::file_size(pictureFolder / text::PathFromUtf8(text::FileNameFromGbk(fileNameGbk)), error);
-    if (error) return std::nullopt;
-    return size;
-  });
+  report.findings = CheckPackage(
+      *table,
+      [&](const std::string& fileNameGbk) -> std::optional<std::uintmax_t> {
+        std::error_code error;
+        const std::uintmax_t size =
+            fs::file_size(pictureFolder / text::PathFromUtf8(text::FileNameFromGbk(fileNameGbk)), error);
+        if (error) return std::nullopt;
+        return size;
+      },
+      bannedTerms);
   report.rows = static_cast<int>(table->records.size());
   for (const PackageFinding& finding : report.findings) {
     ++(finding.severity == FindingSeverity::Error ? report.errors : report.warnings);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "package/package_reader.h"
+#include "text/term_finder.h"
 
 namespace vendral::package {
 
@@ -30,6 +31,7 @@ enum class FindingKind {
   PictureTooLarge,       // subject: the file's name, count: its bytes, limit: the most allowed
   TooManyMainPictures,   // count: main pictures, limit: the most allowed
   DescriptionTooLong,    // count: characters, limit: the first count refused
+  BannedTerm,            // subject: the term, field: the column's key ("title" or "description")
 };
 
 struct PackageFinding {
@@ -40,16 +42,19 @@ struct PackageFinding {
   std::string subject;  // GBK
   std::int64_t count = 0;
   std::int64_t limit = 0;
-  std::string low;   // a lower price bound (see the kinds)
-  std::string high;  // an upper price bound
+  std::string low;      // a lower price bound (see the kinds)
+  std::string high;     // an upper price bound
+  std::string field{};  // the column a finding is about, by its 5.x key (see the kinds)
 };
 
 // The size of a file of the package's picture folder, none when it is not there.
 using PictureFileSize = std::function<std::optional<std::uintmax_t>(const std::string& fileNameGbk)>;
 
 // Checks every row of a package against the marketplace's listing limits and its pictures against
-// the picture folder; findings in row order.
-std::vector<PackageFinding> CheckPackage(const PackageTable& table, const PictureFileSize& pictureSize);
+// the picture folder, and its titles and descriptions (their visible text) for the banned terms
+// (each term once per field, a warning); findings in row order.
+std::vector<PackageFinding> CheckPackage(const PackageTable& table, const PictureFileSize& pictureSize,
+                                         const text::TermFinder& bannedTerms);
 
 enum class PackageCheckProblem { None, Unreadable, NotAPackage };
 
@@ -62,7 +67,9 @@ struct PackageCheckReport {
 };
 
 // Reads the package file at `path` (file-name bytes) and checks it with its picture folder, the
-// folder beside it named as the file without its extension.
+// folder beside it named as the file without its extension, against `bannedTerms`.
+PackageCheckReport CheckPackageFile(const std::string& path, const text::TermFinder& bannedTerms);
+// The same against the program's own list of banned terms.
 PackageCheckReport CheckPackageFile(const std::string& path);
 
 }  // namespace vendral::package

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "package/banned_terms.h"
 #include "package/sku_props.h"
 #include "text/gbk_codec.h"
 
@@ -88,9 +89,10 @@ std::string PriceText(Wide cents, bool copiedWithDecimals) {
   return text;
 }
 
-// Every number in a price text ("128.00", or both ends of "39.00-59.00") repriced. Digits and the
-// point are below 0x40, never the second byte of a GBK character.
-std::string Reprice(std::string_view price, const SellerRules& rules) {
+// Every number in a price text ("128.00", or both ends of "39.00-59.00") repriced; `lowest` keeps the
+// lowest new price in cents. Digits and the point are below 0x40, never the second byte of a GBK
+// character.
+std::string Reprice(std::string_view price, const SellerRules& rules, std::optional<Wide>& lowest) {
   std::string repriced;
   for (size_t i = 0; i < price.size();) {
     if (!IsDigit(price[i])) {
@@ -105,15 +107,24 @@ std::string Reprice(std::string_view price, const SellerRules& rules) {
     }
     const std::string_view number = price.substr(i, end - i);
     const auto value = ParseDecimal(number, false, 12);
-    repriced += value ? PriceText(NewPriceCents(*value, rules), number.find('.') != std::string_view::npos)
-                      : std::string(number);
+    if (value) {
+      const Wide cents = NewPriceCents(*value, rules);
+      if (!lowest || cents < *lowest) lowest = cents;
+      repriced += PriceText(cents, number.find('.') != std::string_view::npos);
+    } else {
+      repriced += number;
+    }
     i = end;
   }
   return repriced;
 }
 
 size_t CharacterLength(std::string_view text, size_t at) {
-  return text::IsGbkLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+  return text::GbkCharacterLength(text, at);
+}
+
+bool IsBlankAt(std::string_view text, size_t at, size_t length) {
+  return (length == 1 && text[at] == ' ') || (length == 2 && text.compare(at, 2, "\xA1\xA1") == 0);
 }
 
 // Every occurrence of `from` that starts on a character boundary, left to right, replaced by `to`.
@@ -165,7 +176,8 @@ bool SellerRules::RepricesItems() const {
 }
 
 bool SellerRules::RetitlesItems() const {
-  return !titleReplacements.empty() || !titlePrefix.empty() || !titleSuffix.empty() || titleMaxBytes > 0;
+  return !titleReplacements.empty() || !titlePrefix.empty() || !titleSuffix.empty() || titleMaxBytes > 0 ||
+         titleDropTerms;
 }
 
 RulesReading ReadSellerRules(const SellerRulesText& text) {
@@ -216,18 +228,33 @@ RulesReading ReadSellerRules(const SellerRulesText& text) {
     if (!stock) return refuse(RuleField::StockFixed);
     rules.stockFixed = *stock;
   }
+  const std::string dropTerms = text::TrimBlanks(text.titleDropTerms);
+  if (dropTerms == "1") {
+    rules.titleDropTerms = true;
+  } else if (!dropTerms.empty() && dropTerms != "0") {
+    return refuse(RuleField::TitleDropTerms);
+  }
   reading.rules = std::move(rules);
   return reading;
 }
 
-void ApplySellerRules(const SellerRules& rules, ItemRecord& item) {
+RulesOutcome ApplySellerRules(const SellerRules& rules, ItemRecord& item) {
+  return ApplySellerRules(rules, item, DefaultBannedTerms());
+}
+
+RulesOutcome ApplySellerRules(const SellerRules& rules, ItemRecord& item, const text::TermFinder& dropTerms) {
+  RulesOutcome outcome;
   if (rules.RepricesItems()) {
-    item.price = Reprice(item.price, rules);
+    std::optional<Wide> lowest;
+    item.price = Reprice(item.price, rules, lowest);
     item.skuProps =
-        EditSkuCombinations(item.skuProps, [&](SkuCombination& sku) { sku.price = Reprice(sku.price, rules); });
+        EditSkuCombinations(item.skuProps, [&](SkuCombination& sku) { sku.price = Reprice(sku.price, rules, lowest); });
+    // The marketplace takes no price below one cent; such a row would only be refused on import.
+    if (lowest && *lowest < 1) outcome.refusedPrice = PriceText(*lowest, true);
   }
   if (rules.RetitlesItems()) {
     for (const auto& [from, to] : rules.titleReplacements) item.title = ReplaceCharacters(item.title, from, to);
+    if (rules.titleDropTerms) item.title = DropTerms(item.title, dropTerms, outcome.droppedTerms);
     item.title = rules.titlePrefix + item.title + rules.titleSuffix;
     if (rules.titleMaxBytes > 0) item.title = CutToBytes(item.title, rules.titleMaxBytes);
   }
@@ -240,6 +267,75 @@ void ApplySellerRules(const SellerRules& rules, ItemRecord& item) {
     });
     item.num = std::to_string(combinations > 0 ? combinations * *rules.stockFixed : *rules.stockFixed);
   }
+  return outcome;
+}
+
+std::string PriceRulesText(const SellerRules& rules) {
+  std::string text;
+  auto add = [&](const std::string& rule) { text += (text.empty() ? "" : " ") + rule; };
+  if (rules.priceFactor.units != PowerOfTen(rules.priceFactor.decimals))
+    add("price_factor=" + ExactText(rules.priceFactor));
+  if (rules.priceAdd.units != 0) add("price_add=" + ExactText(rules.priceAdd));
+  if (rules.priceRound == PriceRounding::Yuan) add("price_round=yuan");
+  if (rules.priceRound == PriceRounding::Nine) add("price_round=nine");
+  return text;
+}
+
+std::string DropTerms(std::string_view title, const text::TermFinder& terms, std::vector<std::string>& dropped) {
+  const std::vector<text::TermMatch> matches = terms.FindAll(title);
+  if (matches.empty()) return std::string(title);
+  // The title as characters, each marked kept or not; overlapping terms remove their union.
+  struct Character {
+    size_t at;
+    size_t length;
+    bool kept = true;
+  };
+  std::vector<Character> characters;
+  for (size_t at = 0; at < title.size(); at += CharacterLength(title, at))
+    characters.push_back({at, CharacterLength(title, at), true});
+  size_t next = 0;
+  for (const text::TermMatch& match : matches) {
+    const std::string& term = terms.Terms()[match.term];
+    if (std::find(dropped.begin(), dropped.end(), term) == dropped.end()) dropped.push_back(term);
+    while (next < characters.size() && characters[next].at < match.start) ++next;
+    for (size_t k = next; k < characters.size() && characters[k].at < match.start + match.length; ++k)
+      characters[k].kept = false;
+  }
+  // The places where text was taken out, as the index of the first kept character after each.
+  std::vector<size_t> gaps;
+  for (size_t k = 0; k < characters.size(); ++k) {
+    if (!characters[k].kept) continue;
+    if (k > 0 && !characters[k - 1].kept) gaps.push_back(k);
+  }
+  if (!characters.empty() && !characters.back().kept) gaps.push_back(characters.size());
+  // Around each place, the blanks on both sides form one run: it shrinks to one blank, or to none at
+  // either end of the title.
+  for (const size_t gap : gaps) {
+    std::vector<size_t> run;
+    bool atStart = true;
+    bool atEnd = true;
+    for (size_t k = gap; k-- > 0;) {
+      if (!characters[k].kept) continue;
+      if (!IsBlankAt(title, characters[k].at, characters[k].length)) {
+        atStart = false;
+        break;
+      }
+      run.insert(run.begin(), k);
+    }
+    for (size_t k = gap; k < characters.size(); ++k) {
+      if (!characters[k].kept) continue;
+      if (!IsBlankAt(title, characters[k].at, characters[k].length)) {
+        atEnd = false;
+        break;
+      }
+      run.push_back(k);
+    }
+    for (size_t k = atStart || atEnd ? 0 : 1; k < run.size(); ++k) characters[run[k]].kept = false;
+  }
+  std::string result;
+  for (const Character& character : characters)
+    if (character.kept) result.append(title.substr(character.at, character.length));
+  return result;
 }
 
 }  // namespace vendral::package

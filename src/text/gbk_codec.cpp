@@ -110,7 +110,8 @@ std::string Utf16LeToGbk(std::string_view utf16) {
 }
 
 std::string GbkToUtf8(std::string_view gbk) {
-  return Convert("UTF-8", "CP936", gbk, "\xEF\xBF\xBD", GbkSequenceLength);
+  return Convert("UTF-8", "CP936", gbk, "\xEF\xBF\xBD",
+                 [](std::string_view rest) { return GbkCharacterLength(rest, 0); });
 }
 
 std::string Utf8ToGbk(std::string_view utf8) {

@@ -18,6 +18,19 @@ constexpr bool IsGbkPair(unsigned char lead, unsigned char trail) {
   return IsGbkLeadByte(lead) && trail >= 0x40 && trail != 0x7F && trail != 0xFF;
 }
 
+// Length in bytes of the GBK character at `at`: 2 when it and the next byte form a pair (IsGbkPair),
+// else 1 (a byte that forms no character is stepped over alone). Every walk over GBK characters steps
+// by it, so the rules, the package check and the conversions cut a broken text at the same places.
+constexpr size_t GbkCharacterLength(std::string_view text, size_t at) {
+  return at + 1 < text.size() &&
+                 IsGbkPair(static_cast<unsigned char>(text[at]), static_cast<unsigned char>(text[at + 1]))
+             ? 2
+             : 1;
+}
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool IsUtf8(std::string_view bytes);
+
 // GBK (code page 936) to UTF-8. Bytes that form no GBK character become U+FFFD; never fails.
 std::string GbkToUtf8(std::string_view gbk);
 

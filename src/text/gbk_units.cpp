@@ -61,11 +61,6 @@ bool EightAscii(const char* at) {
 
 }  // namespace
 
-size_t GbkSequenceLength(std::string_view rest) {
-  if (rest.size() < 2) return 1;
-  return IsGbkPair(static_cast<unsigned char>(rest[0]), static_cast<unsigned char>(rest[1])) ? 2 : 1;
-}
-
 std::u16string GbkToUnits(std::string_view gbk) {
   const GbkToUtf16Table& table = Table();
   std::u16string units;

@@ -10,10 +10,6 @@
 // and the walk over GBK characters. Each build supplies only how one character is decoded on it.
 namespace vendral::text {
 
-// Length of the GBK character at the start of `rest`: 2 for a lead byte with a valid trail byte,
-// else 1 (a byte that forms no character is stepped over alone).
-size_t GbkSequenceLength(std::string_view rest);
-
 // The one UTF-16 unit one GBK byte or byte pair stands for; none when it forms no character or lies
 // outside the basic plane.
 using GbkUnitDecoder = std::function<std::optional<char16_t>(std::string_view bytes)>;

@@ -8,6 +8,9 @@
 namespace vendral::text {
 
 bool ReadWholeFile(const std::string& path, std::string& content) {
+  // A folder opens as a stream on Linux and tells a size of 2^63 - 1: reading it would throw.
+  std::error_code error;
+  if (std::filesystem::is_directory(PathFromUtf8(path), error)) return false;
   std::ifstream in(PathFromUtf8(path), std::ios::binary | std::ios::ate);
   if (!in) return false;
   // One read into a string of the file's size; a file that grows meanwhile is read to its end.

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "gui/common/qt_text.h"
 #include "gui/windows/completion_window.h"
 #include "gui/windows/exit_confirm_window.h"
 #include "gui/windows/splash_window.h"
@@ -150,20 +151,26 @@ class SecondaryWindowsTest : public QObject {
   // The check of the package just written: its findings in a list below the window's buttons.
   void completionWindowChecksThePackage_data() {
     QTest::addColumn<bool>("pictureStored");
+    QTest::addColumn<QString>("sellersTerm");  // written to the data folder's banned_words.txt and the title
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("a sound package") << true << QStringList{QStringLiteral("数据包检查通过")};
-    QTest::newRow("a picture missing") << false
+    QTest::newRow("a sound package") << true << QString() << QStringList{QStringLiteral("数据包检查通过")};
+    QTest::newRow("a picture missing") << false << QString()
                                        << QStringList{QStringLiteral("检查了1个宝贝：1个错误，0个提醒"),
                                                       QStringLiteral("第1行 宝贝42 错误：图片文件aaa.tbi不存在")};
+    QTest::newRow("a term of the seller's list")
+        << true << QStringLiteral("爆款")
+        << QStringList{QStringLiteral("检查了1个宝贝：0个错误，1个提醒"),
+                       QStringLiteral("第1行 宝贝42 提醒：标题含有广告法禁用的极限词“爆款”")};
   }
   void completionWindowChecksThePackage() {
     QFETCH(bool, pictureStored);
+    QFETCH(QString, sellersTerm);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     using namespace text::literals;
     package::ItemRecord item;
     item.itemId = "42";
-    item.title = "短袖T恤"_gbk;
+    item.title = ToGbk(sellersTerm) + "短袖T恤"_gbk;
     item.price = "10.00";
     item.num = "3";
     item.skuProps = ";";
@@ -177,6 +184,8 @@ class SecondaryWindowsTest : public QObject {
     if (pictureStored) std::ofstream((folder.path() + QStringLiteral("/包/aaa.tbi")).toStdString()) << "jpeg";
 
     CompletionWindow window({1, 1, 0, folder.path().toStdString() + "/", 0, path}, HelpPages(), [](const QUrl&) {});
+    std::ofstream((folder.path() + QStringLiteral("/banned_words.txt")).toStdString()) << sellersTerm.toStdString();
+    window.SetDataFolder(folder.path().toStdString());
     window.show();
     QPushButton* check = Button(window, "检查数据包");
     QVERIFY(check->isVisible());

@@ -216,6 +216,35 @@ class SettingsPageTest : public QObject {
     QCOMPARE(ReadGbkFile(options), QStringLiteral("[SAVE]\r\ntype=4\r\n"));
     QCOMPARE(fixture.state.settings.Get().mirrors.layout, package::PackageLayout::Version4);
   }
+
+  // The term switch: loaded, shown, changed and saved; an unreadable value is named on saving.
+  void TitleDropTermsBox() {
+    guitest::WindowFixture fixture;
+    const QString options = fixture.Path(QStringLiteral("options/options.ini"));
+    WriteGbkFile(options, QStringLiteral("[RULES]\r\ntitle_drop_terms=1\r\n"));
+    gui::MainWindow& window = fixture.Make();
+    gui::SettingsPageWidget& page = window.Settings();
+    page.LoadSettings();
+    QVERIFY(page.titleDropTerms->isChecked());
+    QVERIFY(fixture.state.settings.Get().mirrors.rules.titleDropTerms);
+    page.titleDropTerms->setChecked(false);
+    page.saveButton->click();
+    QVERIFY2(ReadGbkFile(options).contains(QStringLiteral("title_drop_terms=0")), qPrintable(ReadGbkFile(options)));
+    QVERIFY(!fixture.state.settings.Get().mirrors.rules.titleDropTerms);
+
+    WriteGbkFile(options, QStringLiteral("[RULES]\r\ntitle_drop_terms=yes\r\n"));
+    page.LoadSettings();
+    QVERIFY(!page.titleDropTerms->isChecked());
+    fixture.dialogs.messages.clear();
+    page.saveButton->click();
+    QCOMPARE(fixture.dialogs.messages,
+             QStringList{QStringLiteral("提示: “标题去掉极限词”填写有误，请修改！（配置没有保存）")});
+    page.titleDropTerms->setChecked(true);
+    fixture.dialogs.messages.clear();
+    page.saveButton->click();
+    QCOMPARE(fixture.dialogs.messages, QStringList{QStringLiteral("提示: 已经保存！")});
+    QVERIFY(ReadGbkFile(options).contains(QStringLiteral("title_drop_terms=1")));
+  }
 };
 
 VENDRAL_GUI_TEST(SettingsPageTest);

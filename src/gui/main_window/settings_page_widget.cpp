@@ -20,6 +20,7 @@
 #include "app/options_file.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/qt_text.h"
+#include "text/gbk_codec.h"
 
 namespace vendral::gui {
 namespace {
@@ -39,6 +40,8 @@ QString RuleCaption(package::RuleField field) {
       return QStringLiteral("标题最多字节");
     case package::RuleField::StockFixed:
       return QStringLiteral("统一库存");
+    case package::RuleField::TitleDropTerms:
+      return QStringLiteral("标题去掉极限词");
   }
   return {};
 }
@@ -180,6 +183,10 @@ SettingsPageWidget::SettingsPageWidget(app::LiveSettings& settings, Dialogs& dia
   titleMaxBytes->setPlaceholderText(QStringLiteral("0为不截断，淘宝限60"));
   stockFixed = RuleBox(QStringLiteral("stockFixed"), QStringLiteral("统一库存"), *rulesGrid, 3, 2, rules);
   stockFixed->setPlaceholderText(QStringLiteral("留空为不改"));
+  titleDropTerms = Make<QCheckBox>(QStringLiteral("titleDropTerms"), QStringLiteral("标题去掉极限词"), rules);
+  titleDropTerms->setToolTip(QStringLiteral(
+      "生成时从标题里去掉广告法禁用的极限词（最佳、第一、顶级……），词表可在数据文件夹的banned_words.txt里增减"));
+  rulesGrid->addWidget(titleDropTerms, 4, 0, 1, 4);
   rulesGrid->setColumnStretch(1, 1);
   rulesGrid->setColumnStretch(3, 1);
 
@@ -219,7 +226,7 @@ SettingsPageWidget::SettingsPageWidget(app::LiveSettings& settings, Dialogs& dia
   page->addWidget(tabs);
 
   for (QCheckBox* box : {downloadPictures, taobaoSpaceOnly, customSalesProperties, removeSalesProperties, removeAliases,
-                         removePromotionTables})
+                         removePromotionTables, titleDropTerms})
     connect(box, &QCheckBox::toggled, this, &SettingsPageWidget::PublishPage);
   for (QRadioButton* button : {keepLinks, removeLinks, replaceLinks, version4, version5, versionNative})
     connect(button, &QRadioButton::toggled, this, &SettingsPageWidget::PublishPage);
@@ -272,6 +279,7 @@ void SettingsPageWidget::ShowPage(const package::GenerationSettings& page) {
   titleSuffix->setText(FromGbk(page.rules.titleSuffix));
   titleMaxBytes->setText(FromGbk(page.rules.titleMaxBytes));
   stockFixed->setText(FromGbk(page.rules.stockFixed));
+  titleDropTerms->setChecked(text::TrimBlanks(page.rules.titleDropTerms) == "1");
   QRadioButton* version = version5;
   if (page.layout == package::PackageLayout::Version4) version = version4;
   if (page.layout == package::PackageLayout::Version5Native) version = versionNative;
@@ -308,6 +316,9 @@ package::GenerationSettings SettingsPageWidget::CurrentPage() const {
   page.rules.titleSuffix = ToGbk(titleSuffix->text());
   page.rules.titleMaxBytes = ToGbk(titleMaxBytes->text());
   page.rules.stockFixed = ToGbk(stockFixed->text());
+  // The loaded text stays while the box shows it (an unreadable one is then named on saving).
+  const bool loadedOn = text::TrimBlanks(page.rules.titleDropTerms) == "1";
+  if (titleDropTerms->isChecked() != loadedOn) page.rules.titleDropTerms = titleDropTerms->isChecked() ? "1" : "0";
   page.layout = version4->isChecked()        ? package::PackageLayout::Version4
                 : versionNative->isChecked() ? package::PackageLayout::Version5Native
                                              : package::PackageLayout::Version5;

@@ -52,6 +52,7 @@ class SettingsPageWidget final : public QWidget {
   QLineEdit* titleSuffix;            // title_suffix
   QLineEdit* titleMaxBytes;          // title_max_bytes
   QLineEdit* stockFixed;             // stock_fixed
+  QCheckBox* titleDropTerms;         // title_drop_terms
   QRadioButton* version4;            // 单选框1
   QRadioButton* version5;            // 单选框2
   QRadioButton* versionNative;       // the native 5.x layout (SAVE/type 6)

@@ -67,7 +67,9 @@ void ProgramParts::PrepareWindow(const std::string& dataFolder, const net::Endpo
   window.webProfile = profile_->Profile();
   window.helpPage = pages_->HelpPage();
   window.sidePanelPage = pages_->SidePanelPage();
-  window.showCompletion = [this](const package::CompletionData& counts) { ShowCompletion(counts); };
+  window.showCompletion = [this, dataFolder](const package::CompletionData& counts) {
+    ShowCompletion(counts, dataFolder);
+  };
   window.openLogin = [this, endpoints](QWidget* parent) {
     // The login page shows what listings collected meanwhile, and its cookies reach the jar.
     mirror_->TakeOverJarChanges();
@@ -84,8 +86,9 @@ void ProgramParts::PrepareWindow(const std::string& dataFolder, const net::Endpo
   }));
 }
 
-void ProgramParts::ShowCompletion(const package::CompletionData& counts) {
+void ProgramParts::ShowCompletion(const package::CompletionData& counts, const std::string& dataFolder) {
   auto* completion = new CompletionWindow(counts, *pages_, TellingOpener(OpenWithSystem, dialogs_));
+  completion->SetDataFolder(dataFolder);
   completion->setAttribute(Qt::WA_DeleteOnClose);
   // Over the main window, where the seller looks when the run ends, rather than where the desktop
   // puts new windows.

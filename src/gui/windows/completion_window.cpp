@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "gui/windows/package_check_texts.h"
+#include "package/banned_terms.h"
 
 namespace vendral::gui {
 namespace {
@@ -55,7 +56,7 @@ CompletionWindow::CompletionWindow(const package::CompletionData& counts, const 
 
   QPushButton* openFolder = NewButton(this, QStringLiteral("打开生成数据包的文件夹"), QRect(8, 134, 178, 32));
   QPushButton* uploadHelp = NewButton(this, QStringLiteral("查看上传教程及解决上传中的问题"), QRect(192, 134, 192, 32));
-  check_->setToolTip(QStringLiteral("检查数据包里淘宝会拒绝的内容：标题长度、价格、数量、图片、描述长度"));
+  check_->setToolTip(QStringLiteral("检查数据包里淘宝会拒绝的内容：标题长度、价格、数量、图片、描述长度、极限词"));
   findings_->setObjectName(QStringLiteral("数据包检查结果"));
   findings_->setAccessibleName(QStringLiteral("数据包检查结果"));
   findings_->setGeometry(QRect(8, 176, 374, 176));
@@ -100,8 +101,8 @@ void CompletionWindow::CheckPackage() {
   if (packagePath_.empty() || !check_->isEnabled()) return;
   check_->setEnabled(false);
   if (checker_.joinable()) checker_.join();  // the earlier check has delivered its findings
-  checker_ = std::thread([this, path = packagePath_] {
-    package::PackageCheckReport report = package::CheckPackageFile(path);
+  checker_ = std::thread([this, path = packagePath_, dataFolder = dataFolder_] {
+    package::PackageCheckReport report = package::CheckPackageFile(path, *package::LoadBannedTerms(dataFolder).terms);
     QMetaObject::invokeMethod(
         this, [this, report = std::move(report)] { ShowCheck(report); }, Qt::QueuedConnection);
   });

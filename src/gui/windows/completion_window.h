@@ -32,6 +32,8 @@ class CompletionWindow : public QWidget {
   // Fills the three count labels and shows the failure button only when something failed, the
   // check button only when a package was written.
   void SetData(const package::CompletionData& counts);
+  // The data folder whose banned_words.txt amends the check's list of banned terms.
+  void SetDataFolder(const std::string& dataFolder) { dataFolder_ = dataFolder; }
 
  private:
   void OpenFolder();
@@ -51,6 +53,7 @@ class CompletionWindow : public QWidget {
   QPushButton* check_;
   QListWidget* findings_;
   std::string packagePath_;  // file-name bytes; empty when no package was written
+  std::string dataFolder_;   // empty: the program's own list of banned terms
   std::thread checker_;      // the last check; joined before the next one and when the window goes
 };
 

@@ -42,6 +42,9 @@ QString What(const package::PackageFinding& finding) {
       return QStringLiteral("主图%1张，超过%2张").arg(count, limit);
     case FindingKind::DescriptionTooLong:
       return QStringLiteral("描述%1个字，须少于%2个字").arg(count, limit);
+    case FindingKind::BannedTerm:
+      return (finding.field == "title" ? QStringLiteral("标题") : QStringLiteral("描述")) +
+             QStringLiteral("含有广告法禁用的极限词“%1”").arg(subject);
   }
   return {};
 }

@@ -100,8 +100,14 @@ class ItemWorkerTest : public ::testing::Test {
     run_.totalItems = 1;
     auto fetcher = std::make_unique<RouterFetcher>(router_, std::move(dropped));
     fetcher_ = fetcher.get();
-    ItemWorkerEnvironment environment{shell_,      clock_, endpoints_, credentials_, [this] { return settings_; },
-                                      propsCache_, files_};
+    ItemWorkerEnvironment environment{shell_,
+                                      clock_,
+                                      endpoints_,
+                                      credentials_,
+                                      [this] { return settings_; },
+                                      propsCache_,
+                                      files_,
+                                      [this] { return terms_; }};
     ItemWorker worker(1, environment, std::move(fetcher));
     ItemOutcome outcome = worker.ProcessItem(0, run_);
     routes_ = fetcher_->routes;
@@ -124,6 +130,7 @@ class ItemWorkerTest : public ::testing::Test {
   RouterFetcher* fetcher_ = nullptr;
   std::vector<std::string> routes_;
   std::vector<std::string> failedParts_;
+  std::shared_ptr<const text::TermFinder> terms_ = std::make_shared<const text::TermFinder>();
 };
 
 TEST_F(ItemWorkerTest, ItemWithTitleGivesItsRowAndLogsEachStep) {
@@ -179,6 +186,33 @@ TEST_F(ItemWorkerTest, SellerRulesShapeTheRowAndLeaveItAsItWasAtTheirDefaults) {
             std::string::npos);
   EXPECT_NE(shaped->find(",0,12,7,"), std::string::npos) << "the quantity is the stocks' sum";
   EXPECT_TRUE(shaped->starts_with("|*|[copy]"));
+}
+
+// A price rule that takes a price below one cent: the item fails, logged with the price and the rule.
+TEST_F(ItemWorkerTest, PriceRulesGivingNoValidPriceFailTheItem) {
+  SellerRulesText rules;
+  rules.priceAdd = "-100";
+  settings_.mirrors.rules = ReadSellerRules(rules).rules;
+  EXPECT_FALSE(Process(marketsim::fixture::kFood));
+  EXPECT_EQ(shell_.CountLogsContaining("低于0.01，不生成：(price_add=-100) name"), 1u);
+  EXPECT_EQ(shell_.CountLogsContaining("价格规则算出的价格 -"), 1u);
+}
+
+TEST_F(ItemWorkerTest, DroppedTermsLeaveTheTitleAndAreLogged) {
+  const auto plain = Process(marketsim::fixture::kFood);
+  ASSERT_TRUE(plain && plain->starts_with("|*|"));
+  const std::string title = plain->substr(3, plain->find(',') - 3);
+  // The title's first character stands in for a banned term.
+  const std::string term = title.substr(0, text::GbkCharacterLength(title, 0));
+  terms_ = std::make_shared<const text::TermFinder>(std::vector<std::string>{term});
+  SellerRulesText rules;
+  rules.titleDropTerms = "1";
+  settings_.mirrors.rules = ReadSellerRules(rules).rules;
+  const auto dropped = Process(marketsim::fixture::kFood);
+  ASSERT_TRUE(dropped);
+  const std::string newTitle = dropped->substr(3, dropped->find(',') - 3);
+  EXPECT_EQ(newTitle.find(term), std::string::npos) << text::GbkToUtf8(newTitle);
+  EXPECT_EQ(shell_.CountLogsContaining("个宝贝 标题去掉了极限词：" + text::GbkToUtf8(term)), 1u);
 }
 
 TEST_F(ItemWorkerTest, StoppedRunAbandonsTheItem) {

@@ -88,12 +88,26 @@ TEST(OptionsFile, SaveOrderAndEarlyStops) {
   page.layout = package::PackageLayout::Version4;
   outcome = SaveSettings(page, mirrors, recorder);
   EXPECT_EQ(outcome, SaveOutcome::Saved);
-  EXPECT_EQ(written, (std::vector<std::string>{"DL_PIC/download=真", "DL_PIC/taobao_only=假", "DL_PIC/fall=2",
-                                               "DL_PIC/qcl=3", "DL_PIC/qcllr=http://shop.example/$1", "DL_PIC/zly=2",
-                                               "DL_PIC/xsby=2", "DL_PIC/bmby=2", "DL_PIC/qccx=2", "DL_PIC/strict=2",
-                                               "SAVE/type=4", "RULES/price_factor=", "RULES/price_add=",
-                                               "RULES/price_round=", "RULES/title_replace=", "RULES/title_prefix=",
-                                               "RULES/title_suffix=", "RULES/title_max_bytes=", "RULES/stock_fixed="}));
+  EXPECT_EQ(written, (std::vector<std::string>{"DL_PIC/download=真",
+                                               "DL_PIC/taobao_only=假",
+                                               "DL_PIC/fall=2",
+                                               "DL_PIC/qcl=3",
+                                               "DL_PIC/qcllr=http://shop.example/$1",
+                                               "DL_PIC/zly=2",
+                                               "DL_PIC/xsby=2",
+                                               "DL_PIC/bmby=2",
+                                               "DL_PIC/qccx=2",
+                                               "DL_PIC/strict=2",
+                                               "SAVE/type=4",
+                                               "RULES/price_factor=",
+                                               "RULES/price_add=",
+                                               "RULES/price_round=",
+                                               "RULES/title_replace=",
+                                               "RULES/title_prefix=",
+                                               "RULES/title_suffix=",
+                                               "RULES/title_max_bytes=",
+                                               "RULES/stock_fixed=",
+                                               "RULES/title_drop_terms="}));
   EXPECT_EQ(mirrors.layout, package::PackageLayout::Version4);
 
   // A key that cannot be stored: every key is still tried, and the save says it failed.
@@ -103,7 +117,7 @@ TEST(OptionsFile, SaveOrderAndEarlyStops) {
     return key != "zly";
   };
   EXPECT_EQ(SaveSettings(page, mirrors, failing), SaveOutcome::WriteFailed);
-  EXPECT_EQ(written.back(), "RULES/stock_fixed=");
+  EXPECT_EQ(written.back(), "RULES/title_drop_terms=");
 }
 
 // The seller's rules: GBK like the rest, applied from the mirror once loaded or saved readable; a
@@ -160,12 +174,12 @@ TEST(OptionsFile, RunSnapshotRoundTripsEverySetting) {
   page.customSalesProperties = page.removeSalesProperties = page.removeSalesPropertyAliases = true;
   page.removePromotionTables = page.incompleteAsFailed = true;
   page.layout = package::PackageLayout::Version4;
-  page.rules = {"abc", "-3", "nine", "旧=新||A=B"_gbk, "【包邮】"_gbk, " 正品"_gbk, "58", "7"};
+  page.rules = {"abc", "-3", "nine", "旧=新||A=B"_gbk, "【包邮】"_gbk, " 正品"_gbk, "58", "7", "1"};
   SettingsMirrors mirrors;
   mirrors.pictureDownload = package::PictureDownload::PictureSpaceOnly;
   mirrors.pictureFailure = package::PictureFailureHandling::Delete;
   mirrors.layout = package::PackageLayout::Version5Native;
-  mirrors.rulesText = {"1.5", "2", "yuan", "", "", "", "", ""};
+  mirrors.rulesText = {"1.5", "2", "yuan", "", "", "", "", "", "1"};
   mirrors.rules = package::ReadSellerRules(mirrors.rulesText).rules;
 
   const struct {

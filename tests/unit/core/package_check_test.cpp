@@ -7,8 +7,10 @@
 #include <map>
 #include <sstream>
 
+#include "package/banned_terms.h"
 #include "package/csv_layout.h"
 #include "support/scratch_folder.h"
+#include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
 
 namespace vendral::package {
@@ -37,13 +39,17 @@ std::string Package(const ItemRecord& item, PackageLayout layout) {
 }
 
 // The findings for a package's bytes against a picture folder given as sizes by file name.
-std::vector<PackageFinding> Check(const std::string& bytes, const std::map<std::string, std::uintmax_t>& pictures) {
+std::vector<PackageFinding> Check(const std::string& bytes, const std::map<std::string, std::uintmax_t>& pictures,
+                                  const text::TermFinder& terms = DefaultBannedTerms()) {
   const auto table = ReadPackage(bytes);
   if (!table) return {};
-  return CheckPackage(*table, [&](const std::string& name) -> std::optional<std::uintmax_t> {
-    const auto at = pictures.find(name);
-    return at == pictures.end() ? std::nullopt : std::optional(at->second);
-  });
+  return CheckPackage(
+      *table,
+      [&](const std::string& name) -> std::optional<std::uintmax_t> {
+        const auto at = pictures.find(name);
+        return at == pictures.end() ? std::nullopt : std::optional(at->second);
+      },
+      terms);
 }
 
 const std::map<std::string, std::uintmax_t> kPictures = {{"aaa.tbi", 1000}, {"bbb.tbi", 1000}};
@@ -62,8 +68,27 @@ TEST(PackageCheck, OneFindingPerFaultInEveryLayout) {
        std::nullopt, FindingSeverity::Error},
       {"title of 61 bytes", [](ItemRecord& item) { item.title = std::string(59, 'a') + "长"_gbk; }, kPictures,
        FindingKind::TitleTooLong, FindingSeverity::Error},
-      {"price not a number", [](ItemRecord& item) { item.price = "10.00-12.00"; }, kPictures,
+      {"price not a number", [](ItemRecord& item) { item.price = "10.00-abc"; }, kPictures,
        FindingKind::PriceUnreadable, FindingSeverity::Error},
+      // A range, as the rules reprice it bound by bound, is read bound by bound.
+      {"price range", [](ItemRecord& item) { item.price = "10.00-12.00"; }, kPictures, std::nullopt,
+       FindingSeverity::Error},
+      {"price range ending at zero",
+       [](ItemRecord& item) {
+         item.price = "0-12.00";
+         item.skuProps = ";";
+       },
+       kPictures, FindingKind::PriceTooLow, FindingSeverity::Warning},
+      {"price range reaching past every combination's", [](ItemRecord& item) { item.price = "10.00-12.50"; }, kPictures,
+       FindingKind::PriceOutsideSkuRange, FindingSeverity::Warning},
+      {"a banned term in the title", [](ItemRecord& item) { item.title = "纯棉最佳T恤"_gbk; }, kPictures,
+       FindingKind::BannedTerm, FindingSeverity::Warning},
+      {"a banned term in the description's text",
+       [](ItemRecord& item) { item.description = "<p>顶级</p><img src=\"http://img.example/a.jpg\">"_gbk; }, kPictures,
+       FindingKind::BannedTerm, FindingSeverity::Warning},
+      {"a banned term only in a picture's address",
+       [](ItemRecord& item) { item.description = "<p>棉</p><img src=\"http://img.example/顶级.jpg\">"_gbk; }, kPictures,
+       std::nullopt, FindingSeverity::Error},
       {"negative price",
        [](ItemRecord& item) {
          item.price = "-1";
@@ -175,6 +200,23 @@ TEST(PackageCheck, FindingsCarryTheirParticulars) {
   EXPECT_EQ(findings[2].kind, FindingKind::PriceOutsideSkuRange);
   EXPECT_EQ(findings[2].low, "10.00");
   EXPECT_EQ(findings[2].high, "12.00");
+}
+
+TEST(PackageCheck, EachBannedTermOnceAFieldWithItsFieldAndTerm) {
+  ItemRecord item = GoodItem();
+  item.title = "最佳 纯棉 最佳 T恤 第一"_gbk;
+  item.description = "<p>最<b>佳</b>的</p><p>第一次</p>"_gbk;
+  const auto findings = Check(Package(item, PackageLayout::Version5), kPictures);
+  std::vector<std::string> seen;
+  for (const PackageFinding& finding : findings) {
+    EXPECT_EQ(finding.kind, FindingKind::BannedTerm);
+    EXPECT_EQ(finding.severity, FindingSeverity::Warning);
+    EXPECT_EQ(finding.itemId, "42");
+    seen.push_back(finding.field + ":" + text::GbkToUtf8(finding.subject));
+  }
+  // "第一次" is an innocent word of the program's list.
+  EXPECT_EQ(seen, (std::vector<std::string>{"title:最佳", "title:第一", "description:最佳"}));
+  EXPECT_TRUE(Check(Package(item, PackageLayout::Version5), kPictures, text::TermFinder()).empty());
 }
 
 // A row whose values shifted says nothing more than that; the rows around it are checked as usual.

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
+#include "package/csv_layout.h"
+#include "package/package_check.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
 
@@ -169,9 +174,140 @@ TEST(SellerRules, UnreadableTextsNameTheirField) {
       {OneRule(&SellerRulesText::titleMaxBytes, "2.5"), RuleField::TitleMaxBytes},
       {OneRule(&SellerRulesText::stockFixed, "-1"), RuleField::StockFixed},
       {OneRule(&SellerRulesText::stockFixed, "many"), RuleField::StockFixed},
+      {OneRule(&SellerRulesText::titleDropTerms, "yes"), RuleField::TitleDropTerms},
+      {OneRule(&SellerRulesText::titleDropTerms, "2"), RuleField::TitleDropTerms},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadSellerRules(c.text).unreadable, c.field) << static_cast<int>(c.field);
   EXPECT_FALSE(ReadSellerRules(PriceRules("0", "9.9", "")).unreadable) << "every price set to 9.90";
+}
+
+text::TermFinder Terms(const std::vector<std::string>& termsUtf8, const std::vector<std::string>& innocentUtf8 = {}) {
+  std::vector<std::string> terms;
+  std::vector<std::string> innocent;
+  for (const auto& term : termsUtf8) terms.push_back(text::Utf8ToGbk(term));
+  for (const auto& word : innocentUtf8) innocent.push_back(text::Utf8ToGbk(word));
+  return text::TermFinder(terms, innocent);
+}
+
+TEST(SellerRules, DroppingTermsFromTitles) {
+  const text::TermFinder terms = Terms({"最好", "最低价", "全网最低", "第一", "万能"}, {"万能表"});
+  const struct {
+    const char* title;  // UTF-8
+    const char* maxBytes;
+    const char* expected;
+    std::vector<std::string> dropped;
+  } cases[] = {
+      {"最好 纯棉T恤", "", "纯棉T恤", {"最好"}},
+      {"纯棉 最好 T恤", "", "纯棉 T恤", {"最好"}},
+      {"纯棉最好T恤", "", "纯棉T恤", {"最好"}},
+      {"纯棉T恤 最好", "", "纯棉T恤", {"最好"}},
+      {"最好纯棉　最好　T恤", "", "纯棉　T恤", {"最好"}},
+      {"第一 最好 T恤", "", "T恤", {"第一", "最好"}},
+      // Overlapping terms: their union goes.
+      {"T恤 全网最低价 包邮", "", "T恤 包邮", {"全网最低", "最低价"}},
+      // A term inside an innocent word stays; a doubled blank not left by a removal stays too.
+      {"数字万能表  第一", "", "数字万能表", {"第一"}},
+      {"纯棉  T恤", "", "纯棉  T恤", {}},
+      // The cut comes after the removal: a term the cut would split is gone before it.
+      {"纯棉T恤最好款", "10", "纯棉T恤款", {"最好"}},
+      {"纯棉T恤款最好", "9", "纯棉T恤款", {"最好"}},
+  };
+  for (const auto& c : cases) {
+    SellerRulesText text;
+    text.titleDropTerms = "1";
+    text.titleMaxBytes = c.maxBytes;
+    ItemRecord item;
+    item.title = text::Utf8ToGbk(c.title);
+    const RulesOutcome outcome = ApplySellerRules(Rules(text), item, terms);
+    EXPECT_EQ(text::GbkToUtf8(item.title), c.expected) << c.title;
+    std::vector<std::string> dropped;
+    for (const auto& term : outcome.droppedTerms) dropped.push_back(text::GbkToUtf8(term));
+    EXPECT_EQ(dropped, c.dropped) << c.title;
+  }
+}
+
+TEST(SellerRules, TermsGoBeforePrefixAndSuffixAndOnlyWhenAskedFor) {
+  const text::TermFinder terms = Terms({"最好"});
+  SellerRulesText text;
+  text.titlePrefix = "最好"_gbk;
+  text.titleSuffix = " 包邮"_gbk;
+  text.titleReplace = "旧=最好"_gbk;
+  ItemRecord item;
+  item.title = "旧款 最好"_gbk;
+  ApplySellerRules(Rules(text), item, terms);
+  EXPECT_EQ(item.title, "最好最好款 最好 包邮"_gbk) << "off by default";
+  text.titleDropTerms = "1";
+  item.title = "旧款 最好"_gbk;
+  ApplySellerRules(Rules(text), item, terms);
+  EXPECT_EQ(item.title, "最好款 包邮"_gbk) << "the seller's own prefix and suffix stay";
+}
+
+// Rules that would give a price the marketplace refuses: the item gets no row.
+TEST(SellerRules, PricesBelowOneCentAreRefused) {
+  const struct {
+    SellerRulesText rules;
+    const char* price;
+    const char* skuProps;
+    std::optional<std::string> refused;
+  } cases[] = {
+      {PriceRules("", "-60", ""), "59.00", ";", "-1.00"},
+      {PriceRules("", "-60", ""), "128.00", "39.90:3::1:1;200:4::1:2;;", "-20.10"},
+      {PriceRules("", "", "yuan"), "0.45", ";", "0.00"},
+      {PriceRules("0.1", "", "yuan"), "4.00", ";", "0.00"},
+      {PriceRules("", "-60", ""), "128.00", "60.00:3::1:1;;", "0.00"},
+      {PriceRules("", "-60", ""), "39.00-61.00", ";", "-21.00"},
+      {PriceRules("", "-38.99", ""), "39.00-61.00", ";", std::nullopt},
+      {PriceRules("", "", "yuan"), "0.50", ";", std::nullopt},
+      // Without a price rule a copied zero price is left to the package check.
+      {SellerRulesText{}, "0.00", ";", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    ItemRecord item;
+    item.price = c.price;
+    item.skuProps = c.skuProps;
+    EXPECT_EQ(ApplySellerRules(Rules(c.rules), item).refusedPrice, c.refused) << c.price << " " << c.skuProps;
+  }
+  EXPECT_EQ(PriceRulesText(Rules(PriceRules("1.15", "-60", "yuan"))),
+            "price_factor=1.15 price_add=-60 price_round=yuan");
+  EXPECT_EQ(PriceRulesText(Rules(PriceRules("", "", "nine"))), "price_round=nine");
+}
+
+// The rules' byte cut and the package check's character count walk a broken pair (a lead byte
+// before a byte no trail can be) the same way the GBK conversion does: as two characters.
+TEST(SellerRules, BrokenTrailBytesAreWalkedAsTheCheckWalksThem) {
+  const std::string broken = std::string(
+                                 "\x81"
+                                 "0") +
+                             "\x81\x7F";  // four characters, as GbkToUtf8 shows
+  ASSERT_EQ(text::GbkToUtf8(broken),
+            "\xEF\xBF\xBD"
+            "0\xEF\xBF\xBD\x7F");
+  SellerRulesText text;
+  text.titleMaxBytes = "1";
+  ItemRecord item;
+  item.title = broken;
+  ApplySellerRules(Rules(text), item);
+  EXPECT_EQ(item.title, "\x81") << "one byte fits: the lead byte alone";
+
+  ItemRecord described;
+  described.itemId = "1";
+  described.title = "T";
+  described.price = "1.00";
+  described.num = "1";
+  std::string description;
+  while (description.size() < 50000) description += broken;  // 50000 bytes, 50000 characters
+  described.description = description;
+  const auto row = BuildPackageRow(described, PackageLayout::Version5, "h");
+  std::ostringstream out;
+  WritePackage(out, row, PackageLayout::Version5);
+  const auto table = ReadPackage(out.str());
+  ASSERT_TRUE(table);
+  const auto findings = CheckPackage(
+      *table, [](const std::string&) { return std::optional<std::uintmax_t>(1); }, text::TermFinder());
+  const auto tooLong = std::find_if(findings.begin(), findings.end(),
+                                    [](const PackageFinding& f) { return f.kind == FindingKind::DescriptionTooLong; });
+  ASSERT_NE(tooLong, findings.end());
+  EXPECT_EQ(tooLong->count, 50000);
 }
 
 }  // namespace

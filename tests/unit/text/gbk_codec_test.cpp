@@ -80,6 +80,39 @@ TEST(GbkCodec, Utf16ConversionIsTheSameAtEveryRunLengthAndSize) {
   EXPECT_EQ(appended, "\xFF\xFE" + expected);
 }
 
+TEST(GbkCodec, CharacterLengthStepsOverBrokenPairsOneByteAtATime) {
+  const struct {
+    std::string text;
+    size_t at;
+    size_t length;
+  } cases[] = {
+      {"\xB2\xE2", 0, 2},  // 测
+      {"\xB2\xE2", 1, 1},  // from its trail byte the walk sees one byte
+      {"\x81"
+       "0",
+       0, 1},  // a lead byte before a byte no trail can be
+      {"\x81\x7F", 0, 1},
+      {"\x81\xFF", 0, 1},
+      {"\x81", 0, 1},  // cut off at the end
+      {"a\x81\x40", 1, 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GbkCharacterLength(c.text, c.at), c.length) << c.at;
+  // The conversion steps the same way: each broken byte becomes one replacement character.
+  EXPECT_EQ(GbkToUtf8("\x81"
+                      "0"),
+            "\xEF\xBF\xBD"
+            "0");
+}
+
+TEST(GbkCodec, TellsUtf8FromGbk) {
+  EXPECT_TRUE(IsUtf8("ascii"));
+  EXPECT_TRUE(IsUtf8("最佳"));
+  EXPECT_FALSE(IsUtf8(Utf8ToGbk("最佳")));
+  EXPECT_FALSE(IsUtf8("\xC0\x80"));      // overlong
+  EXPECT_FALSE(IsUtf8("\xED\xA0\x80"));  // a surrogate
+  EXPECT_FALSE(IsUtf8("\xE6\x9C"));      // cut off
+}
+
 TEST(GbkCodec, LiteralOperatorConvertsOnce) {
   const std::string& first = "年"_gbk;
   const std::string& second = "年"_gbk;

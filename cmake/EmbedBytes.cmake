@@ -1,13 +1,14 @@
-# Writes a C++ source defining vendral::skin::${FUNCTION}() over the bytes of ${INPUT}.
-# cmake -DINPUT=file -DOUTPUT=file.cpp -DFUNCTION=Name -DHEADER=skin/x.h -P embed_bytes.cmake
+# Writes a C++ source defining ${NAMESPACE}::${FUNCTION}() over the bytes of ${INPUT}, for data the
+# program carries inside it (the bundled skin, the default list of banned terms).
+# cmake -DINPUT=file -DOUTPUT=file.cpp -DNAMESPACE=vendral::skin -DFUNCTION=Name -DHEADER=skin/x.h -P EmbedBytes.cmake
 file(READ "${INPUT}" hex HEX)
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n    "
        bytes "${bytes}")
-file(WRITE "${OUTPUT}.new" "// Generated from ${INPUT} by embed_bytes.cmake; edit the input instead.
+file(WRITE "${OUTPUT}.new" "// Generated from ${INPUT} by EmbedBytes.cmake; edit the input instead.
 #include \"${HEADER}\"
 
-namespace vendral::skin {
+namespace ${NAMESPACE} {
 namespace {
 constexpr std::uint8_t kBytes[] = {
     ${bytes}
@@ -16,7 +17,7 @@ constexpr std::uint8_t kBytes[] = {
 
 std::span<const std::uint8_t> ${FUNCTION}() { return kBytes; }
 
-}  // namespace vendral::skin
+}  // namespace ${NAMESPACE}
 ")
 file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.new")
