@@ -312,11 +312,11 @@ TEST_F(RunControlTest, SecondRunMakesNewDefaultPathAndChosenPathIsUsed) {
   EXPECT_TRUE(fs::exists(text::PathFromUtf8(first)));
 
   controller->ChoosePath((folder_ / "mine").string());
-  EXPECT_EQ(shell_.pathBox, (folder_ / "mine.csv").string());
+  EXPECT_EQ(shell_.pathBox, text::Utf8FromPath(folder_ / "mine.csv"));
   Fill({"3"});
   Start(*controller);
   controller->WaitUntilIdle();
-  EXPECT_EQ(controller->CurrentRun()->packagePath, (folder_ / "mine.csv").string());
+  EXPECT_EQ(controller->CurrentRun()->packagePath, text::Utf8FromPath(folder_ / "mine.csv"));
   EXPECT_TRUE(fs::is_directory(folder_ / "mine"));
 }
 
@@ -329,7 +329,7 @@ TEST_F(RunControlTest, UnwritableFolderIsRefusedAndAFailedWriteIsReported) {
   const StartResult refused = controller->StartRun(list_);
   EXPECT_EQ(refused.outcome, StartOutcome::StorageRefused);
   ASSERT_TRUE(refused.storageError);
-  EXPECT_EQ(refused.storageError->path, "/proc/vendral-no-such/dir/");
+  EXPECT_EQ(refused.storageError->path, PackageIdentity("/proc/vendral-no-such/dir/out.csv")->outputFolder);
   EXPECT_TRUE(processed_.empty());
 
   // The package's name is taken by a folder: the rename over it fails at the end.
@@ -342,7 +342,8 @@ TEST_F(RunControlTest, UnwritableFolderIsRefusedAndAFailedWriteIsReported) {
   // The item's row stays in the list for a retry: no file holds it; the journal keeps the item.
   EXPECT_EQ(list_.RowCount(), 1);
   ASSERT_EQ(shell_.completions.size(), 1u);
-  const auto journal = ReadJournalFile(JournalPathFor((folder_ / "runs").string(), (folder_ / "taken.csv").string()));
+  const auto journal =
+      ReadJournalFile(JournalPathFor((folder_ / "runs").string(), text::Utf8FromPath(folder_ / "taken.csv")));
   ASSERT_TRUE(journal);
   EXPECT_EQ(journal->items.size(), 1u);
 }
@@ -362,7 +363,7 @@ std::vector<std::string> PackageIds(const std::string& file) {
 // the list; once space is back, resuming requests only the rest and writes every item once.
 TEST_F(RunControlTest, FullDiskStopsTheRunAndAResumeCompletesThePackage) {
   Fill({"1", "2", "3", "4", "5", "6", "7", "8"});
-  const std::string package = (folder_ / "shop.csv").string();
+  const std::string package = text::Utf8FromPath(folder_ / "shop.csv");  // as the run spells it
   const std::string journalPath = JournalPathFor((folder_ / "runs").string(), package);
   int journalWrites = 0;
   files_.FailWhen([&](const std::string& path) { return path == journalPath && ++journalWrites > 4; });
@@ -414,7 +415,7 @@ TEST_F(RunControlTest, RefusedPictureOrPackageWriteStopsTheRunKeepingTheJournal)
   list_.Clear();
   shell_.outcomes.clear();
   Fill({"1", "2"});
-  const std::string package = (folder_ / "full.csv").string();
+  const std::string package = text::Utf8FromPath(folder_ / "full.csv");
   files_.FailWhen([&](const std::string& path) { return path == package; });
   controller->ChoosePath(package);
   ASSERT_EQ(Start(*controller), StartOutcome::Started);

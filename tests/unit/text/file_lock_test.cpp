@@ -8,6 +8,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// windows.h names ReplaceFileW "ReplaceFile", the name of a FileStore member.
+#undef ReplaceFile
 
 #include "text/wide_text.h"
 #else
