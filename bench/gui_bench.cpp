@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/collect/collect_actions.h"
+#include "desktop/collect_commands.h"
 #include "gui/collect/collect_page.h"
 #include "gui/collect/item_list_model.h"
 #include "gui/common/dialogs.h"
@@ -155,7 +155,7 @@ int MeasurePause(int items, bool oneProcessor) {
   std::filesystem::copy_file(options.outDir + "/endpoints.ini", data + "/endpoints.ini");
 
   SilentDialogs dialogs;
-  gui::CollectActions collect;
+  desktop::CollectCommands collect;
   const QString credentials = QString::fromStdString(options.outDir + "/credentials.txt");
   gui::StartupParts parts{.dialogs = dialogs,
                           .collect = collect,
@@ -203,7 +203,7 @@ int MeasureStartup() {
     out << "KEY0ABCD:" << std::string(32, 'a') << ",KEY1ABCD:" << std::string(32, 'b');
   }
   SilentDialogs dialogs;
-  gui::CollectActions collect;
+  desktop::CollectCommands collect;
   gui::StartupParts parts{.dialogs = dialogs,
                           .collect = collect,
                           .exit = [](int status) { QCoreApplication::exit(status); },

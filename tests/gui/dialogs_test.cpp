@@ -65,7 +65,7 @@ class DialogsTest : public QObject {
     fixture.realDialogs = &dialogs;
     gui::MainWindow& window = fixture.Make();
     window.show();
-    window.Model().Append({"name", "", "http://x/w1", "w1"});
+    window.Session().List().Append({"name", "", "http://x/w1", "w1"});
     window.Collect().startButton->click();
     QTRY_VERIFY(window.Collect().stopButton->isEnabled());
     QStringList texts;

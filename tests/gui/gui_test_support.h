@@ -14,10 +14,10 @@
 #include <thread>
 
 #include "app/app_state.h"
-#include "gui/collect/collect_actions.h"
+#include "desktop/collect_commands.h"
+#include "desktop/run_wiring.h"
 #include "gui/common/dialogs.h"
 #include "gui/main_window/main_window.h"
-#include "gui/run/run_wiring.h"
 #include "package/run_control.h"
 #include "text/local_time.h"
 
@@ -100,7 +100,7 @@ class GatedProcessor final : public package::ItemProcessor {
   const std::atomic<bool>& release_;
 };
 
-class FakeRun final : public gui::RunWiring {
+class FakeRun final : public desktop::RunWiring {
  public:
   FakeRun(package::RunShell& shell, const text::LocalClock& clock, const std::string& desktop,
           const std::atomic<bool>& release)
@@ -132,7 +132,7 @@ struct WindowFixture {
     window = std::make_unique<gui::MainWindow>(gui::MainWindowDeps{
         state, realDialogs != nullptr ? *realDialogs : dialogs, collect,
         [this, desktop](package::RunShell& shell) { return std::make_unique<FakeRun>(shell, clock, desktop, release); },
-        parts, folder->path() + QStringLiteral("/options/options.ini"), clock, logFolder});
+        parts, folder->path().toStdString() + "/options/options.ini", clock, logFolder});
     return *window;
   }
   QString Path(const QString& name) const { return folder->path() + QLatin1Char('/') + name; }
@@ -142,7 +142,7 @@ struct WindowFixture {
   ScriptedDialogs dialogs;
   gui::Dialogs* realDialogs = nullptr;  // set: the window's dialogs instead of the scripted ones
   std::string logFolder;                // the log's daily files; empty: none
-  gui::CollectActions collect;
+  desktop::CollectCommands collect;
   gui::WindowParts parts;
   text::SystemLocalClock clock;
   std::atomic<bool> release{false};

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <tuple>
 
+#include "desktop/settings_page.h"
 #include "gui/common/qt_text.h"
 #include "gui/main_window/settings_page_widget.h"
 #include "gui_test_registry.h"
@@ -102,12 +103,12 @@ class SettingsPageTest : public QObject {
     const QString options = fixture.Path(QStringLiteral("options/options.ini"));
     if (!ini.isEmpty()) WriteGbkFile(options, ini);
     gui::MainWindow& window = fixture.Make();
-    window.Settings().LoadSettings();
+    window.Session().Settings().Load();
     QTEST(Shown(window.Settings()), "shown");
     QCOMPARE(MirrorNumbers(fixture.state.settings.Get().mirrors), mirrors);
     // The page is live: what the run reads is what the widgets show.
     const package::GenerationSettings live = fixture.state.settings.Get().page;
-    const package::GenerationSettings shown = window.Settings().CurrentPage();
+    const package::GenerationSettings shown = desktop::SettingsPage::SettingsOf(window.Settings().Fields(), live);
     QVERIFY(std::tie(live.downloadDescriptionPictures, live.taobaoSpaceOnly, live.taobaoSpaceOnlyEnabled,
                      live.pictureFailure, live.linkHandling, live.replacementLink, live.customSalesProperties,
                      live.removeSalesProperties, live.removeSalesPropertyAliases, live.removePromotionTables,
@@ -125,7 +126,7 @@ class SettingsPageTest : public QObject {
     WriteGbkFile(fixture.Path(QStringLiteral("options/options.ini")), QStringLiteral("[DL_PIC]\r\nstrict=1\r\n"));
     gui::MainWindow& window = fixture.Make();
     gui::SettingsPageWidget& page = window.Settings();
-    page.LoadSettings();
+    window.Session().Settings().Load();
     page.downloadPictures->setChecked(true);
     page.taobaoSpaceOnly->setChecked(true);
     page.failureChoice->setCurrentIndex(1);
@@ -152,7 +153,7 @@ class SettingsPageTest : public QObject {
     guitest::WindowFixture again;
     again.folder.swap(fixture.folder);
     gui::MainWindow& second = again.Make();
-    second.Settings().LoadSettings();
+    second.Session().Settings().Load();
     QCOMPARE(Shown(second.Settings()), Shown(page));
     again.folder.swap(fixture.folder);
   }
@@ -176,7 +177,7 @@ class SettingsPageTest : public QObject {
     const QString options = fixture.Path(QStringLiteral("options/options.ini"));
     WriteGbkFile(options, ini);
     gui::MainWindow& window = fixture.Make();
-    window.Settings().LoadSettings();
+    window.Session().Settings().Load();
     window.Settings().saveButton->click();
     QCOMPARE(fixture.dialogs.messages.size(), 1);
     QTEST(fixture.dialogs.messages.constFirst(), "message");
@@ -207,7 +208,7 @@ class SettingsPageTest : public QObject {
     WriteGbkFile(options, QStringLiteral("[SAVE]\r\ntype=4\r\n"));
     gui::MainWindow& window = fixture.Make();
     gui::SettingsPageWidget& page = window.Settings();
-    page.LoadSettings();
+    window.Session().Settings().Load();
     page.version5->setChecked(true);
     page.findChild<QLineEdit*>(box)->setText(value);
     page.saveButton->click();

@@ -40,7 +40,7 @@ class SimulatorRunTest : public QObject {
       list << "missing||1||1||" << sim.ItemAddress(1) << "\r\n";
     }
     guitest::ScriptedDialogs dialogs;
-    gui::CollectActions collect;
+    desktop::CollectCommands collect;
     std::vector<package::CompletionData> completions;
     gui::StartupParts parts{.dialogs = dialogs, .collect = collect, .exit = [](int) {}, .splashHoldMs = 0};
     parts.windowParts.showCompletion = [&](const package::CompletionData& done) { completions.push_back(done); };

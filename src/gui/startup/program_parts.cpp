@@ -6,7 +6,7 @@
 #include "app/package_generator.h"
 #include "app/page_settings.h"
 #include "app/program_sources.h"
-#include "gui/collect/window_collect_actions.h"
+#include "desktop/listing_collect.h"
 #include "gui/main_window/header_bar.h"
 #include "gui/main_window/main_window.h"
 #include "gui/startup/process_affinity.h"
@@ -40,9 +40,12 @@ StartupParts ProgramParts::MakeStartupParts() {
             skin_.ExemptHeader(window.Header());
             window_ = &window;
             TrayHooks hooks;
-            // The tray's "退出程序" asks the window's own exit question, which knows about a run.
-            hooks.confirmExit = [&window](QWidget*) { return window.ConfirmExit(); };
-            hooks.exit = [&window] { window.ExitNow(); };
+            // The tray's "退出程序" asks the window's own exit question, which knows about a run and
+            // ends the program itself when it is confirmed.
+            hooks.confirmExit = [&window](QWidget*) {
+              window.RequestExit();
+              return false;
+            };
             tray_ = std::make_unique<TrayController>(&window, std::move(hooks));
             tray_->Install();
           },
@@ -74,13 +77,12 @@ void ProgramParts::PrepareWindow(const std::string& dataFolder, const net::Endpo
     LoginWindow login(*profile_, endpoints, parent);
     login.exec();
   };
-  collect_.Set(std::make_unique<WindowCollectActions>(WindowCollectActions::Setup{
+  collect_.Set(std::make_unique<desktop::ListingCollect>(desktop::ListingCollect::Setup{
       .state = state,
       .net = app::MakeNetContext(endpoints, cookies_),
       .endpoints = endpoints,
       .dataFolder = dataFolder,
       .clock = clock_,
-      .openFile = TellingOpener(OpenWithSystem, dialogs_),
   }));
 }
 

@@ -6,12 +6,10 @@
 #include "app/credentials.h"
 #include "app/package_generator.h"
 #include "app/program_sources.h"
-#include "gui/collect/list_commands.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/qt_text.h"
 #include "gui/main_window/header_bar.h"
 #include "gui/main_window/main_window.h"
-#include "gui/main_window/settings_page_widget.h"
 #include "net/cookie_store.h"
 
 namespace vendral::gui {
@@ -73,25 +71,25 @@ void Startup::OnCredentials(std::vector<app::Credential> credentials) {
   // The window is built only now, so a refused start writes nothing (no browser profile either).
   if (parts_.prepareWindow) parts_.prepareWindow(dataFolder_, *endpoints_, state_, parts_.windowParts);
   const std::string optionsPath = dataFolder_ + "/options/options.ini";
-  RunWiringFactory makeRun =
+  desktop::RunWiringFactory makeRun =
       parts_.makeRun
           ? parts_.makeRun
-          : GeneratorWiring(
+          : desktop::GeneratorWiring(
                 state_, *endpoints_,
                 app::GeneratorSetup{
                     dataFolder_, ToFileName(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)),
                     app::MakeNetContext(*endpoints_,
                                         parts_.cookies ? parts_.cookies : std::make_shared<net::CookieStore>())},
                 clock_);
-  window_ = std::make_unique<MainWindow>(MainWindowDeps{state_, parts_.dialogs, parts_.collect, std::move(makeRun),
-                                                        parts_.windowParts, FromFileName(optionsPath), clock_,
-                                                        dataFolder_ + "/logs"});
+  window_ =
+      std::make_unique<MainWindow>(MainWindowDeps{state_, parts_.dialogs, parts_.collect, std::move(makeRun),
+                                                  parts_.windowParts, optionsPath, clock_, dataFolder_ + "/logs"});
   window_->Header().StartLogo();
   window_->resize(window_->width(), 700);
   SetSplash(QStringLiteral("正在加载预定信息--"), 85);
-  window_->Settings().LoadSettings();
-  if (!commandLine_.listFile.isEmpty() && !window_->Commands().ImportFrom(commandLine_.listFile))
-    window_->AppendLog(ToGbk(QStringLiteral("  无法读取列表文件：") + commandLine_.listFile));
+  window_->Session().Settings().Load();
+  if (!commandLine_.listFile.isEmpty() && !window_->Session().List().ImportFrom(ToFileName(commandLine_.listFile)))
+    window_->Session().Log().AppendMessage(ToGbk(QStringLiteral("  无法读取列表文件：") + commandLine_.listFile));
   if (parts_.addTray) parts_.addTray(*window_);
   SetSplash(QStringLiteral("正在加载预定信息--"), 100);
   QTimer::singleShot(parts_.splashHoldMs, this, &Startup::ShowWindow);

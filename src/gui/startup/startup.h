@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "desktop/collect_commands.h"
+#include "desktop/run_wiring.h"
 #include "gui/main_window/window_parts.h"
-#include "gui/run/run_wiring.h"
 #include "gui/startup/command_line.h"
 #include "net/endpoint_settings.h"
 #include "text/local_time.h"
@@ -21,7 +22,6 @@ class CookieStore;
 
 namespace vendral::gui {
 
-class CollectActions;
 class Dialogs;
 class MainWindow;
 
@@ -29,7 +29,7 @@ class MainWindow;
 // and how the program ends. Tests fill it with recorders.
 struct StartupParts {
   Dialogs& dialogs;
-  CollectActions& collect;
+  desktop::CollectCommands& collect;
   WindowParts windowParts{};
   // SplashWindow::SetStatus; empty: no splash.
   std::function<void(const QString& text, int progress)> splashStatus{};
@@ -45,7 +45,7 @@ struct StartupParts {
                      WindowParts& parts)>
       prepareWindow{};
   // Replaces the real run (tests); empty: the item workers over the network.
-  RunWiringFactory makeRun{};
+  desktop::RunWiringFactory makeRun{};
   // The program's cookie jar, which the runs share with the collection commands; null: a run's
   // requests get a jar of their own.
   std::shared_ptr<net::CookieStore> cookies{};
