@@ -1,10 +1,12 @@
 // The settings page loads the options file into its real widgets and saves them back through them.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTest>
 #include <tuple>
 
@@ -156,6 +158,31 @@ class SettingsPageTest : public QObject {
     second.Session().Settings().Load();
     QCOMPARE(Shown(second.Settings()), Shown(page));
     again.folder.swap(fixture.folder);
+  }
+
+  // At the window's size "保存配置" stands in view, outside the scrolled controls, where the
+  // accessibility tree places it: a click there reaches it without scrolling.
+  void SaveButtonIsInViewAtTheWindowsSize() {
+    guitest::WindowFixture fixture;
+    gui::MainWindow& window = fixture.Make();
+    window.resize(900, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.SetMode(4);
+    QPushButton* save = window.Settings().saveButton;
+    QTRY_VERIFY(save->isVisible());
+    QVERIFY(!save->visibleRegion().isEmpty());
+    QCOMPARE(save->visibleRegion().boundingRect(), save->rect());
+    const QRect inWindow(save->mapTo(&window, QPoint()), save->size());
+    QVERIFY(window.rect().contains(inWindow));
+    for (QWidget* parent = save->parentWidget(); parent != nullptr; parent = parent->parentWidget())
+      QVERIFY2(qobject_cast<QScrollArea*>(parent) == nullptr, qPrintable(parent->objectName()));
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(save);
+    QVERIFY(reader);
+    QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("保存配置"));
+    QVERIFY(QRect(window.mapToGlobal(QPoint()), window.size()).contains(reader->rect()));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(fixture.dialogs.messages, QStringList{QStringLiteral("提示: 已经保存！")});
   }
 
   // The two early stops: the keys before them are written, the ones after are not.
