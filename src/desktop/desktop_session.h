@@ -28,7 +28,7 @@ struct SessionParts {
   // but in the window.
   std::string logFolder{};
   // Opens the completion window of a finished run; empty: a message box with the three counts.
-  std::function<void(const package::CompletionData&)> showCompletion{};
+  std::function<void(const Completion&)> showCompletion{};
   // Whether a tray icon can bring a hidden window back; empty: no tray.
   std::function<bool()> trayAvailable{};
   // The program ends (after a confirmed exit, also from the tray).

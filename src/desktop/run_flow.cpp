@@ -94,16 +94,12 @@ void RunFlow::ShowLastCompletion() {
   if (lastCompletion_) ShowCompletion(*lastCompletion_);
 }
 
-void RunFlow::ShowCompletion(const package::CompletionData& completion) {
+void RunFlow::ShowCompletion(const Completion& completion) {
   if (parts_.showCompletion) {
     parts_.showCompletion(completion);
     return;
   }
-  parts_.view.ShowMessage("复制完成！",
-                          "下载总数： " + std::to_string(completion.totalItems) + "\n成功下载： " +
-                              std::to_string(completion.successCount) + "\n下载失败： " +
-                              std::to_string(completion.failureCount),
-                          {});
+  parts_.view.ShowMessage(CompletionTextsFor(completion).caption, CompletionMessage(completion), {});
 }
 
 void RunFlow::AppendLog(const std::string& line) {
@@ -134,9 +130,9 @@ void RunFlow::RunEnded(const package::RunOutcome& outcome) {
     return;
   }
   if (outcome.completion) {
-    lastCompletion_ = outcome.completion;
+    lastCompletion_ = CompletionOf(*outcome.completion);
     parts_.view.ShowCompletionButton();
-    ShowCompletion(*outcome.completion);
+    ShowCompletion(*lastCompletion_);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/completion.h"
 #include "desktop/desktop_view.h"
 #include "desktop/guarded_call.h"
 #include "desktop/item_list_flow.h"
@@ -34,7 +35,7 @@ class RunFlow final : private package::RunShell {
     OperationLog& log;
     RunWiringFactory makeRun;
     // Opens the completion window of a finished run; empty: a message box with the three counts.
-    std::function<void(const package::CompletionData&)> showCompletion;
+    std::function<void(const Completion&)> showCompletion;
     // A resumed run's settings became the live ones: the settings page shows them.
     std::function<void()> settingsReplaced;
   };
@@ -68,14 +69,14 @@ class RunFlow final : private package::RunShell {
   void RunEnded(const package::RunOutcome& outcome) override;
 
   void ShowStarted(const package::StartResult& started);
-  void ShowCompletion(const package::CompletionData& completion);
+  void ShowCompletion(const Completion& completion);
   void OfferJournal(std::vector<std::string> paths, size_t next);
   void Resume(const package::JournalContents& journal);
 
   Parts parts_;
   PostingShell shell_;  // outlives the run below
   std::unique_ptr<RunWiring> run_;
-  std::optional<package::CompletionData> lastCompletion_;
+  std::optional<Completion> lastCompletion_;
   bool asking_ = false;  // the stop question is open
   CallGuard guard_;
 };

@@ -133,7 +133,7 @@ class DialogsTest : public QObject {
 
     // "打开生成数据包的文件夹" of the completion window, through the program's opener.
     dialogs.messages.clear();
-    package::CompletionData counts;
+    desktop::Completion counts;
     counts.outputFolder = folder.path().toStdString();
     gui::CompletionWindow completion(counts, gui::HelpPages(), failing);
     completion.findChild<QPushButton*>(QStringLiteral("打开生成数据包的文件夹"))->click();

@@ -124,7 +124,7 @@ struct WindowFixture {
   WindowFixture() {
     folder = std::make_unique<QTemporaryDir>();
     parts.trayAvailable = [this] { return trayAvailable; };
-    parts.showCompletion = [this](const package::CompletionData& data) { completions.push_back(data); };
+    parts.showCompletion = [this](const desktop::Completion& data) { completions.push_back(data); };
     parts.openUrl = [this](const QUrl& url) { opened << url.toString(); };
   }
   gui::MainWindow& Make() {
@@ -147,7 +147,7 @@ struct WindowFixture {
   text::SystemLocalClock clock;
   std::atomic<bool> release{false};
   bool trayAvailable = true;
-  std::vector<package::CompletionData> completions;
+  std::vector<desktop::Completion> completions;
   QStringList opened;
   std::unique_ptr<gui::MainWindow> window;
 };

@@ -4,7 +4,7 @@
 #include <QUrl>
 #include <functional>
 
-#include "package/run_shell.h"
+#include "desktop/completion.h"
 
 class QWidget;
 class QWebEngineProfile;
@@ -19,7 +19,7 @@ struct WindowParts {
   // the user confirmed. Empty: a two-button message box through the dialogs.
   std::function<bool(QWidget* parent, bool runActive)> confirmExit{};
   // Opens the completion window of a finished run (not modal). Empty: a message box with the counts.
-  std::function<void(const package::CompletionData& data)> showCompletion{};
+  std::function<void(const desktop::Completion& completion)> showCompletion{};
   // Opens the marketplace login window modally. Empty: the button does nothing.
   std::function<void(QWidget* parent)> openLogin{};
   // Whether a tray icon can bring a hidden window back; without one the close box minimises.

@@ -70,7 +70,7 @@ void ProgramParts::PrepareWindow(const std::string& dataFolder, const net::Endpo
   window.webProfile = profile_->Profile();
   window.helpPage = pages_->HelpPage();
   window.sidePanelPage = pages_->SidePanelPage();
-  window.showCompletion = [this](const package::CompletionData& counts) { ShowCompletion(counts); };
+  window.showCompletion = [this](const desktop::Completion& counts) { ShowCompletion(counts); };
   window.openLogin = [this, endpoints](QWidget* parent) {
     // The login page shows what listings collected meanwhile, and its cookies reach the jar.
     mirror_->TakeOverJarChanges();
@@ -86,7 +86,7 @@ void ProgramParts::PrepareWindow(const std::string& dataFolder, const net::Endpo
   }));
 }
 
-void ProgramParts::ShowCompletion(const package::CompletionData& counts) {
+void ProgramParts::ShowCompletion(const desktop::Completion& counts) {
   auto* completion = new CompletionWindow(counts, *pages_, TellingOpener(OpenWithSystem, dialogs_));
   completion->setAttribute(Qt::WA_DeleteOnClose);
   // Over the main window, where the seller looks when the run ends, rather than where the desktop

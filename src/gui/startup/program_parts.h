@@ -33,7 +33,7 @@ class ProgramParts {
  private:
   void PrepareWindow(const std::string& dataFolder, const net::EndpointSettings& endpoints, app::AppState& state,
                      WindowParts& window);
-  void ShowCompletion(const package::CompletionData& counts);
+  void ShowCompletion(const desktop::Completion& counts);
 
   const CommandLine& commandLine_;
   Dialogs& dialogs_;

@@ -51,7 +51,7 @@ class SessionTest : public ::testing::Test {
           return std::make_unique<FakeRun>(shell, clock, desktopFolder, release,
                                            [this](const std::string& ini) { state.settings.LoadText(ini); });
         },
-        clock, logFolder, [this](const package::CompletionData& data) { completions.push_back(data); },
+        clock, logFolder, [this](const desktop::Completion& data) { completions.push_back(data); },
         [this] { return tray; }, [this] { ++exits; }, (folder / "options" / "options.ini").string()});
     return *session;
   }
@@ -76,7 +76,7 @@ class SessionTest : public ::testing::Test {
   std::string logFolder;
   bool tray = true;
   int exits = 0;
-  std::vector<package::CompletionData> completions;
+  std::vector<desktop::Completion> completions;
   std::unique_ptr<desktop::DesktopSession> session;
 };
 
