@@ -13,4 +13,8 @@ set(VENDRAL_LAYER_SEES_app     app package collect net text)
 set(VENDRAL_LAYER_SEES_skin    skin text)
 set(VENDRAL_LAYER_SEES_cli     cli app package collect net text)
 set(VENDRAL_LAYER_SEES_desktop desktop app package collect net text skin)
-set(VENDRAL_LAYER_SEES_gui     gui desktop app package collect net text skin)
+set(VENDRAL_LAYER_SEES_gui     gui desktop app text skin)
+# The layers that must stay free of any window toolkit: no Qt header (no layer but gui may include
+# one) and no header of the Windows window system, so that every window can stand on them.
+set(VENDRAL_TOOLKIT_FREE_LAYERS desktop)
+set(VENDRAL_WINDOW_SYSTEM_HEADERS windows.h winuser.h windowsx.h commctrl.h commdlg.h shellapi.h shlobj.h)

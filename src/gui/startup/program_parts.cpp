@@ -3,10 +3,8 @@
 #include <QCoreApplication>
 #include <QWebEngineProfile>
 
-#include "app/package_generator.h"
 #include "app/page_settings.h"
 #include "app/program_sources.h"
-#include "desktop/listing_collect.h"
 #include "gui/main_window/header_bar.h"
 #include "gui/main_window/main_window.h"
 #include "gui/startup/process_affinity.h"
@@ -51,39 +49,32 @@ StartupParts ProgramParts::MakeStartupParts() {
           },
       .restrictProcessors = RestrictToFirstProcessor,
       .exit = [](int status) { QCoreApplication::exit(status); },
-      .prepareWindow = [this](const std::string& dataFolder, const net::EndpointSettings& endpoints,
-                              app::AppState& state,
-                              WindowParts& window) { PrepareWindow(dataFolder, endpoints, state, window); }};
+      .prepareWindow = [this](const std::string& dataFolder, const desktop::ProgramLinks& links, app::AppState& state,
+                              WindowParts& window) { PrepareWindow(dataFolder, links, state, window); }};
   parts.windowParts.confirmExit = &ExitConfirmWindow::Confirm;
   parts.windowParts.trayAvailable = [this] { return tray_ && tray_->Available(); };
   parts.windowParts.openUrl = TellingOpener(OpenWithSystem, dialogs_);
-  parts.cookies = cookies_;
   return parts;
 }
 
-void ProgramParts::PrepareWindow(const std::string& dataFolder, const net::EndpointSettings& endpoints,
+void ProgramParts::PrepareWindow(const std::string& dataFolder, const desktop::ProgramLinks& links,
                                  app::AppState& state, WindowParts& window) {
-  profile_ =
-      std::make_unique<WebProfile>(QString::fromStdString(dataFolder), ReadTrustedCertificates(endpoints.caFile));
-  mirror_ = std::make_unique<CookieMirror>(*profile_->Profile()->cookieStore(), cookies_);
+  profile_ = std::make_unique<WebProfile>(QString::fromStdString(dataFolder), ReadTrustedCertificates(links.CaFile()));
+  // Listings, single items and runs share the program's jar; the mirror keeps it and the profile's
+  // store alike.
+  mirror_ = std::make_unique<CookieMirror>(*profile_->Profile()->cookieStore(), links.Jar());
   pages_.emplace(app::LoadProgramPages(commandLine_.endpoints.toStdString(), dataFolder));
   window.webProfile = profile_->Profile();
   window.helpPage = pages_->HelpPage();
   window.sidePanelPage = pages_->SidePanelPage();
   window.showCompletion = [this](const desktop::Completion& counts) { ShowCompletion(counts); };
-  window.openLogin = [this, endpoints](QWidget* parent) {
+  window.openLogin = [this, address = QString::fromStdString(links.LoginPageAddress())](QWidget* parent) {
     // The login page shows what listings collected meanwhile, and its cookies reach the jar.
     mirror_->TakeOverJarChanges();
-    LoginWindow login(*profile_, endpoints, parent);
+    LoginWindow login(*profile_, QUrl(address), parent);
     login.exec();
   };
-  collect_.Set(std::make_unique<desktop::ListingCollect>(desktop::ListingCollect::Setup{
-      .state = state,
-      .net = app::MakeNetContext(endpoints, cookies_),
-      .endpoints = endpoints,
-      .dataFolder = dataFolder,
-      .clock = clock_,
-  }));
+  collect_.Set(links.MakeCollectCommands(state, dataFolder, clock_));
 }
 
 void ProgramParts::ShowCompletion(const desktop::Completion& counts) {

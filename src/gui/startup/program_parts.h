@@ -31,7 +31,7 @@ class ProgramParts {
   void ShowSplash() { splash_.show(); }
 
  private:
-  void PrepareWindow(const std::string& dataFolder, const net::EndpointSettings& endpoints, app::AppState& state,
+  void PrepareWindow(const std::string& dataFolder, const desktop::ProgramLinks& links, app::AppState& state,
                      WindowParts& window);
   void ShowCompletion(const desktop::Completion& counts);
 
@@ -41,8 +41,6 @@ class ProgramParts {
   WindowSkin skin_;  // mapped before any window, as the engine must be
   SplashWindow splash_;
   desktop::CollectCommandsSlot collect_;
-  // Listings, single items and runs share it; the mirror keeps it and the profile's store alike.
-  std::shared_ptr<net::CookieStore> cookies_ = std::make_shared<net::CookieStore>();
   std::unique_ptr<WebProfile> profile_;
   std::unique_ptr<CookieMirror> mirror_;
   std::optional<HelpPages> pages_;

@@ -3,14 +3,11 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include "app/credentials.h"
-#include "app/package_generator.h"
 #include "app/program_sources.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/qt_text.h"
 #include "gui/main_window/header_bar.h"
 #include "gui/main_window/main_window.h"
-#include "net/cookie_store.h"
 
 namespace vendral::gui {
 
@@ -38,20 +35,19 @@ void Startup::Begin() {
     return;
   }
   dataFolder_ = app::ResolveDataFolder(ToFileName(commandLine_.dataDir));
-  app::EndpointsResult endpoints = app::LoadProgramEndpoints(ToFileName(commandLine_.endpoints), dataFolder_);
-  if (!endpoints.settings) {
-    Fail(QString::fromStdString(endpoints.error), kBadArgumentsStatus);
+  std::string error;
+  links_ = desktop::ProgramLinks::Load(ToFileName(commandLine_.endpoints), dataFolder_, error);
+  if (!links_) {
+    Fail(QString::fromStdString(error), kBadArgumentsStatus);
     return;
   }
-  endpoints_ = std::move(endpoints.settings);
 
   SetSplash(QStringLiteral("正在连接服务器--"), 0);
   SetSplash(QStringLiteral("正在加载预定信息--"), 65);
   const std::string source = app::ResolveCredentialsSource(ToFileName(commandLine_.credentials), dataFolder_);
-  const net::NetContext context = app::MakeNetContext(*endpoints_, std::make_shared<net::CookieStore>());
   // The configuration service may be slow; the answer comes back to the UI thread as a queued call.
-  credentialLoader_ = std::thread([this, source, context] {
-    std::vector<app::Credential> credentials = app::LoadCredentials(source, context);
+  credentialLoader_ = std::thread([this, source] {
+    std::vector<app::Credential> credentials = links_->LoadCredentials(source);
     QMetaObject::invokeMethod(
         this, [this, credentials = std::move(credentials)]() mutable { OnCredentials(std::move(credentials)); },
         Qt::QueuedConnection);
@@ -69,18 +65,13 @@ void Startup::OnCredentials(std::vector<app::Credential> credentials) {
   state_.credentials = std::move(credentials);
 
   // The window is built only now, so a refused start writes nothing (no browser profile either).
-  if (parts_.prepareWindow) parts_.prepareWindow(dataFolder_, *endpoints_, state_, parts_.windowParts);
+  if (parts_.prepareWindow) parts_.prepareWindow(dataFolder_, *links_, state_, parts_.windowParts);
   const std::string optionsPath = dataFolder_ + "/options/options.ini";
   desktop::RunWiringFactory makeRun =
       parts_.makeRun
           ? parts_.makeRun
-          : desktop::GeneratorWiring(
-                state_, *endpoints_,
-                app::GeneratorSetup{
-                    dataFolder_, ToFileName(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)),
-                    app::MakeNetContext(*endpoints_,
-                                        parts_.cookies ? parts_.cookies : std::make_shared<net::CookieStore>())},
-                clock_);
+          : links_->MakeRun(state_, dataFolder_,
+                            ToFileName(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)), clock_);
   window_ =
       std::make_unique<MainWindow>(MainWindowDeps{state_, parts_.dialogs, parts_.collect, std::move(makeRun),
                                                   parts_.windowParts, optionsPath, clock_, dataFolder_ + "/logs"});

@@ -10,15 +10,11 @@
 
 #include "app/app_state.h"
 #include "desktop/collect_commands.h"
+#include "desktop/program_links.h"
 #include "desktop/run_wiring.h"
 #include "gui/main_window/window_parts.h"
 #include "gui/startup/command_line.h"
-#include "net/endpoint_settings.h"
 #include "text/local_time.h"
-
-namespace vendral::net {
-class CookieStore;
-}  // namespace vendral::net
 
 namespace vendral::gui {
 
@@ -41,14 +37,11 @@ struct StartupParts {
   std::function<void(int status)> exit{};
   // Completes the window's parts once the data folder and endpoints are known, before the window is
   // built (the browser profile lives in the data folder and trusts the endpoints' certificate).
-  std::function<void(const std::string& dataFolder, const net::EndpointSettings& endpoints, app::AppState& state,
+  std::function<void(const std::string& dataFolder, const desktop::ProgramLinks& links, app::AppState& state,
                      WindowParts& parts)>
       prepareWindow{};
   // Replaces the real run (tests); empty: the item workers over the network.
   desktop::RunWiringFactory makeRun{};
-  // The program's cookie jar, which the runs share with the collection commands; null: a run's
-  // requests get a jar of their own.
-  std::shared_ptr<net::CookieStore> cookies{};
   // Pause between the last splash step and the window; the splash stays readable for a moment.
   int splashHoldMs = 300;
 };
@@ -68,8 +61,8 @@ class Startup final : public QObject {
   void Begin();
   MainWindow* Window() const { return window_.get(); }
   app::AppState& State() { return state_; }
-  // The endpoints in use (the login window's address among them); null before Begin read them.
-  const net::EndpointSettings* Endpoints() const { return endpoints_ ? &*endpoints_ : nullptr; }
+  // The endpoints in use and the program's cookie jar; null before Begin read them.
+  const desktop::ProgramLinks* Links() const { return links_ ? &*links_ : nullptr; }
   const std::string& DataFolder() const { return dataFolder_; }
 
   static constexpr int kCredentialFailureStatus = 3;
@@ -89,7 +82,7 @@ class Startup final : public QObject {
   app::AppState state_;
   text::SystemLocalClock clock_;
   std::string dataFolder_;
-  std::optional<net::EndpointSettings> endpoints_;
+  std::optional<desktop::ProgramLinks> links_;
   std::thread credentialLoader_;
   std::unique_ptr<MainWindow> window_;
 };
