@@ -45,11 +45,20 @@ using namespace vendral;
 // Answers every dialog at once, so nothing waits for a person.
 class SilentDialogs final : public gui::Dialogs {
  public:
-  void ShowMessage(QWidget*, const QString&, const QString&) override {}
-  gui::Answer AskYesNoCancel(QWidget*, const QString&, const QString&) override { return gui::Answer::Cancel; }
-  bool Confirm(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return false; }
-  QString OpenFileName(QWidget*, const QString&) override { return {}; }
-  QString SaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
+  void ShowMessage(QWidget*, const QString&, const QString&, std::function<void()> closed) override {
+    if (closed) closed();
+  }
+  void AskYesNoCancel(QWidget*, const QString&, const QString&, std::function<void(gui::Answer)> answered) override {
+    answered(gui::Answer::Cancel);
+  }
+  void Confirm(QWidget*, const QString&, const QString&, const QString&, const QString&,
+               std::function<void(bool)> answered) override {
+    answered(false);
+  }
+  void OpenFileName(QWidget*, const QString&, std::function<void(const QString&)> chosen) override { chosen({}); }
+  void SaveFileName(QWidget*, const QString&, const QString&, std::function<void(const QString&)> chosen) override {
+    chosen({});
+  }
 };
 
 qint64 ThreadCpuNs() {

@@ -33,6 +33,16 @@ DesktopSession::~DesktopSession() {
   run_.reset();
 }
 
+void DesktopSession::WindowShown(size_t credentialCount) {
+  // A third pair in the credential list announces a newer version.
+  if (credentialCount != 3) {
+    run_->OfferInterruptedRuns();
+    return;
+  }
+  parts_.view.ShowMessage("提示", "版本已升级，工具开始页右侧有下载链接！",
+                          guard_([this] { run_->OfferInterruptedRuns(); }));
+}
+
 void DesktopSession::ChooseAction(int number) {
   const ModeAction* action = FindModeAction(number);
   if (action == nullptr) return;
@@ -89,17 +99,17 @@ void DesktopSession::OpenLogFolder() {
     parts_.view.ShowMessage("提示", "系统无法打开这个文件夹，请手动打开：\n" + folder, {});
 }
 
-const std::string& DesktopSession::ExitRunNote() {
-  static const std::string note = "正在生成数据包！退出后，已完成的宝贝都会保留，下次启动程序时可以继续生成。";
-  return note;
+ExitQuestion ExitQuestionFor(bool runActive) {
+  // During a run the question says first what becomes of it.
+  return {"退出程序？", "你是否确定退出程序！",
+          runActive ? "正在生成数据包！退出后，已完成的宝贝都会保留，下次启动程序时可以继续生成。" : "", "确 定",
+          "取 消"};
 }
 
 void DesktopSession::RequestExit() {
   if (askingExit_ || exitConfirmed_) return;
   askingExit_ = true;
-  ExitQuestion question{"退出程序？", "你是否确定退出程序！", run_->Active() ? ExitRunNote() : std::string(), "确 定",
-                        "取 消"};
-  parts_.view.AskExit(question, guard_([this](bool confirmed) {
+  parts_.view.AskExit(ExitQuestionFor(run_->Active()), guard_([this](bool confirmed) {
                         askingExit_ = false;
                         if (confirmed) ExitNow();
                       }));

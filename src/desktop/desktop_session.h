@@ -45,6 +45,10 @@ class DesktopSession {
   explicit DesktopSession(SessionParts parts);
   ~DesktopSession();
 
+  // The window is shown at start, `credentialCount` pairs read: the upgrade notice when the list
+  // says so (three pairs), then the offer to continue interrupted runs.
+  void WindowShown(size_t credentialCount);
+
   // One of the six header actions (1 to 6), from the header, "功能菜单" or Ctrl+1..6.
   void ChooseAction(int number);
   // The address box: a press clears a placeholder; leaving it empty writes the mode's back.
@@ -68,7 +72,6 @@ class DesktopSession {
 
   // Whether the log has a folder, which "功能菜单" offers to open.
   bool LogHasFolder() const { return !log_.Folder().empty(); }
-  static const std::string& ExitRunNote();
 
   ItemListFlow& List() { return list_; }
   RunFlow& Run() { return *run_; }

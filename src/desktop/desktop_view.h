@@ -83,6 +83,9 @@ struct ExitQuestion {
   std::string reject;
 };
 
+// The exit question as it is asked while a run is going (`runActive`) or not.
+ExitQuestion ExitQuestionFor(bool runActive);
+
 // The page-range window of a long listing. The window calls `confirm` with the two boxes' texts:
 // an empty answer accepts the range and closes it, any other is the error to show and it stays
 // open. Its close box and Escape call `closed`.

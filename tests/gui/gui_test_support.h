@@ -34,30 +34,35 @@ inline void RunQueuedCalls() {
 // Answers the window's dialogs from queues and records what they showed ("caption: text").
 class ScriptedDialogs final : public gui::Dialogs {
  public:
-  void ShowMessage(QWidget*, const QString& text, const QString& caption) override {
+  void ShowMessage(QWidget*, const QString& text, const QString& caption, std::function<void()> closed) override {
     messages << caption + QStringLiteral(": ") + text;
+    if (closed) closed();
   }
-  gui::Answer AskYesNoCancel(QWidget*, const QString& text, const QString& caption) override {
+  void AskYesNoCancel(QWidget*, const QString& text, const QString& caption,
+                      std::function<void(gui::Answer)> answered) override {
     questions << caption + QStringLiteral(": ") + text;
     if (whileAsking) whileAsking();
-    if (answers.empty()) return gui::Answer::Cancel;
-    const gui::Answer answer = answers.front();
-    answers.pop_front();
-    return answer;
+    gui::Answer answer = gui::Answer::Cancel;
+    if (!answers.empty()) {
+      answer = answers.front();
+      answers.pop_front();
+    }
+    answered(answer);
   }
-  bool Confirm(QWidget*, const QString& text, const QString& caption, const QString& acceptText,
-               const QString& rejectText) override {
+  void Confirm(QWidget*, const QString& text, const QString& caption, const QString& acceptText,
+               const QString& rejectText, std::function<void(bool)> answered) override {
     questions << caption + QStringLiteral(": ") + text + QStringLiteral(" [") + acceptText + QStringLiteral("/") +
                      rejectText + QStringLiteral("]");
-    return confirmAnswer;
+    answered(confirmAnswer);
   }
-  QString OpenFileName(QWidget*, const QString& filter) override {
+  void OpenFileName(QWidget*, const QString& filter, std::function<void(const QString&)> chosen) override {
     filters << filter;
-    return NextFile();
+    chosen(NextFile());
   }
-  QString SaveFileName(QWidget*, const QString& filter, const QString&) override {
+  void SaveFileName(QWidget*, const QString& filter, const QString&,
+                    std::function<void(const QString&)> chosen) override {
     filters << filter;
-    return NextFile();
+    chosen(NextFile());
   }
 
   QStringList messages;

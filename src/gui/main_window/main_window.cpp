@@ -296,32 +296,32 @@ void MainWindow::AppendLogLine(const std::string& line) {
 }
 
 void MainWindow::ShowMessage(const std::string& caption, const std::string& text, std::function<void()> done) {
-  dialogs_.ShowMessage(this, Shown(text), Shown(caption));
-  if (done) done();
+  dialogs_.ShowMessage(this, Shown(text), Shown(caption), std::move(done));
 }
 
 void MainWindow::AskYesNoCancel(const std::string& caption, const std::string& text,
                                 std::function<void(desktop::Answer)> answered) {
-  const Answer answer = dialogs_.AskYesNoCancel(this, Shown(text), Shown(caption));
-  answered(answer == Answer::Yes  ? desktop::Answer::Yes
-           : answer == Answer::No ? desktop::Answer::No
-                                  : desktop::Answer::Cancel);
+  dialogs_.AskYesNoCancel(this, Shown(text), Shown(caption), [answered = std::move(answered)](Answer answer) {
+    answered(answer == Answer::Yes  ? desktop::Answer::Yes
+             : answer == Answer::No ? desktop::Answer::No
+                                    : desktop::Answer::Cancel);
+  });
 }
 
 void MainWindow::AskTwoWay(const desktop::TwoWayQuestion& question, std::function<void(bool)> answered) {
-  answered(dialogs_.Confirm(this, Shown(question.text), Shown(question.caption), Shown(question.accept),
-                            Shown(question.reject)));
+  dialogs_.Confirm(this, Shown(question.text), Shown(question.caption), Shown(question.accept), Shown(question.reject),
+                   std::move(answered));
 }
 
 void MainWindow::AskExit(const desktop::ExitQuestion& question, std::function<void(bool)> answered) {
-  const bool running = !question.runNote.empty();
   if (parts_.confirmExit) {
-    answered(parts_.confirmExit(this, running));
+    parts_.confirmExit(this, question, std::move(answered));
     return;
   }
   QString text = Shown(question.text);
-  if (running) text = Shown(question.runNote) + QStringLiteral("\n\n") + text;
-  answered(dialogs_.Confirm(this, text, Shown(question.caption), Shown(question.accept), Shown(question.reject)));
+  if (!question.runNote.empty()) text = Shown(question.runNote) + QStringLiteral("\n\n") + text;
+  dialogs_.Confirm(this, text, Shown(question.caption), Shown(question.accept), Shown(question.reject),
+                   std::move(answered));
 }
 
 void MainWindow::AskPageRange(desktop::PageRangeQuestion question) {
@@ -338,12 +338,14 @@ void MainWindow::ClosePageRange() {
 
 void MainWindow::ChooseFileToOpen(const std::string& filter, const std::string& suffix,
                                   std::function<void(const std::string&)> chosen) {
-  chosen(dialogs_.OpenFileName(this, FilterOf(filter, suffix)).toStdString());
+  dialogs_.OpenFileName(this, FilterOf(filter, suffix),
+                        [chosen = std::move(chosen)](const QString& path) { chosen(path.toStdString()); });
 }
 
 void MainWindow::ChooseFileToSave(const std::string& filter, const std::string& suffix,
                                   std::function<void(const std::string&)> chosen) {
-  chosen(dialogs_.SaveFileName(this, FilterOf(filter, suffix), Shown(suffix)).toStdString());
+  dialogs_.SaveFileName(this, FilterOf(filter, suffix), Shown(suffix),
+                        [chosen = std::move(chosen)](const QString& path) { chosen(path.toStdString()); });
 }
 
 bool MainWindow::OpenWithSystem(const std::string& addressOrPath) {

@@ -51,7 +51,7 @@ StartupParts ProgramParts::MakeStartupParts() {
       .exit = [](int status) { QCoreApplication::exit(status); },
       .prepareWindow = [this](const std::string& dataFolder, const desktop::ProgramLinks& links, app::AppState& state,
                               WindowParts& window) { PrepareWindow(dataFolder, links, state, window); }};
-  parts.windowParts.confirmExit = &ExitConfirmWindow::Confirm;
+  parts.windowParts.confirmExit = &ExitConfirmWindow::Ask;
   parts.windowParts.trayAvailable = [this] { return tray_ && tray_->Available(); };
   parts.windowParts.openUrl = TellingOpener(OpenWithSystem, dialogs_);
   return parts;

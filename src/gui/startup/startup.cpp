@@ -24,9 +24,11 @@ void Startup::SetSplash(const QString& text, int progress) {
 }
 
 void Startup::Fail(const QString& message, int status) {
-  parts_.dialogs.ShowMessage(nullptr, message, QStringLiteral("提示"));
-  if (parts_.closeSplash) parts_.closeSplash();
-  parts_.exit(status);
+  // The program ends once the seller has read why.
+  parts_.dialogs.ShowMessage(nullptr, message, QStringLiteral("提示"), [this, status] {
+    if (parts_.closeSplash) parts_.closeSplash();
+    parts_.exit(status);
+  });
 }
 
 void Startup::Begin() {
@@ -94,12 +96,7 @@ void Startup::ShowWindow() {
   if (parts_.restrictProcessors) parts_.restrictProcessors();
   emit windowShown();
   // After the window has painted, so the boxes stand in front of it.
-  QTimer::singleShot(0, this, [this] {
-    if (state_.credentials.size() == 3)
-      parts_.dialogs.ShowMessage(window_.get(), QStringLiteral("版本已升级，工具开始页右侧有下载链接！"),
-                                 QStringLiteral("提示"));
-    window_->OfferInterruptedRuns();
-  });
+  QTimer::singleShot(0, this, [this] { window_->Session().WindowShown(state_.credentials.size()); });
 }
 
 }  // namespace vendral::gui

@@ -456,6 +456,20 @@ TEST_F(SessionTest, SavingTheSettingsPage) {
   EXPECT_EQ(view.settings.priceRound, 0);
 }
 
+// At start the upgrade notice comes first when the credential list announces one (three pairs),
+// and the interrupted-run offer only once it is closed.
+TEST_F(SessionTest, UpgradeNoticeBeforeTheOffer) {
+  for (const size_t pairs : {size_t{2}, size_t{3}}) {
+    view.messages.clear();
+    Make();
+    session->WindowShown(pairs);
+    EXPECT_EQ(view.messages.size(), pairs == 3 ? 1u : 0u);
+    if (pairs == 3) {
+      EXPECT_EQ(view.messages[0], "提示: 版本已升级，工具开始页右侧有下载链接！");
+    }
+  }
+}
+
 // "确 定" closes the window for good even while a run is going; the question says what becomes of
 // the run. 取消 changes nothing.
 TEST_F(SessionTest, ExitDuringARun) {
@@ -465,7 +479,7 @@ TEST_F(SessionTest, ExitDuringARun) {
   ASSERT_TRUE(view.WaitFor([&] { return Running(); }));
   session->ChooseAction(6);
   ASSERT_EQ(view.questions.size(), 1u);
-  EXPECT_EQ(view.questions[0], "退出程序？: " + desktop::DesktopSession::ExitRunNote() + " | 你是否确定退出程序！");
+  EXPECT_EQ(view.questions[0], "退出程序？: " + desktop::ExitQuestionFor(true).runNote + " | 你是否确定退出程序！");
   view.Choose(false);
   EXPECT_EQ(exits, 0);
   EXPECT_TRUE(view.closes.empty());
