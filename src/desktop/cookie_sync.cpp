@@ -3,18 +3,8 @@
 #include <ctime>
 #include <optional>
 
-#include "net/cookie_store.h"
-
 namespace vendral::desktop {
 namespace {
-
-net::StoredCookie ToJar(const SharedCookie& c) {
-  return {c.domain, c.tailMatch, c.path, c.secure, c.httpOnly, c.expires, c.name, c.value};
-}
-
-SharedCookie FromJar(const net::StoredCookie& c) {
-  return {c.domain, c.tailMatch, c.path, c.secure, c.httpOnly, c.expires, c.name, c.value};
-}
 
 bool Expired(const SharedCookie& cookie, long long now) {
   return cookie.expires != 0 && cookie.expires <= now;
@@ -47,7 +37,7 @@ void CookieSync::ProfileAdded(const SharedCookie& cookie) {
   const Key key = KeyOf(cookie);
   inProfile_[key] = cookie;
   const auto inJar = inJar_.find(key);
-  if (inJar == inJar_.end() || inJar->second != cookie) jar_->Put(ToJar(cookie));
+  if (inJar == inJar_.end() || inJar->second != cookie) jar_->Put(cookie);
 }
 
 void CookieSync::ProfileRemoved(SharedCookie cookie) {
@@ -56,7 +46,7 @@ void CookieSync::ProfileRemoved(SharedCookie cookie) {
   inProfile_.erase(key);
   if (!inJar_.contains(key)) return;
   cookie.expires = 1;  // an expiry in the past deletes the jar's copy
-  jar_->Put(ToJar(cookie));
+  jar_->Put(cookie);
 }
 
 void CookieSync::TakeOverJarChanges() {
@@ -64,11 +54,9 @@ void CookieSync::TakeOverJarChanges() {
   const long long now = static_cast<long long>(std::time(nullptr));
   std::map<Key, SharedCookie> current;
   for (const std::string& line : jar_->Lines()) {
-    const std::optional<net::StoredCookie> stored = net::ParseCookieLine(line);
-    if (!stored) continue;
-    SharedCookie cookie = FromJar(*stored);
+    std::optional<SharedCookie> cookie = net::ParseCookieLine(line);
     // libcurl may still list a cookie a past expiry deleted; it is never sent, so it is gone.
-    if (!Expired(cookie, now)) current[KeyOf(cookie)] = std::move(cookie);
+    if (cookie && !Expired(*cookie, now)) current[KeyOf(*cookie)] = std::move(*cookie);
   }
   for (const auto& [key, cookie] : current) {
     const auto before = inJar_.find(key);

@@ -7,24 +7,12 @@
 #include <string>
 #include <tuple>
 
-namespace vendral::net {
-class CookieStore;
-}  // namespace vendral::net
+#include "net/cookie_store.h"
 
 namespace vendral::desktop {
 
-// A cookie as the browser profile and the program's jar exchange it.
-struct SharedCookie {
-  std::string domain;      // without a leading dot
-  bool tailMatch = false;  // also sent to the domain's subdomains (a "domain=" cookie)
-  std::string path = "/";
-  bool secure = false;
-  bool httpOnly = false;
-  long long expires = 0;  // seconds since 1970 UTC; 0: a session cookie
-  std::string name;
-  std::string value;
-  friend bool operator==(const SharedCookie&, const SharedCookie&) = default;
-};
+// A cookie as the browser profile and the program's jar exchange it: the jar's own record.
+using SharedCookie = net::StoredCookie;
 
 // Keeps the program's cookie jar (the one listings, single items and runs use) and the browser
 // profile's cookie store alike, both ways: a cookie the login window's page sets reaches the jar,

@@ -18,7 +18,7 @@
 #include "desktop/run_wiring.h"
 #include "gui/common/dialogs.h"
 #include "gui/main_window/main_window.h"
-#include "package/run_control.h"
+#include "support/gated_run.h"
 #include "text/local_time.h"
 
 namespace vendral::guitest {
@@ -82,47 +82,8 @@ class ScriptedDialogs final : public gui::Dialogs {
   }
 };
 
-// Items whose id starts with "f" fail, "s" meet a full disk, "w" wait at a step boundary until
-// `release` is set or the run stops; every other item succeeds at once.
-class GatedProcessor final : public package::ItemProcessor {
- public:
-  explicit GatedProcessor(const std::atomic<bool>& release) : release_(release) {}
-  package::ItemOutcome ProcessItem(int rowIndex, package::RunState& run) override {
-    const std::string& id = run.rows[static_cast<size_t>(rowIndex)].id;
-    if (id[0] == 'w')
-      while (!release_ && run.gate.Pass()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    if (!run.gate.Pass() || id[0] == 'f') return {};
-    package::ItemOutcome outcome;
-    if (id[0] == 's') {
-      outcome.storageFailure = text::FileError{"/full/" + id + ".tbi", ENOSPC};
-      return outcome;
-    }
-    outcome.row = "|*|" + id + "|*|\r\n";
-    return outcome;
-  }
-
- private:
-  const std::atomic<bool>& release_;
-};
-
-class FakeRun final : public desktop::RunWiring {
- public:
-  FakeRun(package::RunShell& shell, const text::LocalClock& clock, const std::string& desktop,
-          const std::atomic<bool>& release)
-      : journalFolder_(desktop + "-runs"),
-        controller_(
-            shell, clock, [&release](int) { return std::make_unique<GatedProcessor>(release); },
-            [](std::vector<std::string>&, bool, const package::LogMessage&) {},
-            package::RunSettings{desktop, journalFolder_, 5, {}, {}}, [] { return package::PackageLayout::Version5; },
-            files_) {}
-  package::RunController& Controller() override { return controller_; }
-  std::string JournalFolder() const override { return journalFolder_; }
-
- private:
-  std::string journalFolder_;
-  text::DiskFileStore files_;
-  package::RunController controller_;
-};
+using testing::FakeRun;
+using testing::GatedProcessor;
 
 // A main window over fakes: scripted dialogs, gated items, a scratch data folder.
 struct WindowFixture {
