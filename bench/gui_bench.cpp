@@ -170,7 +170,7 @@ int MeasurePause(int items, bool oneProcessor) {
                           .collect = collect,
                           .exit = [](int status) { QCoreApplication::exit(status); },
                           .splashHoldMs = 0};
-  parts.windowParts.showCompletion = [](const package::CompletionData& done) {
+  parts.windowParts.showCompletion = [](const desktop::Completion& done) {
     std::printf("completion: %d items, %d written, %d failed\n", done.totalItems, done.successCount, done.failureCount);
   };
   // The package goes to the desktop folder under the bench's own home.
