@@ -5,13 +5,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "app/app_state.h"
 #include "desktop/collect_commands.h"
 #include "desktop/program_links.h"
 #include "desktop/run_wiring.h"
+#include "desktop/startup_flow.h"
 #include "gui/main_window/window_parts.h"
 #include "gui/startup/command_line.h"
 #include "text/local_time.h"
@@ -46,11 +46,9 @@ struct StartupParts {
   int splashHoldMs = 300;
 };
 
-// The start-up sequence: splash steps, the credential list (ending the program when fewer than two
-// pairs arrive), the main window with its settings page and list, the tray, the window shown, the
-// processor restriction and the upgrade notice. Each step runs from the event loop; loading the
-// credentials runs off the UI thread so the splash stays alive while a service is asked.
-class Startup final : public QObject {
+// The start-up sequence of desktop::StartupFlow on Qt: the splash, the box of a refused start, the
+// main window with the tray, the window shown after the splash hold, the processor restriction.
+class Startup final : public QObject, private desktop::StartupView {
   Q_OBJECT
 
  public:
@@ -62,29 +60,30 @@ class Startup final : public QObject {
   MainWindow* Window() const { return window_.get(); }
   app::AppState& State() { return state_; }
   // The endpoints in use and the program's cookie jar; null before Begin read them.
-  const desktop::ProgramLinks* Links() const { return links_ ? &*links_ : nullptr; }
-  const std::string& DataFolder() const { return dataFolder_; }
+  const desktop::ProgramLinks* Links() const { return flow_.Links(); }
+  const std::string& DataFolder() const { return flow_.DataFolder(); }
 
-  static constexpr int kCredentialFailureStatus = 3;
-  static constexpr int kBadArgumentsStatus = 2;
+  static constexpr int kCredentialFailureStatus = desktop::StartupFlow::kCredentialFailureStatus;
+  static constexpr int kBadArgumentsStatus = desktop::StartupFlow::kBadArgumentsStatus;
 
  signals:
   void windowShown();
 
  private:
-  void SetSplash(const QString& text, int progress);
-  void Fail(const QString& message, int status);
-  void OnCredentials(std::vector<app::Credential> credentials);
+  void Post(std::function<void()> call) override;
+  void ShowSplash(const std::string& text, int progress) override;
+  void Refuse(const std::string& message, int status) override;
+  desktop::DesktopSession& MakeWindow(const desktop::ProgramLinks& links, const std::string& dataFolder,
+                                      const std::string& optionsPath, const std::string& logFolder) override;
+  void ShowWindowSoon() override;
   void ShowWindow();
 
   CommandLine commandLine_;
   StartupParts parts_;
   app::AppState state_;
   text::SystemLocalClock clock_;
-  std::string dataFolder_;
-  std::optional<desktop::ProgramLinks> links_;
-  std::thread credentialLoader_;
   std::unique_ptr<MainWindow> window_;
+  desktop::StartupFlow flow_;  // declared last: its credential thread ends first
 };
 
 }  // namespace vendral::gui
