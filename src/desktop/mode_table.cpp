@@ -27,6 +27,15 @@ const ModeAction* FindModeAction(int number) {
   return nullptr;
 }
 
+std::vector<MenuEntry> FunctionMenu(bool logHasFolder) {
+  std::vector<MenuEntry> entries;
+  for (const ModeAction& action : ModeActions()) {
+    if (action.opensExitConfirm && logHasFolder) entries.push_back({"打开操作记录文件夹", 0});
+    entries.push_back({action.menuText, action.number});
+  }
+  return entries;
+}
+
 const std::string& PlaceholderForMode(collect::CollectMode collectMode) {
   for (const ModeAction& action : ModeActions())
     if (action.collectMode == collectMode) return action.placeholder;

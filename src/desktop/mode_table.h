@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "collect/collect_mode.h"
 #include "desktop/desktop_view.h"
@@ -28,6 +29,16 @@ const std::array<ModeAction, 6>& ModeActions();
 
 // The action of `number` (1 to 6), or null.
 const ModeAction* FindModeAction(int number);
+
+// One entry of "功能菜单": a header action, or the log's folder (`action` 0).
+struct MenuEntry {
+  std::string text;
+  int action = 0;
+};
+
+// "功能菜单" in order: the six actions, with "打开操作记录文件夹" before "退出", which stays last,
+// when the log has a folder.
+std::vector<MenuEntry> FunctionMenu(bool logHasFolder);
 
 // The address box's placeholder in a collection mode.
 const std::string& PlaceholderForMode(collect::CollectMode collectMode);

@@ -139,14 +139,13 @@ MainWindow::~MainWindow() {
 void MainWindow::BuildMenu(QMenuBar& bar) {
   QMenu* menu = bar.addMenu(QStringLiteral("功能菜单"));
   menu->setObjectName(QStringLiteral("功能菜单"));
-  for (const desktop::ModeAction& action : desktop::ModeActions()) {
-    // The log's folder sits among the other commands, before "退出", which stays last.
-    if (action.opensExitConfirm && session_->LogHasFolder()) {
-      QAction* logFolder =
-          menu->addAction(QStringLiteral("打开操作记录文件夹"), this, [this] { session_->OpenLogFolder(); });
+  for (const desktop::MenuEntry& entry : desktop::FunctionMenu(session_->LogHasFolder())) {
+    if (entry.action == 0) {
+      QAction* logFolder = menu->addAction(Shown(entry.text), this, [this] { session_->OpenLogFolder(); });
       logFolder->setObjectName(logFolder->text());
+      continue;
     }
-    menu->addAction(Shown(action.menuText), this, [this, number = action.number] { SetMode(number); });
+    menu->addAction(Shown(entry.text), this, [this, number = entry.action] { SetMode(number); });
   }
   auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
   connect(menuKey, &QShortcut::activated, this, [&bar] {

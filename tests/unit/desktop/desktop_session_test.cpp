@@ -129,6 +129,15 @@ TEST_F(SessionTest, ActionsSetTheModeBannerAndTab) {
   EXPECT_EQ(view.headerAction, 1);
 }
 
+TEST(FunctionMenu, TheLogsFolderComesBeforeExit) {
+  std::vector<std::string> texts;
+  for (const desktop::MenuEntry& entry : desktop::FunctionMenu(true)) texts.push_back(entry.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"单个采集", "列表采集", "店铺采集", "下载配置", "帮助",
+                                             "打开操作记录文件夹", "退出"}));
+  EXPECT_EQ(desktop::FunctionMenu(false).size(), 6u);
+  EXPECT_EQ(desktop::FunctionMenu(false).back().action, 6);
+}
+
 TEST_F(SessionTest, AddressBoxPlaceholders) {
   Make();
   session->ChooseAction(3);
