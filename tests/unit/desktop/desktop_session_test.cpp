@@ -129,6 +129,34 @@ TEST_F(SessionTest, ActionsSetTheModeBannerAndTab) {
   EXPECT_EQ(view.headerAction, 1);
 }
 
+// Which controls take input in each run phase: the list and its commands only while idle, pause and
+// stop only while the workers can still be steered, export always.
+TEST(ControlsFor, EachRunPhase) {
+  struct Case {
+    package::RunPhase phase;
+    const char* on;
+    const char* pauseCaption;
+  };
+  const Case cases[] = {
+      {package::RunPhase::Idle, "add import path list delete clear start export", "暂停"},
+      {package::RunPhase::Running, "pause stop export busy", "暂停"},
+      {package::RunPhase::Paused, "pause stop export", "继续"},
+      {package::RunPhase::Finishing, "export busy", "暂停"},
+  };
+  for (const Case& c : cases) {
+    const desktop::ControlStates s = desktop::ControlsFor(c.phase);
+    std::string on;
+    const std::pair<bool, const char*> flags[] = {
+        {s.add, "add"},       {s.import, "import"},     {s.choosePath, "path"}, {s.list, "list"},
+        {s.remove, "delete"}, {s.clear, "clear"},       {s.start, "start"},     {s.pause, "pause"},
+        {s.stop, "stop"},     {s.exportList, "export"}, {s.busy, "busy"}};
+    for (const auto& [set, name] : flags)
+      if (set) on += (on.empty() ? "" : " ") + std::string(name);
+    EXPECT_EQ(on, c.on) << static_cast<int>(c.phase);
+    EXPECT_EQ(s.pauseCaption, c.pauseCaption);
+  }
+}
+
 TEST(FunctionMenu, TheLogsFolderComesBeforeExit) {
   std::vector<std::string> texts;
   for (const desktop::MenuEntry& entry : desktop::FunctionMenu(true)) texts.push_back(entry.text);
