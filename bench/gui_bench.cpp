@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/collect/collect_actions.h"
+#include "desktop/collect_commands.h"
 #include "gui/collect/collect_page.h"
 #include "gui/collect/item_list_model.h"
 #include "gui/common/dialogs.h"
@@ -45,11 +45,20 @@ using namespace vendral;
 // Answers every dialog at once, so nothing waits for a person.
 class SilentDialogs final : public gui::Dialogs {
  public:
-  void ShowMessage(QWidget*, const QString&, const QString&) override {}
-  gui::Answer AskYesNoCancel(QWidget*, const QString&, const QString&) override { return gui::Answer::Cancel; }
-  bool Confirm(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return false; }
-  QString OpenFileName(QWidget*, const QString&) override { return {}; }
-  QString SaveFileName(QWidget*, const QString&, const QString&) override { return {}; }
+  void ShowMessage(QWidget*, const QString&, const QString&, std::function<void()> closed) override {
+    if (closed) closed();
+  }
+  void AskYesNoCancel(QWidget*, const QString&, const QString&, std::function<void(gui::Answer)> answered) override {
+    answered(gui::Answer::Cancel);
+  }
+  void Confirm(QWidget*, const QString&, const QString&, const QString&, const QString&,
+               std::function<void(bool)> answered) override {
+    answered(false);
+  }
+  void OpenFileName(QWidget*, const QString&, std::function<void(const QString&)> chosen) override { chosen({}); }
+  void SaveFileName(QWidget*, const QString&, const QString&, std::function<void(const QString&)> chosen) override {
+    chosen({});
+  }
 };
 
 qint64 ThreadCpuNs() {
@@ -155,13 +164,13 @@ int MeasurePause(int items, bool oneProcessor) {
   std::filesystem::copy_file(options.outDir + "/endpoints.ini", data + "/endpoints.ini");
 
   SilentDialogs dialogs;
-  gui::CollectActions collect;
+  desktop::CollectCommands collect;
   const QString credentials = QString::fromStdString(options.outDir + "/credentials.txt");
   gui::StartupParts parts{.dialogs = dialogs,
                           .collect = collect,
                           .exit = [](int status) { QCoreApplication::exit(status); },
                           .splashHoldMs = 0};
-  parts.windowParts.showCompletion = [](const package::CompletionData& done) {
+  parts.windowParts.showCompletion = [](const desktop::Completion& done) {
     std::printf("completion: %d items, %d written, %d failed\n", done.totalItems, done.successCount, done.failureCount);
   };
   // The package goes to the desktop folder under the bench's own home.
@@ -203,7 +212,7 @@ int MeasureStartup() {
     out << "KEY0ABCD:" << std::string(32, 'a') << ",KEY1ABCD:" << std::string(32, 'b');
   }
   SilentDialogs dialogs;
-  gui::CollectActions collect;
+  desktop::CollectCommands collect;
   gui::StartupParts parts{.dialogs = dialogs,
                           .collect = collect,
                           .exit = [](int status) { QCoreApplication::exit(status); },

@@ -1,5 +1,6 @@
-# Fails when a file under src/ includes a header of a layer it must not see, or when a folder other
-# than src/gui includes a Qt header. Run with
+# Fails when a file under src/ includes a header of a layer it must not see, when a folder other
+# than src/gui includes a Qt header, or when a toolkit-free layer (src/desktop) includes a header of
+# the Windows window system. Run with
 #   cmake -DSOURCE_DIR=<src> -P CheckLayers.cmake
 #
 # Each include is resolved the way the compiler finds it, whatever its form:
@@ -63,6 +64,11 @@ foreach(layer IN LISTS layers)
       endif()
       if(name MATCHES "^Q" AND NOT layer STREQUAL "gui")
         list(APPEND violations "src/${shown} includes the Qt header ${written}")
+        continue()
+      endif()
+      string(TOLOWER "${name}" lowered)
+      if(layer IN_LIST VENDRAL_TOOLKIT_FREE_LAYERS AND lowered IN_LIST VENDRAL_WINDOW_SYSTEM_HEADERS)
+        list(APPEND violations "src/${shown} includes the window system's header ${written}")
         continue()
       endif()
       set(header "")

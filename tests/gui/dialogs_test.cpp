@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 
 #include "gui/collect/collect_page.h"
 #include "gui/collect/item_list_model.h"
@@ -36,7 +37,7 @@ QStringList ButtonTexts(QWidget& dialog) {
   return texts;
 }
 
-// Runs `inspect` on the modal dialog that `open` shows, then lets `close` end it.
+// Runs `inspect` on the modal dialog that `open` shows, then closes it.
 template <typename Open>
 void WhileModal(Open open, const std::function<void(QWidget&)>& inspect) {
   bool seen = false;
@@ -48,7 +49,7 @@ void WhileModal(Open open, const std::function<void(QWidget&)>& inspect) {
     if (dialog->isVisible()) QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
   });
   open();
-  QVERIFY(seen);
+  QTRY_VERIFY(seen);
 }
 
 class DialogsTest : public QObject {
@@ -65,7 +66,7 @@ class DialogsTest : public QObject {
     fixture.realDialogs = &dialogs;
     gui::MainWindow& window = fixture.Make();
     window.show();
-    window.Model().Append({"name", "", "http://x/w1", "w1"});
+    window.Session().List().Append({"name", "", "http://x/w1", "w1"});
     window.Collect().startButton->click();
     QTRY_VERIFY(window.Collect().stopButton->isEnabled());
     QStringList texts;
@@ -95,9 +96,10 @@ class DialogsTest : public QObject {
       WhileModal(
           [&] {
             if (save)
-              dialogs.SaveFileName(nullptr, QStringLiteral("宝贝列表文件(*.txt)"), QStringLiteral("txt"));
+              dialogs.SaveFileName(nullptr, QStringLiteral("宝贝列表文件(*.txt)"), QStringLiteral("txt"),
+                                   [](const QString&) {});
             else
-              dialogs.OpenFileName(nullptr, QStringLiteral("宝贝列表文件(*.txt)"));
+              dialogs.OpenFileName(nullptr, QStringLiteral("宝贝列表文件(*.txt)"), [](const QString&) {});
           },
           [&](QWidget& dialog) {
             QVERIFY(qobject_cast<QFileDialog*>(&dialog));
@@ -111,6 +113,35 @@ class DialogsTest : public QObject {
                     !dialog.windowTitle().contains(QLatin1String("Save")));
           });
     }
+  }
+
+  // A question opens and returns at once; its answer comes from the event loop when it closes, as
+  // the button pressed (Escape: 取消).
+  void questionsDoNotWait() {
+    gui::QtDialogs dialogs;
+    std::optional<gui::Answer> answer;
+    dialogs.AskYesNoCancel(nullptr, QStringLiteral("?"), QStringLiteral("提示"),
+                           [&answer](gui::Answer given) { answer = given; });
+    QVERIFY(!answer);
+    QWidget* box = QApplication::activeModalWidget();
+    QVERIFY(box);
+    QTest::keyClick(box, Qt::Key_Escape);
+    QTRY_VERIFY(answer);
+    QCOMPARE(*answer, gui::Answer::Cancel);
+
+    std::optional<bool> confirmed;
+    dialogs.Confirm(nullptr, QStringLiteral("?"), QStringLiteral("退出程序？"), QStringLiteral("确 定"),
+                    QStringLiteral("取 消"), [&confirmed](bool given) { confirmed = given; });
+    QVERIFY(!confirmed);
+    box = QApplication::activeModalWidget();
+    QVERIFY(box);
+    const auto buttons = box->findChildren<QPushButton*>();
+    const auto accept = std::find_if(buttons.begin(), buttons.end(),
+                                     [](QPushButton* button) { return button->text() == QStringLiteral("确 定"); });
+    QVERIFY(accept != buttons.end());
+    (*accept)->click();
+    QTRY_VERIFY(confirmed);
+    QVERIFY(*confirmed);
   }
 
   // When nothing can open a folder, a file or a web address, a box names it so the seller can open
@@ -133,7 +164,7 @@ class DialogsTest : public QObject {
 
     // "打开生成数据包的文件夹" of the completion window, through the program's opener.
     dialogs.messages.clear();
-    package::CompletionData counts;
+    desktop::Completion counts;
     counts.outputFolder = folder.path().toStdString();
     gui::CompletionWindow completion(counts, gui::HelpPages(), failing);
     completion.findChild<QPushButton*>(QStringLiteral("打开生成数据包的文件夹"))->click();

@@ -14,11 +14,11 @@
 #include <thread>
 
 #include "app/app_state.h"
-#include "gui/collect/collect_actions.h"
+#include "desktop/collect_commands.h"
+#include "desktop/run_wiring.h"
 #include "gui/common/dialogs.h"
 #include "gui/main_window/main_window.h"
-#include "gui/run/run_wiring.h"
-#include "package/run_control.h"
+#include "support/gated_run.h"
 #include "text/local_time.h"
 
 namespace vendral::guitest {
@@ -34,30 +34,35 @@ inline void RunQueuedCalls() {
 // Answers the window's dialogs from queues and records what they showed ("caption: text").
 class ScriptedDialogs final : public gui::Dialogs {
  public:
-  void ShowMessage(QWidget*, const QString& text, const QString& caption) override {
+  void ShowMessage(QWidget*, const QString& text, const QString& caption, std::function<void()> closed) override {
     messages << caption + QStringLiteral(": ") + text;
+    if (closed) closed();
   }
-  gui::Answer AskYesNoCancel(QWidget*, const QString& text, const QString& caption) override {
+  void AskYesNoCancel(QWidget*, const QString& text, const QString& caption,
+                      std::function<void(gui::Answer)> answered) override {
     questions << caption + QStringLiteral(": ") + text;
     if (whileAsking) whileAsking();
-    if (answers.empty()) return gui::Answer::Cancel;
-    const gui::Answer answer = answers.front();
-    answers.pop_front();
-    return answer;
+    gui::Answer answer = gui::Answer::Cancel;
+    if (!answers.empty()) {
+      answer = answers.front();
+      answers.pop_front();
+    }
+    answered(answer);
   }
-  bool Confirm(QWidget*, const QString& text, const QString& caption, const QString& acceptText,
-               const QString& rejectText) override {
+  void Confirm(QWidget*, const QString& text, const QString& caption, const QString& acceptText,
+               const QString& rejectText, std::function<void(bool)> answered) override {
     questions << caption + QStringLiteral(": ") + text + QStringLiteral(" [") + acceptText + QStringLiteral("/") +
                      rejectText + QStringLiteral("]");
-    return confirmAnswer;
+    answered(confirmAnswer);
   }
-  QString OpenFileName(QWidget*, const QString& filter) override {
+  void OpenFileName(QWidget*, const QString& filter, std::function<void(const QString&)> chosen) override {
     filters << filter;
-    return NextFile();
+    chosen(NextFile());
   }
-  QString SaveFileName(QWidget*, const QString& filter, const QString&) override {
+  void SaveFileName(QWidget*, const QString& filter, const QString&,
+                    std::function<void(const QString&)> chosen) override {
     filters << filter;
-    return NextFile();
+    chosen(NextFile());
   }
 
   QStringList messages;
@@ -77,54 +82,15 @@ class ScriptedDialogs final : public gui::Dialogs {
   }
 };
 
-// Items whose id starts with "f" fail, "s" meet a full disk, "w" wait at a step boundary until
-// `release` is set or the run stops; every other item succeeds at once.
-class GatedProcessor final : public package::ItemProcessor {
- public:
-  explicit GatedProcessor(const std::atomic<bool>& release) : release_(release) {}
-  package::ItemOutcome ProcessItem(int rowIndex, package::RunState& run) override {
-    const std::string& id = run.rows[static_cast<size_t>(rowIndex)].id;
-    if (id[0] == 'w')
-      while (!release_ && run.gate.Pass()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    if (!run.gate.Pass() || id[0] == 'f') return {};
-    package::ItemOutcome outcome;
-    if (id[0] == 's') {
-      outcome.storageFailure = text::FileError{"/full/" + id + ".tbi", ENOSPC};
-      return outcome;
-    }
-    outcome.row = "|*|" + id + "|*|\r\n";
-    return outcome;
-  }
-
- private:
-  const std::atomic<bool>& release_;
-};
-
-class FakeRun final : public gui::RunWiring {
- public:
-  FakeRun(package::RunShell& shell, const text::LocalClock& clock, const std::string& desktop,
-          const std::atomic<bool>& release)
-      : journalFolder_(desktop + "-runs"),
-        controller_(
-            shell, clock, [&release](int) { return std::make_unique<GatedProcessor>(release); },
-            [](std::vector<std::string>&, bool, const package::LogMessage&) {},
-            package::RunSettings{desktop, journalFolder_, 5, {}, {}}, [] { return package::PackageLayout::Version5; },
-            files_) {}
-  package::RunController& Controller() override { return controller_; }
-  std::string JournalFolder() const override { return journalFolder_; }
-
- private:
-  std::string journalFolder_;
-  text::DiskFileStore files_;
-  package::RunController controller_;
-};
+using testing::FakeRun;
+using testing::GatedProcessor;
 
 // A main window over fakes: scripted dialogs, gated items, a scratch data folder.
 struct WindowFixture {
   WindowFixture() {
     folder = std::make_unique<QTemporaryDir>();
     parts.trayAvailable = [this] { return trayAvailable; };
-    parts.showCompletion = [this](const package::CompletionData& data) { completions.push_back(data); };
+    parts.showCompletion = [this](const desktop::Completion& data) { completions.push_back(data); };
     parts.openUrl = [this](const QUrl& url) { opened << url.toString(); };
   }
   gui::MainWindow& Make() {
@@ -132,7 +98,7 @@ struct WindowFixture {
     window = std::make_unique<gui::MainWindow>(gui::MainWindowDeps{
         state, realDialogs != nullptr ? *realDialogs : dialogs, collect,
         [this, desktop](package::RunShell& shell) { return std::make_unique<FakeRun>(shell, clock, desktop, release); },
-        parts, folder->path() + QStringLiteral("/options/options.ini"), clock, logFolder});
+        parts, folder->path().toStdString() + "/options/options.ini", clock, logFolder});
     return *window;
   }
   QString Path(const QString& name) const { return folder->path() + QLatin1Char('/') + name; }
@@ -142,12 +108,12 @@ struct WindowFixture {
   ScriptedDialogs dialogs;
   gui::Dialogs* realDialogs = nullptr;  // set: the window's dialogs instead of the scripted ones
   std::string logFolder;                // the log's daily files; empty: none
-  gui::CollectActions collect;
+  desktop::CollectCommands collect;
   gui::WindowParts parts;
   text::SystemLocalClock clock;
   std::atomic<bool> release{false};
   bool trayAvailable = true;
-  std::vector<package::CompletionData> completions;
+  std::vector<desktop::Completion> completions;
   QStringList opened;
   std::unique_ptr<gui::MainWindow> window;
 };

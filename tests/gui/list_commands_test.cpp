@@ -24,13 +24,14 @@ namespace {
 
 QStringList Names(gui::MainWindow& window) {
   QStringList names;
-  for (const auto& row : window.Model().List().Rows()) names << gui::FromGbk(row.name);
+  for (const auto& row : window.Session().List().List().Rows()) names << gui::FromGbk(row.name);
   return names;
 }
 
 void Fill(gui::MainWindow& window, const QStringList& names) {
   for (const QString& name : names)
-    window.Model().Append({gui::ToGbk(name), "9.50", "http://127.0.0.1:9/item.htm?id=" + name.toStdString(), "1"});
+    window.Session().List().Append(
+        {gui::ToGbk(name), "9.50", "http://127.0.0.1:9/item.htm?id=" + name.toStdString(), "1"});
 }
 
 void Select(gui::MainWindow& window, std::initializer_list<int> rows) {
@@ -56,7 +57,7 @@ class ListCommandsTest : public QObject {
     Select(window, {2, 3});
     window.Collect().deleteButton->click();
     QCOMPARE(Names(window), (QStringList{"a", "b"}));
-    QCOMPARE(window.Model().List().KeyAt(0), window.Model().List().Keys()[0]);
+    QCOMPARE(window.Session().List().List().KeyAt(0), window.Session().List().List().Keys()[0]);
     QCOMPARE(window.Collect().countLabel->text(), QStringLiteral("2"));
     window.Collect().clearButton->click();
     QCOMPARE(window.Collect().countLabel->text(), QStringLiteral("0"));
@@ -68,8 +69,8 @@ class ListCommandsTest : public QObject {
     const QString file = fixture.Path(QStringLiteral("list.txt"));
     window.Collect().exportButton->click();  // empty list: no dialog
     QVERIFY(fixture.dialogs.filters.isEmpty());
-    window.Model().Append({gui::ToGbk(QStringLiteral("  连衣裙")), "", "http://x/1", "11"});
-    window.Model().Append({gui::ToGbk(QStringLiteral("衬衫")), "18.00", "http://x/2", "22"});
+    window.Session().List().Append({gui::ToGbk(QStringLiteral("  连衣裙")), "", "http://x/1", "11"});
+    window.Session().List().Append({gui::ToGbk(QStringLiteral("衬衫")), "18.00", "http://x/2", "22"});
     fixture.dialogs.files = {file};
     window.Collect().exportButton->click();
     QCOMPARE(fixture.dialogs.filters, QStringList{QStringLiteral("宝贝列表文件(*.txt)")});
@@ -84,7 +85,7 @@ class ListCommandsTest : public QObject {
     fixture.dialogs.files = {file};
     window.Collect().importButton->click();
     QCOMPARE(Names(window), (QStringList{"连衣裙", "衬衫"}));
-    QCOMPARE(window.Model().List().Rows()[1].price, std::string("18.00"));
+    QCOMPARE(window.Session().List().List().Rows()[1].price, std::string("18.00"));
     QCOMPARE(window.Collect().countLabel->text(), QStringLiteral("2"));
     QCOMPARE(fixture.dialogs.messages.last(), QStringLiteral("温馨提示：: 已经成功导入宝贝列表！"));
   }
@@ -126,7 +127,7 @@ class ListCommandsTest : public QObject {
     trigger(4);  // no current row: an empty text
     QCOMPARE(QGuiApplication::clipboard()->text(), QString());
     Fill(window, {"a", "b"});
-    window.Model().Append({"c", "", "file:///etc/passwd", "3"});
+    window.Session().List().Append({"c", "", "file:///etc/passwd", "3"});
     Select(window, {1});
     trigger(1);
     trigger(4);

@@ -16,6 +16,7 @@
 #include "gui/windows/web_profile.h"
 #include "gui_test_registry.h"
 #include "marketsim/marketsim.h"
+#include "net/endpoint_settings.h"
 
 namespace vendral::gui::testing {
 namespace {
@@ -106,7 +107,7 @@ class LoginWindowTest : public QObject {
     QVERIFY2(!listing->url().toString().contains(shopHost), qPrintable(listing->url().toString()));
 
     QSignalSpy cookies(profile->Profile()->cookieStore(), &QWebEngineCookieStore::cookieAdded);
-    auto window = std::make_unique<LoginWindow>(*profile, endpoints_);
+    auto window = std::make_unique<LoginWindow>(*profile, QUrl(QString::fromStdString(endpoints_.loginPageAddress)));
     QSignalSpy loaded(window->Browser(), &QWebEngineView::loadFinished);
     QVERIFY(loaded.wait(kLoadMs));
     QVERIFY(loaded.last().first().toBool());

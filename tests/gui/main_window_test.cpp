@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "desktop/run_flow.h"
 #include "gui/collect/address_box.h"
 #include "gui/collect/collect_page.h"
 #include "gui/collect/item_list_model.h"
@@ -102,7 +103,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.Collect().addressLabel->text(), QStringLiteral("商品地址："));
     QCOMPARE(window.Collect().addressBox->text(), QStringLiteral("请输入宝贝地址"));
     QCOMPARE(window.Collect().countLabel->text(), QStringLiteral("0"));
-    QCOMPARE(window.Collect().pathBox->text(), gui::CollectPage::PathHint());
+    QCOMPARE(window.Collect().pathBox->text(), QString::fromStdString(desktop::PathHint()));
     QVERIFY(window.Log().toPlainText().startsWith(QStringLiteral("1、Vendral能批量复制淘宝")));
     QCOMPARE(window.Tabs().tabText(0), QStringLiteral("采集"));
     QCOMPARE(window.Tabs().tabText(1), QStringLiteral("配置"));
@@ -142,11 +143,11 @@ class MainWindowTest : public QObject {
   }
 
   void ReturnInTheAddressBoxAdds() {
-    struct RecordingActions : gui::CollectActions {
+    struct RecordingActions : desktop::CollectCommands {
       QStringList added;
-      void AddAddress(const QString& text, const gui::CollectTarget& target) override {
-        added << text;
-        target.appendRow({"n", "", text.toStdString(), "1"});
+      void AddAddress(const std::string& text, const desktop::CollectTarget& target) override {
+        added << QString::fromStdString(text);
+        target.appendRow({"n", "", text, "1"});
       }
     };
     guitest::WindowFixture fixture;
@@ -157,7 +158,7 @@ class MainWindowTest : public QObject {
           [&](package::RunShell& shell) {
             return std::make_unique<guitest::FakeRun>(shell, fixture.clock, "/nonexistent", fixture.release);
           },
-          fixture.parts, fixture.Path(QStringLiteral("options.ini")), fixture.clock});
+          fixture.parts, fixture.Path(QStringLiteral("options.ini")).toStdString(), fixture.clock});
       return *fixture.window;
     }();
     window.show();
@@ -181,7 +182,7 @@ class MainWindowTest : public QObject {
     gui::MainWindow& window = fixture.Make();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.Model().Append({"a", "", "http://a", "1"});
+    window.Session().List().Append({"a", "", "http://a", "1"});
     QVERIFY(!window.close());
     QCOMPARE(window.isVisible(), !tray);
     QCOMPARE(window.isMinimized(), !tray);
@@ -211,7 +212,7 @@ class MainWindowTest : public QObject {
     gui::MainWindow& window = fixture.Make();
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.Model().Append({"a", "", "http://a", "1"});
+    window.Session().List().Append({"a", "", "http://a", "1"});
     // Pause and stop take part once a run is going; enable them to walk the whole order.
     window.Collect().pauseButton->setEnabled(true);
     window.Collect().stopButton->setEnabled(true);
@@ -233,12 +234,44 @@ class MainWindowTest : public QObject {
   void CountIsReadAloud() {
     guitest::WindowFixture fixture;
     gui::MainWindow& window = fixture.Make();
-    window.Model().Append({"a", "", "http://a", "1"});
-    window.Model().Append({"b", "", "http://b", "2"});
+    window.Session().List().Append({"a", "", "http://a", "1"});
+    window.Session().List().Append({"b", "", "http://b", "2"});
     QAccessibleInterface* count = QAccessible::queryAccessibleInterface(window.Collect().countLabel);
     QVERIFY(count);
     QCOMPARE(count->text(QAccessible::Name), QStringLiteral("2"));
     QCOMPARE(count->text(QAccessible::Description), QStringLiteral("宝贝数"));
+  }
+
+  // The close box reaches the program, and its answer reaches the window: hidden with a tray,
+  // minimised without one, closed for good only after a confirmed exit.
+  void CloseBoxIsBound_data() {
+    QTest::addColumn<bool>("trayAvailable");
+    QTest::addColumn<bool>("exitConfirmed");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("minimised");
+    QTest::addColumn<int>("exits");
+    QTest::newRow("tray: hidden") << true << false << true << false << 0;
+    QTest::newRow("no tray: minimised") << false << false << false << true << 0;
+    QTest::newRow("confirmed exit: closes") << true << true << true << false << 1;
+  }
+  void CloseBoxIsBound() {
+    QFETCH(bool, trayAvailable);
+    QFETCH(bool, exitConfirmed);
+    guitest::WindowFixture fixture;
+    fixture.trayAvailable = trayAvailable;
+    gui::MainWindow& window = fixture.Make();
+    QSignalSpy exits(&window, &gui::MainWindow::exitConfirmed);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (exitConfirmed) {
+      fixture.dialogs.confirmAnswer = true;
+      window.RequestExit();
+    } else {
+      window.close();
+    }
+    QTEST(window.isHidden(), "hidden");
+    QTEST(window.isMinimized(), "minimised");
+    QTEST(static_cast<int>(exits.count()), "exits");
   }
 
   // The window shows the log's last lines only; every line goes to the day's file in the log
@@ -247,9 +280,9 @@ class MainWindowTest : public QObject {
     guitest::WindowFixture fixture;
     fixture.logFolder = fixture.Path(QStringLiteral("logs")).toStdString();
     gui::MainWindow& window = fixture.Make();
-    const int lines = gui::OperationLog::kShownLines + 50;
-    for (int i = 1; i <= lines; ++i) window.AppendLog("  line " + std::to_string(i));
-    QVERIFY(window.Log().document()->blockCount() <= gui::OperationLog::kShownLines);
+    const int lines = desktop::kLogShownLines + 50;
+    for (int i = 1; i <= lines; ++i) window.Session().Log().AppendMessage("  line " + std::to_string(i));
+    QVERIFY(window.Log().document()->blockCount() <= desktop::kLogShownLines);
     const QString shown = window.Log().toPlainText();
     QVERIFY(shown.contains(QStringLiteral("  line %1\n").arg(lines)));
     QVERIFY(!shown.contains(QStringLiteral("  line 50\n")));

@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "desktop/run_flow.h"
 #include "gui/collect/collect_page.h"
 #include "gui/collect/item_list_model.h"
 #include "gui/common/qt_text.h"
@@ -40,13 +41,13 @@ const QString kStopQuestion = QStringLiteral(
 
 QStringList Ids(gui::MainWindow& window) {
   QStringList ids;
-  for (const auto& row : window.Model().List().Rows()) ids << QString::fromStdString(row.id);
+  for (const auto& row : window.Session().List().List().Rows()) ids << QString::fromStdString(row.id);
   return ids;
 }
 
 void Fill(gui::MainWindow& window, const QStringList& ids) {
   for (const QString& id : ids)
-    window.Model().Append({"name-" + id.toStdString(), "", "http://x/" + id.toStdString(), id.toStdString()});
+    window.Session().List().Append({"name-" + id.toStdString(), "", "http://x/" + id.toStdString(), id.toStdString()});
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ class RunWindowTest : public QObject {
     QTRY_COMPARE(Enabled(page), kIdle);
     QCOMPARE(Ids(window), QStringList{"f1"});
     QCOMPARE(page.countLabel->text(), QStringLiteral("1"));
-    QCOMPARE(page.pathBox->text(), gui::CollectPage::PathHint());
+    QCOMPARE(page.pathBox->text(), QString::fromStdString(desktop::PathHint()));
     QCOMPARE(fixture.completions.size(), size_t{1});
     QCOMPARE(fixture.completions[0].totalItems, 4);
     QCOMPARE(fixture.completions[0].successCount, 3);
@@ -93,7 +94,7 @@ class RunWindowTest : public QObject {
     page.completionButton->click();
     QCOMPARE(fixture.completions.size(), size_t{2});
     QVERIFY(window.Log().toPlainText().contains(QStringLiteral("文件写成功！")));
-    QVERIFY(window.Model().List().Marks().empty());
+    QVERIFY(window.Session().List().List().Marks().empty());
   }
 
   // Cancel leaves a paused run paused; No ends it with the list as it was; Yes writes what is done
@@ -133,7 +134,7 @@ class RunWindowTest : public QObject {
       QCOMPARE(fixture.completions[0].successCount, 1);
       QCOMPARE(fixture.completions[0].failureCount, 2);
     }
-    QVERIFY(window.Model().List().Marks().empty());
+    QVERIFY(window.Session().List().List().Marks().empty());
   }
 
   // While the stop question is open the workers hold: items that could finish meanwhile do not end

@@ -105,8 +105,8 @@ class SecondaryWindowsTest : public QObject {
   void exitQuestionDuringARunNamesTheRun() {
     ExitConfirmWindow window(nullptr, true);
     QCOMPARE(window.size(), QSize(273, 235));
-    QCOMPARE(LabelText(window, "运行提示"), ExitConfirmWindow::RunNote());
-    QVERIFY(ExitConfirmWindow::RunNote().contains(QStringLiteral("下次启动程序时可以继续生成")));
+    QCOMPARE(LabelText(window, "运行提示"), QString::fromStdString(desktop::ExitQuestionFor(true).runNote));
+    QVERIFY(LabelText(window, "运行提示").contains(QStringLiteral("下次启动程序时可以继续生成")));
     const QLabel* note = window.findChild<QLabel*>(QStringLiteral("运行提示"));
     const QLabel* question = window.findChild<QLabel*>(QStringLiteral("你是否确定退出程序！"));
     QVERIFY(note->geometry().bottom() < question->geometry().top());

@@ -1,13 +1,16 @@
 // The settings page loads the options file into its real widgets and saves them back through them.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTest>
 #include <tuple>
 
+#include "desktop/settings_page.h"
 #include "gui/common/qt_text.h"
 #include "gui/main_window/settings_page_widget.h"
 #include "gui_test_registry.h"
@@ -102,12 +105,12 @@ class SettingsPageTest : public QObject {
     const QString options = fixture.Path(QStringLiteral("options/options.ini"));
     if (!ini.isEmpty()) WriteGbkFile(options, ini);
     gui::MainWindow& window = fixture.Make();
-    window.Settings().LoadSettings();
+    window.Session().Settings().Load();
     QTEST(Shown(window.Settings()), "shown");
     QCOMPARE(MirrorNumbers(fixture.state.settings.Get().mirrors), mirrors);
     // The page is live: what the run reads is what the widgets show.
     const package::GenerationSettings live = fixture.state.settings.Get().page;
-    const package::GenerationSettings shown = window.Settings().CurrentPage();
+    const package::GenerationSettings shown = desktop::SettingsPage::SettingsOf(window.Settings().Fields(), live);
     QVERIFY(std::tie(live.downloadDescriptionPictures, live.taobaoSpaceOnly, live.taobaoSpaceOnlyEnabled,
                      live.pictureFailure, live.linkHandling, live.replacementLink, live.customSalesProperties,
                      live.removeSalesProperties, live.removeSalesPropertyAliases, live.removePromotionTables,
@@ -125,7 +128,7 @@ class SettingsPageTest : public QObject {
     WriteGbkFile(fixture.Path(QStringLiteral("options/options.ini")), QStringLiteral("[DL_PIC]\r\nstrict=1\r\n"));
     gui::MainWindow& window = fixture.Make();
     gui::SettingsPageWidget& page = window.Settings();
-    page.LoadSettings();
+    window.Session().Settings().Load();
     page.downloadPictures->setChecked(true);
     page.taobaoSpaceOnly->setChecked(true);
     page.failureChoice->setCurrentIndex(1);
@@ -152,9 +155,34 @@ class SettingsPageTest : public QObject {
     guitest::WindowFixture again;
     again.folder.swap(fixture.folder);
     gui::MainWindow& second = again.Make();
-    second.Settings().LoadSettings();
+    second.Session().Settings().Load();
     QCOMPARE(Shown(second.Settings()), Shown(page));
     again.folder.swap(fixture.folder);
+  }
+
+  // At the window's size "保存配置" stands in view, outside the scrolled controls, where the
+  // accessibility tree places it: a click there reaches it without scrolling.
+  void SaveButtonIsInViewAtTheWindowsSize() {
+    guitest::WindowFixture fixture;
+    gui::MainWindow& window = fixture.Make();
+    window.resize(900, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.SetMode(4);
+    QPushButton* save = window.Settings().saveButton;
+    QTRY_VERIFY(save->isVisible());
+    QVERIFY(!save->visibleRegion().isEmpty());
+    QCOMPARE(save->visibleRegion().boundingRect(), save->rect());
+    const QRect inWindow(save->mapTo(&window, QPoint()), save->size());
+    QVERIFY(window.rect().contains(inWindow));
+    for (QWidget* parent = save->parentWidget(); parent != nullptr; parent = parent->parentWidget())
+      QVERIFY2(qobject_cast<QScrollArea*>(parent) == nullptr, qPrintable(parent->objectName()));
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(save);
+    QVERIFY(reader);
+    QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("保存配置"));
+    QVERIFY(QRect(window.mapToGlobal(QPoint()), window.size()).contains(reader->rect()));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(fixture.dialogs.messages, QStringList{QStringLiteral("提示: 已经保存！")});
   }
 
   // The two early stops: the keys before them are written, the ones after are not.
@@ -176,7 +204,7 @@ class SettingsPageTest : public QObject {
     const QString options = fixture.Path(QStringLiteral("options/options.ini"));
     WriteGbkFile(options, ini);
     gui::MainWindow& window = fixture.Make();
-    window.Settings().LoadSettings();
+    window.Session().Settings().Load();
     window.Settings().saveButton->click();
     QCOMPARE(fixture.dialogs.messages.size(), 1);
     QTEST(fixture.dialogs.messages.constFirst(), "message");
@@ -207,7 +235,7 @@ class SettingsPageTest : public QObject {
     WriteGbkFile(options, QStringLiteral("[SAVE]\r\ntype=4\r\n"));
     gui::MainWindow& window = fixture.Make();
     gui::SettingsPageWidget& page = window.Settings();
-    page.LoadSettings();
+    window.Session().Settings().Load();
     page.version5->setChecked(true);
     page.findChild<QLineEdit*>(box)->setText(value);
     page.saveButton->click();
@@ -224,7 +252,7 @@ class SettingsPageTest : public QObject {
     WriteGbkFile(options, QStringLiteral("[RULES]\r\ntitle_drop_terms=1\r\n"));
     gui::MainWindow& window = fixture.Make();
     gui::SettingsPageWidget& page = window.Settings();
-    page.LoadSettings();
+    window.Session().Settings().Load();
     QVERIFY(page.titleDropTerms->isChecked());
     QVERIFY(fixture.state.settings.Get().mirrors.rules.titleDropTerms);
     page.titleDropTerms->setChecked(false);
@@ -233,7 +261,7 @@ class SettingsPageTest : public QObject {
     QVERIFY(!fixture.state.settings.Get().mirrors.rules.titleDropTerms);
 
     WriteGbkFile(options, QStringLiteral("[RULES]\r\ntitle_drop_terms=yes\r\n"));
-    page.LoadSettings();
+    window.Session().Settings().Load();
     QVERIFY(!page.titleDropTerms->isChecked());
     fixture.dialogs.messages.clear();
     page.saveButton->click();

@@ -40,10 +40,10 @@ class SimulatorRunTest : public QObject {
       list << "missing||1||1||" << sim.ItemAddress(1) << "\r\n";
     }
     guitest::ScriptedDialogs dialogs;
-    gui::CollectActions collect;
-    std::vector<package::CompletionData> completions;
+    desktop::CollectCommands collect;
+    std::vector<desktop::Completion> completions;
     gui::StartupParts parts{.dialogs = dialogs, .collect = collect, .exit = [](int) {}, .splashHoldMs = 0};
-    parts.windowParts.showCompletion = [&](const package::CompletionData& done) { completions.push_back(done); };
+    parts.windowParts.showCompletion = [&](const desktop::Completion& done) { completions.push_back(done); };
     gui::Startup startup(
         gui::ParseCommandLine({"--data-dir", folder.path(), "--endpoints", QString::fromStdString(sim.EndpointsFile()),
                                "--credentials", QString::fromStdString(sim.CredentialsFile()), "--list",

@@ -35,7 +35,7 @@ class StartupTest : public QObject {
 
   struct Run {
     guitest::ScriptedDialogs dialogs;
-    gui::CollectActions collect;
+    desktop::CollectCommands collect;
     QStringList splash;
     std::optional<int> exitStatus;
     int restricted = 0;

@@ -3,13 +3,18 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <map>
 
+#include "gui/collect/collect_page.h"
 #include "gui/main_window/mode_banner.h"
+#include "gui/main_window/operation_log.h"
 #include "gui_test_registry.h"
+#include "gui_test_support.h"
 #include "skin/text_contrast.h"
 
 namespace vendral::guitest {
@@ -23,6 +28,36 @@ skin::Rgb ToRgb(const QColor& colour) {
 double Contrast(const QPalette& palette, QPalette::ColorGroup group, QPalette::ColorRole text,
                 QPalette::ColorRole background) {
   return skin::ContrastRatio(ToRgb(palette.color(group, text)), ToRgb(palette.color(group, background)));
+}
+
+// What a widget paints, read from its pixels: the background is its most frequent colour, the
+// text the pixels that differ from it. Glyph edges blend into the background, so the text's
+// contrast is that of its strokes: the quarter of its pixels that stand out most.
+struct Painted {
+  QColor background;
+  QColor text;
+  double contrast = 0;
+};
+Painted Measure(QWidget& widget) {
+  const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  std::map<QRgb, int> counts;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+  const QRgb background =
+      std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  const skin::Rgb back = ToRgb(QColor(background));
+  std::vector<std::pair<double, QRgb>> ink;
+  for (const auto& [pixel, count] : counts) {
+    const double ratio = skin::ContrastRatio(ToRgb(QColor(pixel)), back);
+    if (ratio > 1.2) ink.insert(ink.end(), static_cast<size_t>(count), {ratio, pixel});
+  }
+  Painted painted{QColor(background), QColor(background), 1};
+  if (ink.empty()) return painted;
+  std::sort(ink.begin(), ink.end());
+  const auto& stroke = ink[ink.size() * 3 / 4];
+  painted.text = QColor(stroke.second);
+  painted.contrast = stroke.first;
+  return painted;
 }
 
 // The skin on a window: the start-up tint, the three sliders in their strip, the first move
@@ -121,9 +156,54 @@ class WindowSkinTest : public QObject {
       }
     }
     // The brightness slider at its least leaves a black window with light text, not black on black.
+    skin.Slider(skin::TintSlider::kHue)->setValue(181);
+    skin.Slider(skin::TintSlider::kSaturation)->setValue(101);
     skin.Slider(skin::TintSlider::kBrightness)->setValue(1);
     QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(Qt::black));
     QVERIFY(QApplication::palette().color(QPalette::WindowText).lightness() > 100);
+  }
+
+  // Readable is what is painted: on the real window, at both ends of the brightness slider, the
+  // operation log and the label "宝贝数：" paint their text at 4.5:1 or more against the background
+  // they paint, measured in the pixels.
+  void paintedTextIsReadable_data() {
+    QTest::addColumn<int>("hue");
+    QTest::addColumn<int>("saturation");
+    QTest::addColumn<int>("brightness");
+    QTest::newRow("least") << 181 << 101 << 1;
+    QTest::newRow("neutral") << 181 << 101 << 101;
+    QTest::newRow("most") << 181 << 101 << 201;
+    QTest::newRow("least, saturated, hue turned") << 1 << 201 << 1;
+    QTest::newRow("most, saturated, hue turned") << 361 << 201 << 201;
+    QTest::newRow("most, grey") << 181 << 1 << 201;
+  }
+  void paintedTextIsReadable() {
+    QFETCH(int, hue);
+    QFETCH(int, saturation);
+    QFETCH(int, brightness);
+    QTemporaryDir data;
+    gui::WindowSkin skin(data.path().toStdString());
+    WindowFixture fixture;
+    gui::MainWindow& window = fixture.Make();
+    skin.AttachMainWindow(window, window.SliderArea());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    skin.Slider(skin::TintSlider::kHue)->setValue(hue);
+    skin.Slider(skin::TintSlider::kSaturation)->setValue(saturation);
+    skin.Slider(skin::TintSlider::kBrightness)->setValue(brightness);
+    // The new palette reaches the widgets through the event loop.
+    QLabel* count = window.findChild<QLabel*>(QStringLiteral("透明标签2"));
+    QVERIFY(count);
+    QTRY_COMPARE(count->palette().color(QPalette::WindowText), QApplication::palette().color(QPalette::WindowText));
+    QTRY_COMPARE(window.Log().palette().color(QPalette::Text), QApplication::palette().color(QPalette::Text));
+    QCOMPARE(count->text(), QStringLiteral("宝贝数："));
+    for (QWidget* widget : {static_cast<QWidget*>(count), static_cast<QWidget*>(window.Log().viewport())}) {
+      const Painted painted = Measure(*widget);
+      QVERIFY2(painted.contrast >= skin::kReadableContrast,
+               qPrintable(QStringLiteral("%1: %2 on %3 is %4:1")
+                              .arg(widget->objectName(), painted.text.name(), painted.background.name())
+                              .arg(painted.contrast)));
+    }
   }
 };
 

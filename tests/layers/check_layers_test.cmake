@@ -14,7 +14,11 @@ set(expected
   "src/net/wrong_forms.cpp: an include the check cannot follow: #include SHELL_HEADER"
   "src/net/wrong_forms.cpp includes the Qt header <QString>"
   "src/text/deep/nested.cpp includes \"../../net/request.h\", a header of net/"
-  "src/text/deep/nested.cpp includes \"../../../outside.h\", which lies outside src/")
+  "src/text/deep/nested.cpp includes \"../../../outside.h\", which lies outside src/"
+  "src/desktop/session.cpp includes \"gui/common/dialogs.h\", a header of gui/"
+  "src/desktop/session.cpp includes the Qt header <QString>"
+  "src/desktop/session.cpp includes the window system's header <Windows.h>"
+  "src/gui/main_window/window.cpp includes \"net/request.h\", a header of net/")
 if(result EQUAL 0)
   message(FATAL_ERROR "the check passed a tree with wrong includes")
 endif()

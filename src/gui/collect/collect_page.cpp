@@ -46,7 +46,6 @@ CollectPage::CollectPage(ItemListModel& model, QWidget* parent) : QWidget(parent
   pathBox->setObjectName(QStringLiteral("编辑框3"));
   pathBox->setAccessibleName(QStringLiteral("保存路径"));
   pathBox->setReadOnly(true);
-  pathBox->setText(PathHint());
   pathLabel->setBuddy(pathBox);
   pathButton = MakeButton(QStringLiteral("添加到列表2"), QStringLiteral("更改"), this);
 
@@ -112,18 +111,6 @@ CollectPage::CollectPage(ItemListModel& model, QWidget* parent) : QWidget(parent
                       clearButton, importButton, exportButton, startButton, pauseButton, stopButton,       loginButton};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   setFocusProxy(addressBox);
-}
-
-QString CollectPage::PathHint() {
-  return QStringLiteral("点‘更改’可设置数据包保存位置，如不设置，默认保存在桌面！");
-}
-
-void CollectPage::ShowPackagePath(const QString& path) {
-  pathBox->setText(path.isEmpty() ? PathHint() : path);
-}
-
-void CollectPage::ShowCount(int rows) {
-  countLabel->setText(QString::number(rows));
 }
 
 }  // namespace vendral::gui

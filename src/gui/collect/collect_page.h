@@ -37,11 +37,6 @@ class CollectPage final : public QWidget {
   QPushButton* pauseButton;       // 暂停按钮
   QPushButton* stopButton;        // 停止按钮
   QPushButton* completionButton;  // pms "复制结果", shown once a run has finished
-
-  // The hint the path box shows while no package path is chosen.
-  static QString PathHint();
-  void ShowPackagePath(const QString& path);
-  void ShowCount(int rows);
 };
 
 }  // namespace vendral::gui

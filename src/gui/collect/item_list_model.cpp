@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "gui/common/qt_text.h"
-
 namespace vendral::gui {
 namespace {
 
@@ -12,10 +10,10 @@ constexpr std::array<int, kColumns> kWidths = {500, 100, 50, 100};
 
 }  // namespace
 
-ItemListModel::ItemListModel(collect::ItemList& list, QObject* parent) : QAbstractTableModel(parent), list_(list) {}
+ItemListModel::ItemListModel(RowSource rows, QObject* parent) : QAbstractTableModel(parent), rows_(std::move(rows)) {}
 
 int ItemListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : list_.RowCount();
+  return parent.isValid() ? 0 : shown_;
 }
 
 int ItemListModel::columnCount(const QModelIndex& parent) const {
@@ -23,18 +21,18 @@ int ItemListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ItemListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= list_.RowCount()) return {};
+  if (!index.isValid() || index.row() >= shown_) return {};
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
-  const collect::ItemRow& row = list_.Rows()[static_cast<size_t>(index.row())];
+  const desktop::ShownRow row = rows_(index.row());
   switch (index.column()) {
     case 0:
-      return FromGbk(row.name);
+      return QString::fromStdString(row.name);
     case 1:
-      return FromGbk(row.price);
+      return QString::fromStdString(row.price);
     case 2:
-      return FromGbk(row.address);
+      return QString::fromStdString(row.address);
     case 3:
-      return FromGbk(row.id);
+      return QString::fromStdString(row.id);
     default:
       return {};
   }
@@ -57,26 +55,17 @@ QVariant ItemListModel::headerData(int section, Qt::Orientation orientation, int
   }
 }
 
-void ItemListModel::Append(collect::ItemRow row) {
-  const int at = list_.RowCount();
-  beginInsertRows({}, at, at);
-  list_.Append(std::move(row));
+void ItemListModel::Reset(int rowCount) {
+  beginResetModel();
+  shown_ = rowCount;
+  endResetModel();
+}
+
+void ItemListModel::Appended(int first, int count) {
+  if (count <= 0) return;
+  beginInsertRows({}, first, first + count - 1);
+  shown_ = first + count;
   endInsertRows();
-  emit countChanged(list_.RowCount());
-}
-
-void ItemListModel::ReplaceRows(std::vector<collect::ItemRow> rows) {
-  Rebuild([&](collect::ItemList& list) { list.ReplaceRows(std::move(rows)); });
-}
-
-void ItemListModel::Clear() {
-  Rebuild([](collect::ItemList& list) { list.Clear(); });
-}
-
-int ItemListModel::DeleteRows(const std::set<collect::RowKey>& keys) {
-  int deleted = 0;
-  Rebuild([&](collect::ItemList& list) { deleted = list.DeleteRows(keys); });
-  return deleted;
 }
 
 int ItemListModel::ColumnWidth(int column) {

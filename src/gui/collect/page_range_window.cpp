@@ -4,35 +4,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "gui/common/qt_text.h"
-
 namespace vendral::gui {
-namespace {
 
-QString ErrorText(collect::PageRangeError error) {
-  switch (error) {
-    case collect::PageRangeError::OutsideListing:
-      return QStringLiteral("起始页或结束页输入有误！请修改！");
-    case collect::PageRangeError::TooWideOrReversed:
-      return QStringLiteral("超始页大于结束页或间隔大于35页！请修改！");
-    case collect::PageRangeError::None:
-      break;
-  }
-  return {};
-}
-
-}  // namespace
-
-PageRangeWindow::PageRangeWindow(Confirm confirm, QWidget* parent) : QDialog(parent), confirm_(std::move(confirm)) {
+PageRangeWindow::PageRangeWindow(desktop::PageRangeQuestion question, QWidget* parent)
+    : QDialog(parent), question_(std::move(question)) {
   setObjectName(QStringLiteral("PageRangeWindow"));
-  setWindowTitle(QStringLiteral("待列出宝贝数量太多！"));
+  setWindowTitle(QString::fromStdString(question_.caption));
   setFixedSize(361, 169);
   setModal(true);
 
-  auto* note = new QLabel(
-      QStringLiteral(
-          "一次性列出宝贝太多有可能引起淘宝锁定IP！请输入本次列出的宝贝的起始和结尾页码！建议间隔不超过35页！"),
-      this);
+  auto* note = new QLabel(QString::fromStdString(question_.note), this);
   note->setObjectName(QStringLiteral("标签1"));
   note->setWordWrap(true);
   note->setGeometry(12, 8, 337, 56);
@@ -59,7 +40,7 @@ PageRangeWindow::PageRangeWindow(Confirm confirm, QWidget* parent) : QDialog(par
   ok->setGeometry(264, 74, 80, 26);
   ok->setDefault(true);
 
-  error_ = new QLabel(QStringLiteral("间隔超过35页！请修改！"), this);
+  error_ = new QLabel(this);
   error_->setObjectName(QStringLiteral("错误提示"));
   error_->setStyleSheet(QStringLiteral("color: #c0392b;"));
   error_->setGeometry(12, 118, 337, 22);
@@ -70,12 +51,20 @@ PageRangeWindow::PageRangeWindow(Confirm confirm, QWidget* parent) : QDialog(par
   first_->setFocus();
   connect(ok, &QPushButton::clicked, this, &PageRangeWindow::OnConfirm);
   connect(last_, &QLineEdit::returnPressed, this, &PageRangeWindow::OnConfirm);
+  connect(this, &QDialog::rejected, this, [this] {
+    if (question_.closed) question_.closed();
+  });
+}
+
+void PageRangeWindow::CloseQuietly() {
+  question_.closed = nullptr;
+  reject();
 }
 
 void PageRangeWindow::OnConfirm() {
-  const collect::PageRangeCheck check = confirm_(first_->text(), last_->text());
-  if (!check.accepted) {
-    error_->setText(ErrorText(check.error));
+  const std::string error = question_.confirm(first_->text().toStdString(), last_->text().toStdString());
+  if (!error.empty()) {
+    error_->setText(QString::fromStdString(error));
     error_->show();
     return;
   }

@@ -16,13 +16,6 @@ inline QString FromGbk(std::string_view gbk) {
 inline std::string ToGbk(const QString& shown) {
   return text::Utf8ToGbk(shown.toStdString());
 }
-// A complete log line of the core (LogTime, message, CR LF) as the log box shows it: no line break.
-inline QString FromLogLine(std::string_view gbkLine) {
-  QString shown = FromGbk(gbkLine);
-  if (shown.endsWith(QStringLiteral("\r\n"))) shown.chop(2);
-  shown.remove(QLatin1Char('\r'));
-  return shown;
-}
 inline QString FromFileName(const std::string& bytes) {
   return QString::fromStdString(bytes);
 }

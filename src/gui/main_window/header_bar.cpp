@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "desktop/mode_table.h"
 #include "gui/main_window/mode_pictures.h"
-#include "gui/main_window/mode_table.h"
 
 namespace vendral::gui {
 namespace {
@@ -83,8 +83,8 @@ HeaderBar::HeaderBar(QWidget* parent) : QWidget(parent), logoTimer_(new QTimer(t
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(180, 3, 8, 3);
   layout->setSpacing(4);
-  for (const ModeAction& action : ModeActions()) {
-    auto* button = new PictureButton(action.number, action.headerText, this);
+  for (const desktop::ModeAction& action : desktop::ModeActions()) {
+    auto* button = new PictureButton(action.number, QString::fromStdString(action.headerText), this);
     button->setObjectName(QStringLiteral("headerAction%1").arg(action.number));
     button->setCheckable(action.number <= 5);
     buttons_[static_cast<size_t>(action.number - 1)] = button;

@@ -1,15 +1,16 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
-#include <optional>
+#include <string>
 
 #include "app/app_state.h"
-#include "app/daily_log_file.h"
-#include "collect/item_list.h"
-#include "gui/collect/collect_actions.h"
+#include "desktop/collect_commands.h"
+#include "desktop/desktop_session.h"
+#include "desktop/desktop_view.h"
+#include "gui/collect/page_range_window.h"
 #include "gui/main_window/window_parts.h"
-#include "gui/run/run_wiring.h"
 #include "text/local_time.h"
 
 class QMenuBar;
@@ -18,7 +19,6 @@ class QWebEngineView;
 
 namespace vendral::gui {
 
-class CollectActions;
 class CollectPage;
 class Dialogs;
 class HeaderBar;
@@ -26,17 +26,16 @@ class ItemListModel;
 class ListCommands;
 class ModeBanner;
 class OperationLog;
-class QtShell;
 class SettingsPageWidget;
 
 // What the main window is built from; tests pass fakes for the run, the dialogs and the parts.
 struct MainWindowDeps {
   app::AppState& state;
   Dialogs& dialogs;
-  CollectActions& collect;
-  RunWiringFactory makeRun;
+  desktop::CollectCommands& collect;
+  desktop::RunWiringFactory makeRun;
   WindowParts parts;
-  QString optionsPath;  // the options file the settings page loads and saves
+  std::string optionsPath;  // the options file the settings page loads and saves (file-name bytes)
   const text::LocalClock& clock;
   // The folder of the operation log's daily files (file-name bytes); empty: the log is kept nowhere
   // but in the window.
@@ -44,9 +43,9 @@ struct MainWindowDeps {
 };
 
 // The MainWindow "Vendral V3.51": header, menu "功能菜单", mode banner, the tabs "采集", "配置" and
-// "帮助" beside the side panel, and the operation log. It wires the controls to the core and shows
-// what the run reports.
-class MainWindow final : public QMainWindow {
+// "帮助" beside the side panel, and the operation log. It lays the controls out, hands their events
+// to the program's behaviour (desktop::DesktopSession) and shows what that tells it.
+class MainWindow final : public QMainWindow, private desktop::DesktopView {
   Q_OBJECT
 
  public:
@@ -55,21 +54,16 @@ class MainWindow final : public QMainWindow {
 
   // One of the six header actions (1 to 6).
   void SetMode(int number);
-  // Opens the exit confirmation; on "确 定" it ends the program as ExitNow does.
+  // The exit question; on "确 定" the program ends as ExitNow does.
   void RequestExit();
-  // Asks the exit question (saying what becomes of a run when one is going); true when confirmed.
-  bool ConfirmExit();
   // After a confirmed exit (also from the tray): the window closes for good and exitConfirmed is
   // emitted, whether or not a run is going.
   void ExitNow();
-  // Asks, for each interrupted run whose journal is found, whether to continue it (是: it goes on
-  // with the rows it had left; 否: its journal goes).
+  // Offers to continue the interrupted runs whose journals are found.
   void OfferInterruptedRuns();
-  // Appends a log line: LogTime, the message (GBK), CR LF.
-  void AppendLog(const std::string& messageGbk);
 
   bool RunActive() const;
-  package::RunController& Controller();
+  desktop::DesktopSession& Session() { return *session_; }
   ItemListModel& Model() { return *model_; }
   CollectPage& Collect() { return *collectPage_; }
   SettingsPageWidget& Settings() { return *settingsPage_; }
@@ -80,6 +74,8 @@ class MainWindow final : public QMainWindow {
   OperationLog& Log() { return *log_; }
   // Where the skin lays out its tint sliders.
   QWidget& SliderArea() { return *sliderArea_; }
+  // The page-range window of the running listing, while it is open.
+  PageRangeWindow* OpenRangeWindow() const { return rangeWindow_.data(); }
 
  signals:
   void exitConfirmed();
@@ -89,29 +85,42 @@ class MainWindow final : public QMainWindow {
 
  private:
   void BuildMenu(QMenuBar& bar);
-  void OpenLogFolder();
-  void WireRun();
-  void StartRun();
-  void ShowStarted(const package::StartResult& started);
-  void ResumeRun(const package::JournalContents& journal);
-  void StopRun();
-  void ChoosePackagePath();
-  void OnRowSucceeded(collect::RowKey row);
-  void OnRunEnded(const package::RunOutcome& outcome);
-  void ShowCompletion(const package::CompletionData& completion);
-  CollectTarget MakeCollectTarget();
+  void BindControls();
 
-  app::AppState& state_;
+  // desktop::DesktopView
+  void Post(std::function<void()> call) override;
+  void ShowBanner(int picture, const std::string& text) override;
+  void ShowAddressLabel(const std::string& text) override;
+  void ShowAddressText(const std::string& text) override;
+  void ShowTab(desktop::Tab tab) override;
+  void SelectHeaderAction(int number) override;
+  void ShowControls(const desktop::ControlStates& states) override;
+  void ShowPackagePath(const std::string& text) override;
+  void ShowListReset(int rowCount) override;
+  void ShowRowsAppended(int first, int count) override;
+  void ShowRowSelected(int index) override;
+  void ShowCount(int rows) override;
+  void ShowCompletionButton() override;
+  void AppendLogLine(const std::string& line) override;
+  void ShowMessage(const std::string& caption, const std::string& text, std::function<void()> done) override;
+  void AskYesNoCancel(const std::string& caption, const std::string& text,
+                      std::function<void(desktop::Answer)> answered) override;
+  void AskTwoWay(const desktop::TwoWayQuestion& question, std::function<void(bool)> answered) override;
+  void AskExit(const desktop::ExitQuestion& question, std::function<void(bool)> answered) override;
+  void AskPageRange(desktop::PageRangeQuestion question) override;
+  void ClosePageRange() override;
+  void ChooseFileToOpen(const std::string& filter, const std::string& suffix,
+                        std::function<void(const std::string&)> chosen) override;
+  void ChooseFileToSave(const std::string& filter, const std::string& suffix,
+                        std::function<void(const std::string&)> chosen) override;
+  bool OpenWithSystem(const std::string& addressOrPath) override;
+  void CopyToClipboard(const std::string& text) override;
+  void ShowSettings(const desktop::SettingsFields& fields) override;
+  void CloseMainWindow(desktop::CloseAction action) override;
+
   Dialogs& dialogs_;
-  CollectActions& collect_;
   WindowParts parts_;
-  const text::LocalClock& clock_;
-  std::function<void(const QUrl&)> open_;  // the parts' opener, or the system's that tells its failures
-  std::unique_ptr<app::DailyLogFile> logFile_;
-  collect::ItemList list_;
   ItemListModel* model_;
-  std::unique_ptr<QtShell> shell_;  // outlives the run below
-  std::unique_ptr<RunWiring> run_;
   HeaderBar* header_;
   ModeBanner* banner_;
   QTabWidget* tabs_;
@@ -121,9 +130,12 @@ class MainWindow final : public QMainWindow {
   QWidget* sliderArea_;
   QWebEngineView* helpBrowser_;
   OperationLog* log_;
-  ListCommands* listCommands_;
-  std::optional<package::CompletionData> lastCompletion_;
-  bool exitConfirmed_ = false;  // lets the close that ends the program through
+  ListCommands* listCommands_ = nullptr;
+  QPointer<PageRangeWindow> rangeWindow_;
+  QObject* postTarget_;          // posted calls run in its thread, the UI thread, while it lives
+  bool closingForGood_ = false;  // lets the close that ends the program through
+  // Made last, once every widget it shows stands; goes first.
+  std::unique_ptr<desktop::DesktopSession> session_;
 };
 
 }  // namespace vendral::gui

@@ -14,58 +14,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <iterator>
-
-#include "app/options_file.h"
-#include "gui/common/dialogs.h"
-#include "gui/common/qt_text.h"
-#include "text/gbk_codec.h"
-
 namespace vendral::gui {
 namespace {
-
-// The caption of each rule's control, as the refusal names it.
-QString RuleCaption(package::RuleField field) {
-  switch (field) {
-    case package::RuleField::PriceFactor:
-      return QStringLiteral("价格倍数");
-    case package::RuleField::PriceAdd:
-      return QStringLiteral("价格加减");
-    case package::RuleField::PriceRound:
-      return QStringLiteral("价格取整");
-    case package::RuleField::TitleReplace:
-      return QStringLiteral("标题替换");
-    case package::RuleField::TitleMaxBytes:
-      return QStringLiteral("标题最多字节");
-    case package::RuleField::StockFixed:
-      return QStringLiteral("统一库存");
-    case package::RuleField::TitleDropTerms:
-      return QStringLiteral("标题去掉极限词");
-  }
-  return {};
-}
-
-// The stored values of the rounding choices, in the order of the list.
-constexpr const char* kRoundings[] = {"cent", "yuan", "nine"};
-
-QString SaveOutcomeText(app::SaveOutcome outcome, const package::GenerationSettings& page) {
-  switch (outcome) {
-    case app::SaveOutcome::Saved:
-      return QStringLiteral("已经保存！");
-    case app::SaveOutcome::NoPictureFailureChoice:
-      return QStringLiteral("请设置图片下载失败处理方式");
-    case app::SaveOutcome::NoReplacementLink:
-      return QStringLiteral("请填写待替换链接！");
-    case app::SaveOutcome::UnreadableRule:
-      if (const auto field = package::ReadSellerRules(page.rules).unreadable)
-        return QStringLiteral("“%1”填写有误，请修改！（配置没有保存）").arg(RuleCaption(*field));
-      break;
-    case app::SaveOutcome::WriteFailed:
-      break;
-  }
-  return QStringLiteral("配置文件写入失败！");
-}
 
 template <typename Control>
 Control* Make(const QString& objectName, const QString& caption, QWidget* parent) {
@@ -103,9 +53,7 @@ void CheckOnly(QButtonGroup& group, QAbstractButton* checked) {
 
 }  // namespace
 
-SettingsPageWidget::SettingsPageWidget(app::LiveSettings& settings, Dialogs& dialogs, QString optionsPath,
-                                       QWidget* parent)
-    : QWidget(parent), settings_(settings), dialogs_(dialogs), optionsPath_(std::move(optionsPath)) {
+SettingsPageWidget::SettingsPageWidget(QWidget* parent) : QWidget(parent) {
   auto* inner = new QWidget;
   inner->setObjectName(QStringLiteral("宝贝采集设置"));
 
@@ -200,14 +148,11 @@ SettingsPageWidget::SettingsPageWidget(app::LiveSettings& settings, Dialogs& dia
   versionGroup_->addButton(version4);
   versionGroup_->addButton(version5);
   versionGroup_->addButton(versionNative);
-  saveButton = Make<QPushButton>(QStringLiteral("保存配置"), QStringLiteral("保存配置"), output);
-  saveButton->setAutoDefault(false);
   auto* outputRow = new QHBoxLayout(output);
   outputRow->addWidget(version4);
   outputRow->addWidget(version5);
   outputRow->addWidget(versionNative);
   outputRow->addStretch();
-  outputRow->addWidget(saveButton);
 
   auto* column = new QVBoxLayout(inner);
   for (QGroupBox* group : {pictures, links, special, rules, output}) column->addWidget(group);
@@ -216,117 +161,97 @@ SettingsPageWidget::SettingsPageWidget(app::LiveSettings& settings, Dialogs& dia
   auto* tabs = new QTabWidget(this);
   tabs->setObjectName(QStringLiteral("设置选择夹"));
   // The page scrolls rather than making the window taller than its 700 pixels.
-  auto* scroller = new QScrollArea(tabs);
+  auto* scroller = new QScrollArea;
   scroller->setWidget(inner);
   scroller->setWidgetResizable(true);
   scroller->setFrameShape(QFrame::NoFrame);
-  tabs->addTab(scroller, QStringLiteral("宝贝采集设置"));
+  // The buttons stay below the scrolled part, in view at any window size.
+  auto* settingsTab = new QWidget(tabs);
+  saveButton = Make<QPushButton>(QStringLiteral("保存配置"), QStringLiteral("保存配置"), settingsTab);
+  saveButton->setAutoDefault(false);
+  auto* buttons = new QHBoxLayout;
+  buttons->setContentsMargins(6, 4, 6, 4);
+  buttons->addStretch();
+  buttons->addWidget(saveButton);
+  auto* tabColumn = new QVBoxLayout(settingsTab);
+  tabColumn->setContentsMargins(0, 0, 0, 0);
+  tabColumn->setSpacing(0);
+  tabColumn->addWidget(scroller, 1);
+  tabColumn->addLayout(buttons);
+  tabs->addTab(settingsTab, QStringLiteral("宝贝采集设置"));
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(4, 4, 4, 4);
   page->addWidget(tabs);
 
   for (QCheckBox* box : {downloadPictures, taobaoSpaceOnly, customSalesProperties, removeSalesProperties, removeAliases,
                          removePromotionTables, titleDropTerms})
-    connect(box, &QCheckBox::toggled, this, &SettingsPageWidget::PublishPage);
+    connect(box, &QCheckBox::toggled, this, &SettingsPageWidget::OnControlChanged);
   for (QRadioButton* button : {keepLinks, removeLinks, replaceLinks, version4, version5, versionNative})
-    connect(button, &QRadioButton::toggled, this, &SettingsPageWidget::PublishPage);
-  connect(failureChoice, &QComboBox::currentIndexChanged, this, &SettingsPageWidget::PublishPage);
-  connect(priceRound, &QComboBox::currentIndexChanged, this, &SettingsPageWidget::PublishPage);
+    connect(button, &QRadioButton::toggled, this, &SettingsPageWidget::OnControlChanged);
+  connect(failureChoice, &QComboBox::currentIndexChanged, this, &SettingsPageWidget::OnControlChanged);
+  connect(priceRound, &QComboBox::currentIndexChanged, this, &SettingsPageWidget::OnControlChanged);
   for (QLineEdit* box :
        {replacementLink, priceFactor, priceAdd, titleReplace, titlePrefix, titleSuffix, titleMaxBytes, stockFixed})
-    connect(box, &QLineEdit::textChanged, this, &SettingsPageWidget::PublishPage);
-  connect(saveButton, &QPushButton::clicked, this, &SettingsPageWidget::SaveSettings);
-  ShowPage(settings_.Get().page);
+    connect(box, &QLineEdit::textChanged, this, &SettingsPageWidget::OnControlChanged);
 }
 
-void SettingsPageWidget::LoadSettings() {
-  settings_.Load(ToFileName(optionsPath_));
-  ShowPage(settings_.Get().page);
-}
-
-void SettingsPageWidget::SaveSettings() {
-  settings_.SetPage(CurrentPage());
-  const app::SaveOutcome outcome = settings_.Save(app::IniFileWriter(ToFileName(optionsPath_)));
-  dialogs_.ShowMessage(this, SaveOutcomeText(outcome, settings_.Get().page), QStringLiteral("提示"));
-}
-
-void SettingsPageWidget::ShowPage(const package::GenerationSettings& page) {
+void SettingsPageWidget::Show(const desktop::SettingsFields& fields) {
   showing_ = true;
-  downloadPictures->setChecked(page.downloadDescriptionPictures);
-  taobaoSpaceOnly->setChecked(page.taobaoSpaceOnly);
-  taobaoSpaceOnly->setEnabled(page.taobaoSpaceOnlyEnabled);
-  // The list's entries stand in the order of the stored values 1..3.
-  failureChoice->setCurrentIndex(page.pictureFailure ? static_cast<int>(*page.pictureFailure) - 1 : -1);
-  QRadioButton* link = nullptr;
-  if (page.linkHandling == package::LinkHandling::Leave) link = keepLinks;
-  if (page.linkHandling == package::LinkHandling::Remove) link = removeLinks;
-  if (page.linkHandling == package::LinkHandling::Replace) link = replaceLinks;
-  CheckOnly(*linkGroup_, link);
-  replacementLink->setText(FromGbk(page.replacementLink));
-  customSalesProperties->setChecked(page.customSalesProperties);
-  removeSalesProperties->setChecked(page.removeSalesProperties);
-  removeAliases->setChecked(page.removeSalesPropertyAliases);
-  removePromotionTables->setChecked(page.removePromotionTables);
-  priceFactor->setText(FromGbk(page.rules.priceFactor));
-  priceAdd->setText(FromGbk(page.rules.priceAdd));
-  // An empty rounding is the default; one the list does not hold shows nothing chosen (saving names it).
-  const auto rounding = std::find(std::begin(kRoundings), std::end(kRoundings),
-                                  page.rules.priceRound.empty() ? std::string("cent") : page.rules.priceRound);
-  priceRound->setCurrentIndex(rounding == std::end(kRoundings) ? -1
-                                                               : static_cast<int>(rounding - std::begin(kRoundings)));
-  titleReplace->setText(FromGbk(page.rules.titleReplace));
-  titlePrefix->setText(FromGbk(page.rules.titlePrefix));
-  titleSuffix->setText(FromGbk(page.rules.titleSuffix));
-  titleMaxBytes->setText(FromGbk(page.rules.titleMaxBytes));
-  stockFixed->setText(FromGbk(page.rules.stockFixed));
-  titleDropTerms->setChecked(text::TrimBlanks(page.rules.titleDropTerms) == "1");
-  QRadioButton* version = version5;
-  if (page.layout == package::PackageLayout::Version4) version = version4;
-  if (page.layout == package::PackageLayout::Version5Native) version = versionNative;
-  CheckOnly(*versionGroup_, version);
+  const auto choose = [](QButtonGroup& group, const std::initializer_list<QRadioButton*>& buttons, int index) {
+    QAbstractButton* checked = nullptr;
+    if (index >= 0 && index < static_cast<int>(buttons.size())) checked = *(buttons.begin() + index);
+    CheckOnly(group, checked);
+  };
+  downloadPictures->setChecked(fields.downloadPictures);
+  taobaoSpaceOnly->setChecked(fields.taobaoSpaceOnly);
+  taobaoSpaceOnly->setEnabled(fields.taobaoSpaceOnlyEnabled);
+  failureChoice->setCurrentIndex(fields.pictureFailure);
+  choose(*linkGroup_, {keepLinks, removeLinks, replaceLinks}, fields.linkHandling);
+  replacementLink->setText(QString::fromStdString(fields.replacementLink));
+  customSalesProperties->setChecked(fields.customSalesProperties);
+  removeSalesProperties->setChecked(fields.removeSalesProperties);
+  removeAliases->setChecked(fields.removeAliases);
+  removePromotionTables->setChecked(fields.removePromotionTables);
+  priceFactor->setText(QString::fromStdString(fields.priceFactor));
+  priceAdd->setText(QString::fromStdString(fields.priceAdd));
+  priceRound->setCurrentIndex(fields.priceRound);
+  titleReplace->setText(QString::fromStdString(fields.titleReplace));
+  titlePrefix->setText(QString::fromStdString(fields.titlePrefix));
+  titleSuffix->setText(QString::fromStdString(fields.titleSuffix));
+  titleMaxBytes->setText(QString::fromStdString(fields.titleMaxBytes));
+  stockFixed->setText(QString::fromStdString(fields.stockFixed));
+  titleDropTerms->setChecked(fields.titleDropTerms);
+  choose(*versionGroup_, {version4, version5, versionNative}, fields.layout);
   showing_ = false;
-  PublishPage();
 }
 
-package::GenerationSettings SettingsPageWidget::CurrentPage() const {
-  // Settings without a control on the page (the strict choice) keep their loaded value.
-  package::GenerationSettings page = settings_.Get().page;
-  page.downloadDescriptionPictures = downloadPictures->isChecked();
-  page.taobaoSpaceOnly = taobaoSpaceOnly->isChecked();
-  page.taobaoSpaceOnlyEnabled = taobaoSpaceOnly->isEnabled();
-  page.pictureFailure =
-      failureChoice->currentIndex() >= 0
-          ? std::optional(static_cast<package::PictureFailureHandling>(failureChoice->currentIndex() + 1))
-          : std::nullopt;
-  page.linkHandling = keepLinks->isChecked()      ? std::optional(package::LinkHandling::Leave)
-                      : removeLinks->isChecked()  ? std::optional(package::LinkHandling::Remove)
-                      : replaceLinks->isChecked() ? std::optional(package::LinkHandling::Replace)
-                                                  : std::nullopt;
-  page.replacementLink = ToGbk(replacementLink->text());
-  page.customSalesProperties = customSalesProperties->isChecked();
-  page.removeSalesProperties = removeSalesProperties->isChecked();
-  page.removeSalesPropertyAliases = removeAliases->isChecked();
-  page.removePromotionTables = removePromotionTables->isChecked();
-  page.rules.priceFactor = ToGbk(priceFactor->text());
-  page.rules.priceAdd = ToGbk(priceAdd->text());
-  // Nothing chosen keeps the loaded text, which saving refuses.
-  if (priceRound->currentIndex() >= 0) page.rules.priceRound = kRoundings[priceRound->currentIndex()];
-  page.rules.titleReplace = ToGbk(titleReplace->text());
-  page.rules.titlePrefix = ToGbk(titlePrefix->text());
-  page.rules.titleSuffix = ToGbk(titleSuffix->text());
-  page.rules.titleMaxBytes = ToGbk(titleMaxBytes->text());
-  page.rules.stockFixed = ToGbk(stockFixed->text());
-  // The loaded text stays while the box shows it (an unreadable one is then named on saving).
-  const bool loadedOn = text::TrimBlanks(page.rules.titleDropTerms) == "1";
-  if (titleDropTerms->isChecked() != loadedOn) page.rules.titleDropTerms = titleDropTerms->isChecked() ? "1" : "0";
-  page.layout = version4->isChecked()        ? package::PackageLayout::Version4
-                : versionNative->isChecked() ? package::PackageLayout::Version5Native
-                                             : package::PackageLayout::Version5;
-  return page;
+desktop::SettingsFields SettingsPageWidget::Fields() const {
+  desktop::SettingsFields fields;
+  fields.downloadPictures = downloadPictures->isChecked();
+  fields.taobaoSpaceOnly = taobaoSpaceOnly->isChecked();
+  fields.taobaoSpaceOnlyEnabled = taobaoSpaceOnly->isEnabled();
+  fields.pictureFailure = failureChoice->currentIndex();
+  fields.linkHandling = keepLinks->isChecked() ? 0 : removeLinks->isChecked() ? 1 : replaceLinks->isChecked() ? 2 : -1;
+  fields.replacementLink = replacementLink->text().toStdString();
+  fields.customSalesProperties = customSalesProperties->isChecked();
+  fields.removeSalesProperties = removeSalesProperties->isChecked();
+  fields.removeAliases = removeAliases->isChecked();
+  fields.removePromotionTables = removePromotionTables->isChecked();
+  fields.priceFactor = priceFactor->text().toStdString();
+  fields.priceAdd = priceAdd->text().toStdString();
+  fields.priceRound = priceRound->currentIndex();
+  fields.titleReplace = titleReplace->text().toStdString();
+  fields.titlePrefix = titlePrefix->text().toStdString();
+  fields.titleSuffix = titleSuffix->text().toStdString();
+  fields.titleMaxBytes = titleMaxBytes->text().toStdString();
+  fields.stockFixed = stockFixed->text().toStdString();
+  fields.titleDropTerms = titleDropTerms->isChecked();
+  fields.layout = version4->isChecked() ? 0 : versionNative->isChecked() ? 2 : 1;
+  return fields;
 }
 
-void SettingsPageWidget::PublishPage() {
-  if (!showing_) settings_.SetPage(CurrentPage());
+void SettingsPageWidget::OnControlChanged() {
+  if (!showing_) emit changed();
 }
 
 }  // namespace vendral::gui

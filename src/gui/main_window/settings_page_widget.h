@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/app_state.h"
+#include "desktop/desktop_view.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -14,24 +14,17 @@ class QRadioButton;
 
 namespace vendral::gui {
 
-class Dialogs;
-
-// The "配置" tab with its sub-tab "宝贝采集设置". Its controls are the live settings: every change is
-// handed to LiveSettings at once, so a run reads the page as it stands; the options file is read
-// at start-up and written only by "保存配置".
+// The "配置" tab with its sub-tab "宝贝采集设置": its controls, which the program fills (Show) and
+// reads (Fields); `changed` says that the seller changed one. The page's buttons stand below the
+// scrolled controls, always in view.
 class SettingsPageWidget final : public QWidget {
   Q_OBJECT
 
  public:
-  SettingsPageWidget(app::LiveSettings& settings, Dialogs& dialogs, QString optionsPath, QWidget* parent = nullptr);
+  explicit SettingsPageWidget(QWidget* parent = nullptr);
 
-  // Reads the options file (defaults when it is missing) into the controls and the mirrors.
-  void LoadSettings();
-  // "保存配置": writes the controls key by key and shows how the save ended.
-  void SaveSettings();
-
-  void ShowPage(const package::GenerationSettings& page);
-  package::GenerationSettings CurrentPage() const;
+  void Show(const desktop::SettingsFields& fields);
+  desktop::SettingsFields Fields() const;
 
   QCheckBox* downloadPictures;       // 选择框6
   QCheckBox* taobaoSpaceOnly;        // 选择框7
@@ -58,12 +51,12 @@ class SettingsPageWidget final : public QWidget {
   QRadioButton* versionNative;       // the native 5.x layout (SAVE/type 6)
   QPushButton* saveButton;           // 保存配置
 
- private:
-  void PublishPage();
+ signals:
+  void changed();
 
-  app::LiveSettings& settings_;
-  Dialogs& dialogs_;
-  QString optionsPath_;
+ private:
+  void OnControlChanged();
+
   QButtonGroup* linkGroup_;
   QButtonGroup* versionGroup_;
   bool showing_ = false;  // set while ShowPage fills the controls

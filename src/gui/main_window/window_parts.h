@@ -4,7 +4,8 @@
 #include <QUrl>
 #include <functional>
 
-#include "package/run_shell.h"
+#include "desktop/completion.h"
+#include "desktop/desktop_view.h"
 
 class QWidget;
 class QWebEngineProfile;
@@ -15,11 +16,12 @@ namespace vendral::gui {
 // splash, exit confirmation, completion, login and tray classes; tests fill them with recorders. A
 // part left empty falls back to the behaviour noted beside it.
 struct WindowParts {
-  // Opens the exit confirmation modally, saying what becomes of a run when one is going; true when
-  // the user confirmed. Empty: a two-button message box through the dialogs.
-  std::function<bool(QWidget* parent, bool runActive)> confirmExit{};
+  // Opens the exit confirmation over the window without waiting; `answered` gets true when the
+  // seller confirmed. Empty: a two-button message box through the dialogs.
+  std::function<void(QWidget* parent, const desktop::ExitQuestion& question, std::function<void(bool)> answered)>
+      confirmExit{};
   // Opens the completion window of a finished run (not modal). Empty: a message box with the counts.
-  std::function<void(const package::CompletionData& data)> showCompletion{};
+  std::function<void(const desktop::Completion& completion)> showCompletion{};
   // Opens the marketplace login window modally. Empty: the button does nothing.
   std::function<void(QWidget* parent)> openLogin{};
   // Whether a tray icon can bring a hidden window back; without one the close box minimises.

@@ -7,10 +7,8 @@
 #include <QPalette>
 #include <QSlider>
 #include <QStyle>
-#include <filesystem>
 
 #include "gui/common/qt_text.h"
-#include "skin/text_contrast.h"
 
 namespace vendral::gui {
 namespace {
@@ -48,27 +46,21 @@ skin::WindowId IdOf(QWidget& widget) {
 
 }  // namespace
 
-WindowSkin::WindowSkin(const std::string& dataFolder) : session_(memory_, resolver_) {
-  const std::filesystem::path module = std::filesystem::path(dataFolder) / "skin" / "engine.dll";
-  std::error_code missing;
-  session_.Start(std::filesystem::exists(module, missing) ? module : std::filesystem::path());
-}
+WindowSkin::WindowSkin(const std::string& dataFolder) : tint_(dataFolder) {}
 
 WindowSkin::~WindowSkin() = default;
 
 void WindowSkin::AttachMainWindow(QMainWindow& window, QWidget& sliderArea) {
   window_ = &window;
-  session_.AttachMainWindow(IdOf(window));
-  ApplyPalette();
+  tint_.AttachMainWindow(IdOf(window));
+  ApplyPalette(tint_.Colours());
   auto* rows = new QGridLayout(&sliderArea);
   rows->setContentsMargins(4, 2, 4, 2);
   rows->setHorizontalSpacing(4);
   rows->setVerticalSpacing(2);
   int row = 0;
   for (const skin::SliderTint& place : skin::kTintSliders) {
-    const QString caption = place.slider == skin::TintSlider::kHue          ? QStringLiteral("色调")
-                            : place.slider == skin::TintSlider::kSaturation ? QStringLiteral("饱和度")
-                                                                            : QStringLiteral("亮度");
+    const QString caption = QString::fromStdString(desktop::WindowTint::SliderCaption(place.slider));
     auto* label = new QLabel(caption, &sliderArea);
     auto* slider = new QSlider(Qt::Horizontal, &sliderArea);
     label->setBuddy(slider);
@@ -82,9 +74,9 @@ void WindowSkin::AttachMainWindow(QMainWindow& window, QWidget& sliderArea) {
     ++row;
     // The tint follows the release of the mouse; a keyboard step counts as a release of its own.
     connect(slider, &QSlider::sliderReleased, this,
-            [this, place, slider] { OnSliderReleased(place, slider->value()); });
+            [this, place, slider] { ApplyPalette(tint_.SliderReleased(place.slider, slider->value())); });
     connect(slider, &QSlider::valueChanged, this, [this, place, slider](int value) {
-      if (!slider->isSliderDown()) OnSliderReleased(place, value);
+      if (!slider->isSliderDown()) ApplyPalette(tint_.SliderReleased(place.slider, value));
     });
     sliders_[static_cast<size_t>(place.slider)] = slider;
   }
@@ -92,30 +84,17 @@ void WindowSkin::AttachMainWindow(QMainWindow& window, QWidget& sliderArea) {
 
 void WindowSkin::ExemptHeader(QWidget& header) {
   header_ = &header;
-  session_.ExemptHeader(IdOf(header));
-  ApplyPalette();
+  tint_.ExemptHeader(IdOf(header));
+  ApplyPalette(tint_.Colours());
 }
 
 QSlider* WindowSkin::Slider(skin::TintSlider slider) const {
   return sliders_[static_cast<size_t>(slider)];
 }
 
-void WindowSkin::OnSliderReleased(const skin::SliderTint& slider, int position) {
-  tint_ = skin::TintAfterRelease(tint_, slider.slider, position);
-  session_.Retint(tint_);
-  ApplyPalette();
-}
-
-void WindowSkin::ApplyPalette() {
-  // A module engine paints windows itself; only our own engine hands its colours to the palette.
-  skin::BuiltInSkinEngine* engine = session_.BuiltIn();
-  if (engine == nullptr) return;
-  const std::optional<skin::SkinPalette> skinPalette = engine->Palette();
-  if (!skinPalette) return;
-  // The tint moves every colour alike; the text colours are then moved apart from their
-  // backgrounds again where they came too close, so no slider position hides the text.
-  const QPalette palette = PaletteFor(skin::WithReadableText(skinPalette->colours));
-  QApplication::setPalette(palette);
+void WindowSkin::ApplyPalette(const std::optional<skin::SkinColours>& colours) {
+  if (!colours) return;
+  QApplication::setPalette(PaletteFor(*colours));
   // The header bar keeps the standard colours it was drawn for.
   if (header_) header_->setPalette(QApplication::style()->standardPalette());
 }

@@ -5,9 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "skin/module_resolver.h"
-#include "skin/posix_module_memory.h"
-#include "skin/skin_session.h"
+#include "desktop/window_tint.h"
 #include "skin/slider_tint.h"
 
 class QMainWindow;
@@ -16,10 +14,9 @@ class QWidget;
 
 namespace vendral::gui {
 
-// The window's skin: the skin session (an engine module from the data folder when one is there and
-// maps, else our own engine) whose colours become the application's palette, and the three tint
-// sliders "滑块条1" to "滑块条3" that retint it when released. The sliders keep their design size
-// but sit, each after its caption, in a strip of their own, so they cover no other control.
+// The window's skin on Qt: the colours of desktop::WindowTint become the application's palette, and
+// the three tint sliders "滑块条1" to "滑块条3" hand their releases to it. The sliders keep their
+// design size but sit, each after its caption, in a strip of their own, so they cover no other control.
 class WindowSkin final : public QObject {
   Q_OBJECT
  public:
@@ -33,18 +30,14 @@ class WindowSkin final : public QObject {
   // The header bar draws itself: it keeps its own colours whatever the tint.
   void ExemptHeader(QWidget& header);
 
-  skin::SkinSession& Session() { return session_; }
-  skin::SkinTint Tint() const { return tint_; }
+  skin::SkinSession& Session() { return tint_.Session(); }
+  skin::SkinTint Tint() const { return tint_.Tint(); }
   QSlider* Slider(skin::TintSlider slider) const;
 
  private:
-  void OnSliderReleased(const skin::SliderTint& slider, int position);
-  void ApplyPalette();
+  void ApplyPalette(const std::optional<skin::SkinColours>& colours);
 
-  skin::PosixModuleMemory memory_;
-  skin::NoLibraryResolver resolver_;
-  skin::SkinSession session_;
-  skin::SkinTint tint_{};  // zero: the first slider move replaces the whole start-up tint
+  desktop::WindowTint tint_;
   QPointer<QMainWindow> window_;
   QPointer<QWidget> header_;
   std::array<QPointer<QSlider>, 3> sliders_;

@@ -3,10 +3,8 @@
 #include <QCoreApplication>
 #include <QWebEngineProfile>
 
-#include "app/package_generator.h"
 #include "app/page_settings.h"
 #include "app/program_sources.h"
-#include "gui/collect/window_collect_actions.h"
 #include "gui/main_window/header_bar.h"
 #include "gui/main_window/main_window.h"
 #include "gui/startup/process_affinity.h"
@@ -40,53 +38,46 @@ StartupParts ProgramParts::MakeStartupParts() {
             skin_.ExemptHeader(window.Header());
             window_ = &window;
             TrayHooks hooks;
-            // The tray's "退出程序" asks the window's own exit question, which knows about a run.
-            hooks.confirmExit = [&window](QWidget*) { return window.ConfirmExit(); };
-            hooks.exit = [&window] { window.ExitNow(); };
+            // The tray's "退出程序" asks the window's own exit question, which knows about a run and
+            // ends the program itself when it is confirmed.
+            hooks.confirmExit = [&window](QWidget*) {
+              window.RequestExit();
+              return false;
+            };
             tray_ = std::make_unique<TrayController>(&window, std::move(hooks));
             tray_->Install();
           },
       .restrictProcessors = RestrictToFirstProcessor,
       .exit = [](int status) { QCoreApplication::exit(status); },
-      .prepareWindow = [this](const std::string& dataFolder, const net::EndpointSettings& endpoints,
-                              app::AppState& state,
-                              WindowParts& window) { PrepareWindow(dataFolder, endpoints, state, window); }};
-  parts.windowParts.confirmExit = &ExitConfirmWindow::Confirm;
+      .prepareWindow = [this](const std::string& dataFolder, const desktop::ProgramLinks& links, app::AppState& state,
+                              WindowParts& window) { PrepareWindow(dataFolder, links, state, window); }};
+  parts.windowParts.confirmExit = &ExitConfirmWindow::Ask;
   parts.windowParts.trayAvailable = [this] { return tray_ && tray_->Available(); };
   parts.windowParts.openUrl = TellingOpener(OpenWithSystem, dialogs_);
-  parts.cookies = cookies_;
   return parts;
 }
 
-void ProgramParts::PrepareWindow(const std::string& dataFolder, const net::EndpointSettings& endpoints,
+void ProgramParts::PrepareWindow(const std::string& dataFolder, const desktop::ProgramLinks& links,
                                  app::AppState& state, WindowParts& window) {
-  profile_ =
-      std::make_unique<WebProfile>(QString::fromStdString(dataFolder), ReadTrustedCertificates(endpoints.caFile));
-  mirror_ = std::make_unique<CookieMirror>(*profile_->Profile()->cookieStore(), cookies_);
+  profile_ = std::make_unique<WebProfile>(QString::fromStdString(dataFolder), ReadTrustedCertificates(links.CaFile()));
+  // Listings, single items and runs share the program's jar; the mirror keeps it and the profile's
+  // store alike.
+  mirror_ = std::make_unique<CookieMirror>(*profile_->Profile()->cookieStore(), links.Jar());
   pages_.emplace(app::LoadProgramPages(commandLine_.endpoints.toStdString(), dataFolder));
   window.webProfile = profile_->Profile();
   window.helpPage = pages_->HelpPage();
   window.sidePanelPage = pages_->SidePanelPage();
-  window.showCompletion = [this, dataFolder](const package::CompletionData& counts) {
-    ShowCompletion(counts, dataFolder);
-  };
-  window.openLogin = [this, endpoints](QWidget* parent) {
+  window.showCompletion = [this, dataFolder](const desktop::Completion& counts) { ShowCompletion(counts, dataFolder); };
+  window.openLogin = [this, address = QString::fromStdString(links.LoginPageAddress())](QWidget* parent) {
     // The login page shows what listings collected meanwhile, and its cookies reach the jar.
     mirror_->TakeOverJarChanges();
-    LoginWindow login(*profile_, endpoints, parent);
+    LoginWindow login(*profile_, QUrl(address), parent);
     login.exec();
   };
-  collect_.Set(std::make_unique<WindowCollectActions>(WindowCollectActions::Setup{
-      .state = state,
-      .net = app::MakeNetContext(endpoints, cookies_),
-      .endpoints = endpoints,
-      .dataFolder = dataFolder,
-      .clock = clock_,
-      .openFile = TellingOpener(OpenWithSystem, dialogs_),
-  }));
+  collect_.Set(links.MakeCollectCommands(state, dataFolder, clock_));
 }
 
-void ProgramParts::ShowCompletion(const package::CompletionData& counts, const std::string& dataFolder) {
+void ProgramParts::ShowCompletion(const desktop::Completion& counts, const std::string& dataFolder) {
   auto* completion = new CompletionWindow(counts, *pages_, TellingOpener(OpenWithSystem, dialogs_));
   completion->SetDataFolder(dataFolder);
   completion->setAttribute(Qt::WA_DeleteOnClose);

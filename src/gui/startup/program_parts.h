@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "gui/collect/collect_actions.h"
+#include "desktop/collect_commands.h"
 #include "gui/skin/window_skin.h"
 #include "gui/startup/command_line.h"
 #include "gui/startup/startup.h"
@@ -15,22 +15,6 @@
 #include "gui/windows/web_profile.h"
 
 namespace vendral::gui {
-
-// Forwards the window's collection commands to the real ones once start-up has made them (they
-// need the data folder, the endpoints and the browser profile, known only then).
-class CollectActionsSlot final : public CollectActions {
- public:
-  void Set(std::unique_ptr<CollectActions> actions) { actions_ = std::move(actions); }
-  void AddAddress(const QString& boxText, const CollectTarget& target) override {
-    if (actions_) actions_->AddAddress(boxText, target);
-  }
-  void ShowInSpreadsheet(const CollectTarget& target) override {
-    if (actions_) actions_->ShowInSpreadsheet(target);
-  }
-
- private:
-  std::unique_ptr<CollectActions> actions_;
-};
 
 // What the real program adds to the start-up sequence: the splash, the tray icon, the shared
 // browser profile with the help pages, the program's cookie jar mirrored with that profile, the
@@ -47,18 +31,16 @@ class ProgramParts {
   void ShowSplash() { splash_.show(); }
 
  private:
-  void PrepareWindow(const std::string& dataFolder, const net::EndpointSettings& endpoints, app::AppState& state,
+  void PrepareWindow(const std::string& dataFolder, const desktop::ProgramLinks& links, app::AppState& state,
                      WindowParts& window);
-  void ShowCompletion(const package::CompletionData& counts, const std::string& dataFolder);
+  void ShowCompletion(const desktop::Completion& counts, const std::string& dataFolder);
 
   const CommandLine& commandLine_;
   Dialogs& dialogs_;
   text::SystemLocalClock clock_;
   WindowSkin skin_;  // mapped before any window, as the engine must be
   SplashWindow splash_;
-  CollectActionsSlot collect_;
-  // Listings, single items and runs share it; the mirror keeps it and the profile's store alike.
-  std::shared_ptr<net::CookieStore> cookies_ = std::make_shared<net::CookieStore>();
+  desktop::CollectCommandsSlot collect_;
   std::unique_ptr<WebProfile> profile_;
   std::unique_ptr<CookieMirror> mirror_;
   std::optional<HelpPages> pages_;

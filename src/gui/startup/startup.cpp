@@ -3,97 +3,71 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include "app/credentials.h"
-#include "app/package_generator.h"
-#include "app/program_sources.h"
-#include "gui/collect/list_commands.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/qt_text.h"
 #include "gui/main_window/header_bar.h"
 #include "gui/main_window/main_window.h"
-#include "gui/main_window/settings_page_widget.h"
-#include "net/cookie_store.h"
 
 namespace vendral::gui {
 
+namespace {
+
+desktop::StartupFlow::Places PlacesOf(const CommandLine& commandLine) {
+  return {ToFileName(commandLine.dataDir), ToFileName(commandLine.endpoints), ToFileName(commandLine.credentials),
+          ToFileName(commandLine.listFile),
+          commandLine.error.isEmpty() ? std::string()
+                                      : (commandLine.error + QLatin1Char('\n') + CommandLineUsage()).toStdString()};
+}
+
+}  // namespace
+
 Startup::Startup(CommandLine commandLine, StartupParts parts, QObject* parent)
-    : QObject(parent), commandLine_(std::move(commandLine)), parts_(std::move(parts)) {}
+    : QObject(parent),
+      commandLine_(std::move(commandLine)),
+      parts_(std::move(parts)),
+      flow_(static_cast<desktop::StartupView&>(*this), state_, PlacesOf(commandLine_)) {}
 
 Startup::~Startup() {
   window_.reset();
-  if (credentialLoader_.joinable()) credentialLoader_.join();
-}
-
-void Startup::SetSplash(const QString& text, int progress) {
-  if (parts_.splashStatus) parts_.splashStatus(text, progress);
-}
-
-void Startup::Fail(const QString& message, int status) {
-  parts_.dialogs.ShowMessage(nullptr, message, QStringLiteral("提示"));
-  if (parts_.closeSplash) parts_.closeSplash();
-  parts_.exit(status);
 }
 
 void Startup::Begin() {
-  if (!commandLine_.error.isEmpty()) {
-    Fail(commandLine_.error + QLatin1Char('\n') + CommandLineUsage(), kBadArgumentsStatus);
-    return;
-  }
-  dataFolder_ = app::ResolveDataFolder(ToFileName(commandLine_.dataDir));
-  app::EndpointsResult endpoints = app::LoadProgramEndpoints(ToFileName(commandLine_.endpoints), dataFolder_);
-  if (!endpoints.settings) {
-    Fail(QString::fromStdString(endpoints.error), kBadArgumentsStatus);
-    return;
-  }
-  endpoints_ = std::move(endpoints.settings);
+  flow_.Begin();
+}
 
-  SetSplash(QStringLiteral("正在连接服务器--"), 0);
-  SetSplash(QStringLiteral("正在加载预定信息--"), 65);
-  const std::string source = app::ResolveCredentialsSource(ToFileName(commandLine_.credentials), dataFolder_);
-  const net::NetContext context = app::MakeNetContext(*endpoints_, std::make_shared<net::CookieStore>());
-  // The configuration service may be slow; the answer comes back to the UI thread as a queued call.
-  credentialLoader_ = std::thread([this, source, context] {
-    std::vector<app::Credential> credentials = app::LoadCredentials(source, context);
-    QMetaObject::invokeMethod(
-        this, [this, credentials = std::move(credentials)]() mutable { OnCredentials(std::move(credentials)); },
-        Qt::QueuedConnection);
+void Startup::Post(std::function<void()> call) {
+  QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+}
+
+void Startup::ShowSplash(const std::string& text, int progress) {
+  if (parts_.splashStatus) parts_.splashStatus(QString::fromStdString(text), progress);
+}
+
+void Startup::Refuse(const std::string& message, int status) {
+  // The program ends once the seller has read why.
+  parts_.dialogs.ShowMessage(nullptr, QString::fromStdString(message), QStringLiteral("提示"), [this, status] {
+    if (parts_.closeSplash) parts_.closeSplash();
+    parts_.exit(status);
   });
 }
 
-void Startup::OnCredentials(std::vector<app::Credential> credentials) {
-  if (credentialLoader_.joinable()) credentialLoader_.join();
-  if (credentials.size() < app::kMinimumCredentials) {
-    const QString message = QStringLiteral("预定信息 加载失败，请重新启动--");
-    SetSplash(message, 65);
-    Fail(message, kCredentialFailureStatus);
-    return;
-  }
-  state_.credentials = std::move(credentials);
-
-  // The window is built only now, so a refused start writes nothing (no browser profile either).
-  if (parts_.prepareWindow) parts_.prepareWindow(dataFolder_, *endpoints_, state_, parts_.windowParts);
-  const std::string optionsPath = dataFolder_ + "/options/options.ini";
-  RunWiringFactory makeRun =
+desktop::DesktopSession& Startup::MakeWindow(const desktop::ProgramLinks& links, const std::string& dataFolder,
+                                             const std::string& optionsPath, const std::string& logFolder) {
+  if (parts_.prepareWindow) parts_.prepareWindow(dataFolder, links, state_, parts_.windowParts);
+  desktop::RunWiringFactory makeRun =
       parts_.makeRun
           ? parts_.makeRun
-          : GeneratorWiring(
-                state_, *endpoints_,
-                app::GeneratorSetup{
-                    dataFolder_, ToFileName(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)),
-                    app::MakeNetContext(*endpoints_,
-                                        parts_.cookies ? parts_.cookies : std::make_shared<net::CookieStore>())},
-                clock_);
+          : links.MakeRun(state_, dataFolder,
+                          ToFileName(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)), clock_);
   window_ = std::make_unique<MainWindow>(MainWindowDeps{state_, parts_.dialogs, parts_.collect, std::move(makeRun),
-                                                        parts_.windowParts, FromFileName(optionsPath), clock_,
-                                                        dataFolder_ + "/logs"});
+                                                        parts_.windowParts, optionsPath, clock_, logFolder});
   window_->Header().StartLogo();
   window_->resize(window_->width(), 700);
-  SetSplash(QStringLiteral("正在加载预定信息--"), 85);
-  window_->Settings().LoadSettings();
-  if (!commandLine_.listFile.isEmpty() && !window_->Commands().ImportFrom(commandLine_.listFile))
-    window_->AppendLog(ToGbk(QStringLiteral("  无法读取列表文件：") + commandLine_.listFile));
   if (parts_.addTray) parts_.addTray(*window_);
-  SetSplash(QStringLiteral("正在加载预定信息--"), 100);
+  return window_->Session();
+}
+
+void Startup::ShowWindowSoon() {
   QTimer::singleShot(parts_.splashHoldMs, this, &Startup::ShowWindow);
 }
 
@@ -105,12 +79,7 @@ void Startup::ShowWindow() {
   if (parts_.restrictProcessors) parts_.restrictProcessors();
   emit windowShown();
   // After the window has painted, so the boxes stand in front of it.
-  QTimer::singleShot(0, this, [this] {
-    if (state_.credentials.size() == 3)
-      parts_.dialogs.ShowMessage(window_.get(), QStringLiteral("版本已升级，工具开始页右侧有下载链接！"),
-                                 QStringLiteral("提示"));
-    window_->OfferInterruptedRuns();
-  });
+  QTimer::singleShot(0, this, [this] { flow_.WindowShown(); });
 }
 
 }  // namespace vendral::gui

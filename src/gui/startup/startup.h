@@ -5,23 +5,19 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "app/app_state.h"
+#include "desktop/collect_commands.h"
+#include "desktop/program_links.h"
+#include "desktop/run_wiring.h"
+#include "desktop/startup_flow.h"
 #include "gui/main_window/window_parts.h"
-#include "gui/run/run_wiring.h"
 #include "gui/startup/command_line.h"
-#include "net/endpoint_settings.h"
 #include "text/local_time.h"
-
-namespace vendral::net {
-class CookieStore;
-}  // namespace vendral::net
 
 namespace vendral::gui {
 
-class CollectActions;
 class Dialogs;
 class MainWindow;
 
@@ -29,7 +25,7 @@ class MainWindow;
 // and how the program ends. Tests fill it with recorders.
 struct StartupParts {
   Dialogs& dialogs;
-  CollectActions& collect;
+  desktop::CollectCommands& collect;
   WindowParts windowParts{};
   // SplashWindow::SetStatus; empty: no splash.
   std::function<void(const QString& text, int progress)> splashStatus{};
@@ -41,23 +37,18 @@ struct StartupParts {
   std::function<void(int status)> exit{};
   // Completes the window's parts once the data folder and endpoints are known, before the window is
   // built (the browser profile lives in the data folder and trusts the endpoints' certificate).
-  std::function<void(const std::string& dataFolder, const net::EndpointSettings& endpoints, app::AppState& state,
+  std::function<void(const std::string& dataFolder, const desktop::ProgramLinks& links, app::AppState& state,
                      WindowParts& parts)>
       prepareWindow{};
   // Replaces the real run (tests); empty: the item workers over the network.
-  RunWiringFactory makeRun{};
-  // The program's cookie jar, which the runs share with the collection commands; null: a run's
-  // requests get a jar of their own.
-  std::shared_ptr<net::CookieStore> cookies{};
+  desktop::RunWiringFactory makeRun{};
   // Pause between the last splash step and the window; the splash stays readable for a moment.
   int splashHoldMs = 300;
 };
 
-// The start-up sequence: splash steps, the credential list (ending the program when fewer than two
-// pairs arrive), the main window with its settings page and list, the tray, the window shown, the
-// processor restriction and the upgrade notice. Each step runs from the event loop; loading the
-// credentials runs off the UI thread so the splash stays alive while a service is asked.
-class Startup final : public QObject {
+// The start-up sequence of desktop::StartupFlow on Qt: the splash, the box of a refused start, the
+// main window with the tray, the window shown after the splash hold, the processor restriction.
+class Startup final : public QObject, private desktop::StartupView {
   Q_OBJECT
 
  public:
@@ -68,30 +59,31 @@ class Startup final : public QObject {
   void Begin();
   MainWindow* Window() const { return window_.get(); }
   app::AppState& State() { return state_; }
-  // The endpoints in use (the login window's address among them); null before Begin read them.
-  const net::EndpointSettings* Endpoints() const { return endpoints_ ? &*endpoints_ : nullptr; }
-  const std::string& DataFolder() const { return dataFolder_; }
+  // The endpoints in use and the program's cookie jar; null before Begin read them.
+  const desktop::ProgramLinks* Links() const { return flow_.Links(); }
+  const std::string& DataFolder() const { return flow_.DataFolder(); }
 
-  static constexpr int kCredentialFailureStatus = 3;
-  static constexpr int kBadArgumentsStatus = 2;
+  static constexpr int kCredentialFailureStatus = desktop::StartupFlow::kCredentialFailureStatus;
+  static constexpr int kBadArgumentsStatus = desktop::StartupFlow::kBadArgumentsStatus;
 
  signals:
   void windowShown();
 
  private:
-  void SetSplash(const QString& text, int progress);
-  void Fail(const QString& message, int status);
-  void OnCredentials(std::vector<app::Credential> credentials);
+  void Post(std::function<void()> call) override;
+  void ShowSplash(const std::string& text, int progress) override;
+  void Refuse(const std::string& message, int status) override;
+  desktop::DesktopSession& MakeWindow(const desktop::ProgramLinks& links, const std::string& dataFolder,
+                                      const std::string& optionsPath, const std::string& logFolder) override;
+  void ShowWindowSoon() override;
   void ShowWindow();
 
   CommandLine commandLine_;
   StartupParts parts_;
   app::AppState state_;
   text::SystemLocalClock clock_;
-  std::string dataFolder_;
-  std::optional<net::EndpointSettings> endpoints_;
-  std::thread credentialLoader_;
   std::unique_ptr<MainWindow> window_;
+  desktop::StartupFlow flow_;  // declared last: its credential thread ends first
 };
 
 }  // namespace vendral::gui

@@ -3,13 +3,12 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
 #include <string>
-#include <thread>
 
+#include "desktop/completion.h"
 #include "gui/windows/help_pages.h"
 #include "gui/windows/url_opener.h"
-#include "package/package_check.h"
-#include "package/run_shell.h"
 
 class QLabel;
 class QListWidget;
@@ -19,27 +18,27 @@ namespace vendral::gui {
 
 // "复制完成！", 390 x 182: the counts of a finished run, the way to the package's folder and two
 // help pages, and the check of the package just written, whose findings open a list below. Not
-// modal: it stays open beside the main window, also during the next run.
+// modal: it stays open beside the main window, also during the next run. Its texts, and which of
+// its parts show, are desktop::CompletionTextsFor's; the check is desktop::PackageCheckRun's.
 class CompletionWindow : public QWidget {
   Q_OBJECT
 
  public:
   // `open` receives the folder and page addresses; by default the system's programs open them.
-  CompletionWindow(const package::CompletionData& counts, const HelpPages& pages, UrlOpener open = OpenWithSystem,
+  CompletionWindow(const desktop::Completion& completion, const HelpPages& pages, UrlOpener open = OpenWithSystem,
                    QWidget* parent = nullptr);
   ~CompletionWindow() override;
 
-  // Fills the three count labels and shows the failure button only when something failed, the
-  // check button only when a package was written.
-  void SetData(const package::CompletionData& counts);
+  // Shows `completion`'s counts and the parts that apply to it.
+  void SetData(const desktop::Completion& completion);
   // The data folder whose banned_words.txt amends the check's list of banned terms.
-  void SetDataFolder(const std::string& dataFolder) { dataFolder_ = dataFolder; }
+  void SetDataFolder(const std::string& dataFolder) { checker_->SetDataFolder(dataFolder); }
 
  private:
   void OpenFolder();
-  // "检查数据包": reads the package on a thread of its own; the findings come back to this window.
+  // "检查数据包": the findings come back to this window.
   void CheckPackage();
-  void ShowCheck(const package::PackageCheckReport& report);
+  void ShowCheck(const std::vector<std::string>& lines);
 
   UrlOpener open_;
   QUrl failureHelp_;
@@ -53,8 +52,7 @@ class CompletionWindow : public QWidget {
   QPushButton* check_;
   QListWidget* findings_;
   std::string packagePath_;  // file-name bytes; empty when no package was written
-  std::string dataFolder_;   // empty: the program's own list of banned terms
-  std::thread checker_;      // the last check; joined before the next one and when the window goes
+  std::unique_ptr<desktop::PackageCheckRun> checker_;
 };
 
 }  // namespace vendral::gui

@@ -15,30 +15,30 @@ constexpr int kRunNoteHeight = 72;
 
 }  // namespace
 
-QString ExitConfirmWindow::RunNote() {
-  return QStringLiteral("正在生成数据包！退出后，已完成的宝贝都会保留，下次启动程序时可以继续生成。");
-}
-
 ExitConfirmWindow::ExitConfirmWindow(QWidget* parent, bool runActive)
+    : ExitConfirmWindow(parent, desktop::ExitQuestionFor(runActive)) {}
+
+ExitConfirmWindow::ExitConfirmWindow(QWidget* parent, const desktop::ExitQuestion& texts)
     : QDialog(parent),
-      confirm_(new QPushButton(QStringLiteral("确 定"), this)),
-      cancel_(new QPushButton(QStringLiteral("取 消"), this)) {
+      confirm_(new QPushButton(QString::fromStdString(texts.accept), this)),
+      cancel_(new QPushButton(QString::fromStdString(texts.reject), this)) {
   setObjectName(QStringLiteral("ExitConfirmWindow"));
-  setWindowTitle(QStringLiteral("退出程序？"));
+  setWindowTitle(QString::fromStdString(texts.caption));
+  const bool runActive = !texts.runNote.empty();
   const int extra = runActive ? kRunNoteHeight : 0;
   setFixedSize(273, 163 + extra);
   setModal(true);
 
   if (runActive) {
-    auto* note = new QLabel(RunNote(), this);
+    auto* note = new QLabel(QString::fromStdString(texts.runNote), this);
     note->setObjectName(QStringLiteral("运行提示"));
     note->setAccessibleName(note->text());
     note->setGeometry(16, 14, 241, kRunNoteHeight - 8);
     note->setWordWrap(true);
   }
 
-  auto* question = new QLabel(QStringLiteral("你是否确定退出程序！"), this);
-  question->setObjectName(QStringLiteral("你是否确定退出程序！"));
+  auto* question = new QLabel(QString::fromStdString(texts.text), this);
+  question->setObjectName(question->text());
   question->setAccessibleName(question->text());
   question->setGeometry(92, 38 + extra, 170, 40);
   question->setWordWrap(true);
@@ -59,6 +59,15 @@ ExitConfirmWindow::ExitConfirmWindow(QWidget* parent, bool runActive)
 bool ExitConfirmWindow::Confirm(QWidget* parent, bool runActive) {
   ExitConfirmWindow window(parent, runActive);
   return window.exec() == QDialog::Accepted;
+}
+
+void ExitConfirmWindow::Ask(QWidget* parent, const desktop::ExitQuestion& question,
+                            std::function<void(bool)> answered) {
+  auto* window = new ExitConfirmWindow(parent, question);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  connect(window, &QDialog::finished, window,
+          [answered = std::move(answered)](int result) { answered(result == QDialog::Accepted); });
+  window->open();
 }
 
 void ExitConfirmWindow::paintEvent(QPaintEvent* event) {

@@ -36,7 +36,4 @@ LoginWindow::LoginWindow(const WebProfile& profile, const QUrl& loginPage, QWidg
   browser_->load(loginPage);
 }
 
-LoginWindow::LoginWindow(const WebProfile& profile, const net::EndpointSettings& endpoints, QWidget* parent)
-    : LoginWindow(profile, QUrl(QString::fromStdString(endpoints.loginPageAddress)), parent) {}
-
 }  // namespace vendral::gui

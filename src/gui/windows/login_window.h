@@ -3,8 +3,6 @@
 #include <QDialog>
 #include <QUrl>
 
-#include "net/endpoint_settings.h"
-
 class QWebEngineView;
 
 namespace vendral::gui {
@@ -19,8 +17,6 @@ class LoginWindow : public QDialog {
 
  public:
   LoginWindow(const WebProfile& profile, const QUrl& loginPage, QWidget* parent = nullptr);
-  // At the endpoints' `loginPageAddress`.
-  LoginWindow(const WebProfile& profile, const net::EndpointSettings& endpoints, QWidget* parent = nullptr);
 
   QWebEngineView* Browser() const { return browser_; }
 

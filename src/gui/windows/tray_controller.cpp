@@ -6,28 +6,21 @@
 #include <QWidget>
 #include <string>
 
+#include "desktop/tray_rules.h"
 #include "gui/windows/exit_confirm_window.h"
 #include "gui/windows/window_art.h"
-#include "text/gbk_codec.h"
 
 namespace vendral::gui {
-namespace {
-
-// The tray tip holds 127 bytes of GBK text plus its terminating zero.
-constexpr size_t kTipBytes = 127;
-
-}  // namespace
-
 TrayController::TrayController(QWidget* window, TrayHooks hooks)
     : QObject(window), window_(window), hooks_(std::move(hooks)), menu_(std::make_unique<QMenu>()) {
   if (!hooks_.available) hooks_.available = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
   if (!hooks_.confirmExit) hooks_.confirmExit = [](QWidget* parent) { return ExitConfirmWindow::Confirm(parent); };
   if (!hooks_.exit) hooks_.exit = [] { QCoreApplication::quit(); };
 
-  menu_->setObjectName(QStringLiteral("系统菜单"));
-  menu_->setTitle(QStringLiteral("系统菜单"));
+  menu_->setTitle(QString::fromUtf8(desktop::kTrayMenuTitle));
+  menu_->setObjectName(menu_->title());
   menu_->setAccessibleName(menu_->title());
-  QAction* exitAction = menu_->addAction(QStringLiteral("退出程序"));
+  QAction* exitAction = menu_->addAction(QString::fromUtf8(desktop::kTrayExitEntry));
   exitAction->setObjectName(exitAction->text());
   connect(exitAction, &QAction::triggered, this, &TrayController::ExitChosen);
 
@@ -46,7 +39,7 @@ void TrayController::Install() {
   icon_ = std::make_unique<QSystemTrayIcon>();
   const QIcon windowIcon = window_->windowIcon();
   icon_->setIcon(windowIcon.isNull() ? ParcelIcon() : windowIcon);
-  icon_->setToolTip(TipFor(window_->windowTitle()));
+  icon_->setToolTip(QString::fromStdString(desktop::TrayTipFor(window_->windowTitle().toStdString())));
   // The platform shows this menu on the right button itself, at the mouse position.
   icon_->setContextMenu(menu_.get());
   connect(icon_.get(), &QSystemTrayIcon::activated, this, &TrayController::HandleActivation);
@@ -62,7 +55,11 @@ QString TrayController::Tip() const {
 }
 
 void TrayController::HandleActivation(QSystemTrayIcon::ActivationReason reason) {
-  if (reason != QSystemTrayIcon::DoubleClick) return;
+  const desktop::TrayClick click = reason == QSystemTrayIcon::DoubleClick   ? desktop::TrayClick::Double
+                                   : reason == QSystemTrayIcon::MiddleClick ? desktop::TrayClick::Middle
+                                   : reason == QSystemTrayIcon::Context     ? desktop::TrayClick::Context
+                                                                            : desktop::TrayClick::Single;
+  if (!desktop::TrayClickShowsWindow(click)) return;
   window_->showNormal();
   window_->raise();
   window_->activateWindow();
@@ -70,23 +67,6 @@ void TrayController::HandleActivation(QSystemTrayIcon::ActivationReason reason) 
 
 void TrayController::ExitChosen() {
   if (hooks_.confirmExit(window_)) hooks_.exit();
-}
-
-QString TrayController::TipFor(const QString& title) {
-  const QByteArray utf8 = title.toUtf8();
-  const std::string gbk = text::Utf8ToGbk(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
-  if (gbk.size() <= kTipBytes) return title;
-  // Count the characters that fit whole. Each character of the title becomes one GBK character
-  // ("?" for one GBK lacks), so the same count of the title's characters is the cut title.
-  qsizetype characters = 0;
-  for (size_t at = 0; at < gbk.size();) {
-    const size_t width = text::IsGbkLeadByte(static_cast<unsigned char>(gbk[at])) ? 2 : 1;
-    if (at + width > kTipBytes) break;
-    at += width;
-    ++characters;
-  }
-  const QList<uint> codePoints = title.toUcs4();
-  return QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), characters);
 }
 
 }  // namespace vendral::gui

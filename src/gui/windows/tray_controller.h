@@ -20,11 +20,11 @@ struct TrayHooks {
   std::function<void()> exit;
 };
 
-// The notification-area icon of the main window: its tip is the window's title, a double click
-// brings the window back, the right button opens "系统菜单" with "退出程序". The icon exists from
-// Install() until the controller is destroyed or the application quits. When the desktop's tray
-// restarts, QSystemTrayIcon registers the icon again by itself (on Windows it listens for the
-// "TaskbarCreated" message, on Linux for the StatusNotifier watcher), so no code here handles it.
+// The notification-area icon of the main window: its tip is the window's title (desktop::TrayTipFor),
+// a click does what desktop::TrayClickShowsWindow says, the right button opens "系统菜单" with "退出程序". The icon
+// exists from Install() until the controller is destroyed or the application quits. When the desktop's tray restarts,
+// QSystemTrayIcon registers the icon again by itself (on Windows it listens for the "TaskbarCreated" message, on Linux
+// for the StatusNotifier watcher), so no code here handles it.
 class TrayController : public QObject {
   Q_OBJECT
 
@@ -47,9 +47,6 @@ class TrayController : public QObject {
   void HandleActivation(QSystemTrayIcon::ActivationReason reason);
   // "退出程序": asks the exit question and ends the program when confirmed.
   void ExitChosen();
-
-  // The tip for `title`: at most 127 bytes in GBK, cut before a character that would not fit whole.
-  static QString TipFor(const QString& title);
 
  private:
   QWidget* window_;

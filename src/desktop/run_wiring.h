@@ -8,7 +8,7 @@
 #include "package/run_control.h"
 #include "package/run_shell.h"
 
-namespace vendral::gui {
+namespace vendral::desktop {
 
 // Whatever owns the window's RunController. The window makes it once its Shell exists and drops it
 // before the Shell, which stops and joins a run still going.
@@ -30,4 +30,4 @@ using RunWiringFactory = std::function<std::unique_ptr<RunWiring>(package::RunSh
 RunWiringFactory GeneratorWiring(app::AppState& state, const net::EndpointSettings& endpoints,
                                  app::GeneratorSetup setup, const text::LocalClock& clock);
 
-}  // namespace vendral::gui
+}  // namespace vendral::desktop

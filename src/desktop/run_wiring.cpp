@@ -1,6 +1,6 @@
-#include "gui/run/run_wiring.h"
+#include "desktop/run_wiring.h"
 
-namespace vendral::gui {
+namespace vendral::desktop {
 namespace {
 
 class PackageGeneratorWiring final : public RunWiring {
@@ -27,4 +27,4 @@ RunWiringFactory GeneratorWiring(app::AppState& state, const net::EndpointSettin
   };
 }
 
-}  // namespace vendral::gui
+}  // namespace vendral::desktop

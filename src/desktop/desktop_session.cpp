@@ -1,0 +1,134 @@
+#include "desktop/desktop_session.h"
+
+#include <filesystem>
+
+#include "desktop/mode_table.h"
+#include "text/gbk_codec.h"
+
+namespace vendral::desktop {
+
+DesktopSession::DesktopSession(SessionParts parts)
+    : parts_(std::move(parts)),
+      post_(std::make_shared<PostGate>(parts_.view)),
+      log_(parts_.view, parts_.clock, parts_.logFolder),
+      settings_(parts_.state.settings, parts_.view, parts_.optionsPath),
+      list_(parts_.view) {
+  run_ = std::make_unique<RunFlow>(RunFlow::Parts{parts_.view, list_, log_, parts_.makeRun, parts_.showCompletion,
+                                                  [this] { settings_.ShowLive(); }});
+  DesktopView& view = parts_.view;
+  const ModeAction& first = ModeActions()[0];
+  view.ShowBanner(first.number, first.bannerText);
+  view.ShowAddressLabel("商品地址：");
+  view.ShowAddressText(first.placeholder);
+  view.ShowPackagePath(PathHint());
+  view.ShowCount(0);
+  view.SelectHeaderAction(first.number);
+  settings_.ShowLive();
+}
+
+DesktopSession::~DesktopSession() {
+  // Threads that outlive this object (a single item's request, the listing engine) post nothing more.
+  post_->Shut();
+  // The run goes first: its workers report into the list and the log until they are joined.
+  run_.reset();
+}
+
+void DesktopSession::WindowShown(size_t credentialCount) {
+  // A third pair in the credential list announces a newer version.
+  if (credentialCount != 3) {
+    run_->OfferInterruptedRuns();
+    return;
+  }
+  parts_.view.ShowMessage("提示", "版本已升级，工具开始页右侧有下载链接！",
+                          guard_([this] { run_->OfferInterruptedRuns(); }));
+}
+
+void DesktopSession::ChooseAction(int number) {
+  const ModeAction* action = FindModeAction(number);
+  if (action == nullptr) return;
+  if (action->opensExitConfirm) {
+    RequestExit();
+    return;
+  }
+  DesktopView& view = parts_.view;
+  if (action->collectMode) {
+    const bool changed = parts_.state.collectMode != *action->collectMode;
+    parts_.state.collectMode = *action->collectMode;
+    // Choosing the active mode again keeps what the seller typed.
+    if (changed) view.ShowAddressText(action->placeholder);
+  }
+  if (action->setsBanner) view.ShowBanner(number, action->bannerText);
+  if (!action->addressLabel.empty()) view.ShowAddressLabel(action->addressLabel);
+  if (action->tab) view.ShowTab(*action->tab);
+  view.SelectHeaderAction(number);
+}
+
+void DesktopSession::AddressPressed(const std::string& text) {
+  // The placeholders are real text, as the collection commands read the box; a press clears them.
+  if (IsAddressPlaceholder(text)) parts_.view.ShowAddressText({});
+}
+
+void DesktopSession::AddressLeft(const std::string& text) {
+  if (text.empty()) parts_.view.ShowAddressText(PlaceholderForMode(parts_.state.collectMode));
+}
+
+CollectTarget DesktopSession::MakeTarget() {
+  return CollectTarget{&parts_.view,
+                       post_,
+                       &list_.List(),
+                       guard_([this](collect::ItemRow row) { list_.Append(std::move(row)); }),
+                       guard_([this](const std::string& message) { log_.AppendMessage(message); }),
+                       guard_([this](const std::string& line) { log_.AppendCoreLine(line); })};
+}
+
+void DesktopSession::AddToList(const std::string& boxText) {
+  parts_.collect.AddAddress(boxText, MakeTarget());
+}
+
+void DesktopSession::ShowInSpreadsheet() {
+  parts_.collect.ShowInSpreadsheet(MakeTarget());
+}
+
+void DesktopSession::OpenLogFolder() {
+  const std::string folder = log_.Folder();
+  if (folder.empty()) return;
+  // The folder exists from the first line on; made here too, so it opens before any line was kept.
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  if (!parts_.view.OpenWithSystem(folder))
+    parts_.view.ShowMessage("提示", "系统无法打开这个文件夹，请手动打开：\n" + folder, {});
+}
+
+ExitQuestion ExitQuestionFor(bool runActive) {
+  // During a run the question says first what becomes of it.
+  return {"退出程序？", "你是否确定退出程序！",
+          runActive ? "正在生成数据包！退出后，已完成的宝贝都会保留，下次启动程序时可以继续生成。" : "", "确 定",
+          "取 消"};
+}
+
+void DesktopSession::RequestExit() {
+  if (askingExit_ || exitConfirmed_) return;
+  askingExit_ = true;
+  parts_.view.AskExit(ExitQuestionFor(run_->Active()), guard_([this](bool confirmed) {
+                        askingExit_ = false;
+                        if (confirmed) ExitNow();
+                      }));
+}
+
+void DesktopSession::ExitNow() {
+  exitConfirmed_ = true;
+  if (parts_.exitConfirmed) parts_.exitConfirmed();
+  parts_.view.CloseMainWindow(CloseAction::Close);
+}
+
+void DesktopSession::CloseBoxClicked() {
+  if (exitConfirmed_) {
+    parts_.view.CloseMainWindow(CloseAction::Close);
+    return;
+  }
+  // A hidden window without a tray icon could never be found again.
+  const bool tray = parts_.trayAvailable && parts_.trayAvailable();
+  parts_.view.CloseMainWindow(tray ? CloseAction::Hide : CloseAction::Minimise);
+}
+
+}  // namespace vendral::desktop

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/app_state.h"
+#include "desktop/collect_commands.h"
+#include "desktop/desktop_view.h"
+#include "desktop/guarded_call.h"
+#include "desktop/item_list_flow.h"
+#include "desktop/operation_log.h"
+#include "desktop/run_flow.h"
+#include "desktop/run_wiring.h"
+#include "desktop/settings_page.h"
+#include "text/local_time.h"
+
+namespace vendral::desktop {
+
+// What the main window's behaviour is built from; tests pass fakes for the run and the commands.
+struct SessionParts {
+  app::AppState& state;
+  DesktopView& view;
+  CollectCommands& collect;
+  RunWiringFactory makeRun;
+  const text::LocalClock& clock;
+  // The folder of the operation log's daily files (file-name bytes); empty: the log is kept nowhere
+  // but in the window.
+  std::string logFolder{};
+  // Opens the completion window of a finished run; empty: a message box with the three counts.
+  std::function<void(const Completion&)> showCompletion{};
+  // Whether a tray icon can bring a hidden window back; empty: no tray.
+  std::function<bool()> trayAvailable{};
+  // The program ends (after a confirmed exit, also from the tray).
+  std::function<void()> exitConfirmed{};
+  // The options file the settings page loads and saves (file-name bytes).
+  std::string optionsPath{};
+};
+
+// The main window's behaviour, whatever window shows it: the six header actions and the mode they
+// set, "添加到列表", the list and its commands, the run, the exit question and the close box. The
+// window binds its controls to these calls and shows what it is told through DesktopView.
+class DesktopSession {
+ public:
+  explicit DesktopSession(SessionParts parts);
+  ~DesktopSession();
+
+  // The window is shown at start, `credentialCount` pairs read: the upgrade notice when the list
+  // says so (three pairs), then the offer to continue interrupted runs.
+  void WindowShown(size_t credentialCount);
+
+  // One of the six header actions (1 to 6), from the header, "功能菜单" or Ctrl+1..6.
+  void ChooseAction(int number);
+  // The address box: a press clears a placeholder; leaving it empty writes the mode's back.
+  void AddressPressed(const std::string& text);
+  void AddressLeft(const std::string& text);
+  // "添加到列表" with the box's text as typed.
+  void AddToList(const std::string& boxText);
+  // "用EXCEL打开宝贝列表".
+  void ShowInSpreadsheet();
+  // "打开操作记录文件夹" (only when the log has a folder).
+  void OpenLogFolder();
+
+  // The exit question (saying what becomes of a run when one is going); on "确 定" the program ends.
+  void RequestExit();
+  // The close box: after a confirmed exit the window closes; otherwise it is hidden when a tray
+  // icon can bring it back, else minimised (the program ends only through the exit question).
+  void CloseBoxClicked();
+  bool ExitConfirmed() const { return exitConfirmed_; }
+  // The exit is confirmed (by the question, or the tray's): the window closes for good.
+  void ExitNow();
+
+  // Whether the log has a folder, which "功能菜单" offers to open.
+  bool LogHasFolder() const { return !log_.Folder().empty(); }
+
+  ItemListFlow& List() { return list_; }
+  RunFlow& Run() { return *run_; }
+  OperationLog& Log() { return log_; }
+  SettingsPage& Settings() { return settings_; }
+
+ private:
+  CollectTarget MakeTarget();
+
+  SessionParts parts_;
+  std::shared_ptr<PostGate> post_;
+  OperationLog log_;
+  SettingsPage settings_;
+  ItemListFlow list_;
+  std::unique_ptr<RunFlow> run_;
+  bool exitConfirmed_ = false;
+  bool askingExit_ = false;
+  CallGuard guard_;
+};
+
+}  // namespace vendral::desktop

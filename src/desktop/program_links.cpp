@@ -1,0 +1,44 @@
+#include "desktop/program_links.h"
+
+#include "app/package_generator.h"
+#include "app/program_sources.h"
+#include "desktop/listing_collect.h"
+#include "net/cookie_store.h"
+
+namespace vendral::desktop {
+
+ProgramLinks::ProgramLinks(net::EndpointSettings endpoints)
+    : endpoints_(std::move(endpoints)), jar_(std::make_shared<net::CookieStore>()) {}
+
+std::optional<ProgramLinks> ProgramLinks::Load(const std::string& given, const std::string& dataFolder,
+                                               std::string& error) {
+  app::EndpointsResult endpoints = app::LoadProgramEndpoints(given, dataFolder);
+  if (!endpoints.settings) {
+    error = endpoints.error;
+    return std::nullopt;
+  }
+  return ProgramLinks(std::move(*endpoints.settings));
+}
+
+std::vector<app::Credential> ProgramLinks::LoadCredentials(const std::string& source) const {
+  return app::LoadCredentials(source, app::MakeNetContext(endpoints_, std::make_shared<net::CookieStore>()));
+}
+
+RunWiringFactory ProgramLinks::MakeRun(app::AppState& state, const std::string& dataFolder,
+                                       const std::string& desktopFolder, const text::LocalClock& clock) const {
+  return GeneratorWiring(state, endpoints_,
+                         app::GeneratorSetup{dataFolder, desktopFolder, app::MakeNetContext(endpoints_, jar_)}, clock);
+}
+
+std::unique_ptr<CollectCommands> ProgramLinks::MakeCollectCommands(app::AppState& state, const std::string& dataFolder,
+                                                                   const text::LocalClock& clock) const {
+  return std::make_unique<ListingCollect>(ListingCollect::Setup{
+      .state = state,
+      .net = app::MakeNetContext(endpoints_, jar_),
+      .endpoints = endpoints_,
+      .dataFolder = dataFolder,
+      .clock = clock,
+  });
+}
+
+}  // namespace vendral::desktop

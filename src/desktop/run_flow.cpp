@@ -1,0 +1,212 @@
+#include "desktop/run_flow.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "text/file_store.h"
+#include "text/gbk_codec.h"
+
+namespace vendral::desktop {
+
+ControlStates ControlsFor(package::RunPhase phase) {
+  const bool idle = phase == package::RunPhase::Idle;
+  const bool steerable = phase == package::RunPhase::Running || phase == package::RunPhase::Paused;
+  ControlStates states;
+  states.add = states.import = states.choosePath = states.list = states.remove = states.clear = states.start = idle;
+  states.pause = states.stop = steerable;
+  states.exportList = true;
+  states.pauseCaption = phase == package::RunPhase::Paused ? "继续" : "暂停";
+  states.busy = phase == package::RunPhase::Running || phase == package::RunPhase::Finishing;
+  return states;
+}
+
+RunFlow::RunFlow(Parts parts) : parts_(std::move(parts)), shell_(parts_.view, *this) {
+  run_ = parts_.makeRun(shell_);
+  parts_.view.ShowControls(ControlsFor(package::RunPhase::Idle));
+}
+
+RunFlow::~RunFlow() {
+  run_.reset();
+}
+
+bool RunFlow::Active() const {
+  return run_ && run_->Controller().Running();
+}
+
+package::RunController& RunFlow::Controller() {
+  return run_->Controller();
+}
+
+void RunFlow::Start() {
+  ShowStarted(Controller().StartRun(parts_.list.List()));
+}
+
+void RunFlow::TogglePause() {
+  Controller().TogglePause();
+}
+
+void RunFlow::ShowStarted(const package::StartResult& started) {
+  switch (started.outcome) {
+    case package::StartOutcome::EmptyList:
+      parts_.log.AppendMessage(text::Utf8ToGbk("  宝贝列表是空的，请先添加宝贝，再生成数据包！"));
+      return;
+    case package::StartOutcome::TooManyRows:
+      parts_.view.ShowMessage("提示", "每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！", {});
+      return;
+    case package::StartOutcome::StorageRefused:
+      parts_.view.ShowMessage("提示", "无法在这个文件夹里写入文件，生成没有开始：\n" + started.storageError->Describe(),
+                              {});
+      return;
+    case package::StartOutcome::PackageInUse:
+      parts_.view.ShowMessage("提示",
+                              "另一个程序（" + started.heldBy +
+                                  "）正在生成这个数据包，生成没有开始。\n"
+                                  "请等它结束，或点‘更改’换一个保存位置。",
+                              {});
+      return;
+    case package::StartOutcome::Started:
+      break;
+    default:
+      return;
+  }
+  // The run works on its own copy; the rows it leaves out (no item id) leave the list.
+  parts_.list.DeleteKeys(std::set<collect::RowKey>(started.rowsWithoutId.begin(), started.rowsWithoutId.end()));
+}
+
+void RunFlow::Stop() {
+  // The workers hold while the question is open, so the run cannot end behind it.
+  if (asking_ || !Controller().RequestStop()) return;
+  asking_ = true;
+  parts_.view.AskYesNoCancel("是否将已完成的宝贝生成数据包！",
+                             "点< 是 >---中止并将已完成的宝贝生成数据包！\r\n\r\n点< 否 >---直接中止！\r\n\r\n"
+                             "点<取消>---不中止返回继续处理！",
+                             guard_([this](Answer answer) {
+                               asking_ = false;
+                               Controller().ResolveStop(answer == Answer::Yes  ? package::StopChoice::WriteFinished
+                                                        : answer == Answer::No ? package::StopChoice::Discard
+                                                                               : package::StopChoice::Continue);
+                             }));
+}
+
+void RunFlow::ChoosePath() {
+  parts_.view.ChooseFileToSave("逗号分隔符文件", "csv", guard_([this](const std::string& path) {
+                                 if (path.empty()) return;
+                                 if (Controller().ChoosePath(path))
+                                   parts_.view.ShowMessage("提示", "请检查文件名是否正确！", {});
+                               }));
+}
+
+void RunFlow::ShowLastCompletion() {
+  if (lastCompletion_) ShowCompletion(*lastCompletion_);
+}
+
+void RunFlow::ShowCompletion(const Completion& completion) {
+  if (parts_.showCompletion) {
+    parts_.showCompletion(completion);
+    return;
+  }
+  parts_.view.ShowMessage(CompletionTextsFor(completion).caption, CompletionMessage(completion), {});
+}
+
+void RunFlow::AppendLog(const std::string& line) {
+  parts_.log.AppendCoreLine(line);
+}
+
+void RunFlow::RunPhaseChanged(package::RunPhase phase) {
+  parts_.view.ShowControls(ControlsFor(phase));
+}
+
+void RunFlow::RunProgressChanged(const package::RunProgress&) {}
+
+void RunFlow::RowSucceeded(collect::RowKey row) {
+  parts_.list.MarkWritten(row);
+}
+
+void RunFlow::PackagePathChanged(const std::string& path) {
+  parts_.view.ShowPackagePath(path.empty() ? PathHint() : path);
+}
+
+void RunFlow::RunEnded(const package::RunOutcome& outcome) {
+  parts_.list.DeleteKeys(std::set<collect::RowKey>(outcome.writtenRows.begin(), outcome.writtenRows.end()));
+  if (outcome.storageFailure) {
+    const std::string error = outcome.storageFailure->Describe();
+    parts_.view.ShowMessage("提示",
+                            outcome.storageFailure->HeldByAnotherProgram()
+                                ? "数据包文件正被其他程序打开（例如表格程序），生成已停止：\n" + error +
+                                      "\n\n已完成的宝贝保存在生成记录中。关闭那个程序后，下次启动程序时选“是”继续生成。"
+                                : "磁盘空间不足或文件夹不可写，生成已停止：\n" + error +
+                                      "\n\n已完成的宝贝保存在生成记录中。释放空间后，下次启动程序时可以继续生成。",
+                            {});
+    return;
+  }
+  if (outcome.completion) {
+    lastCompletion_ = CompletionOf(*outcome.completion);
+    parts_.view.ShowCompletionButton();
+    ShowCompletion(*lastCompletion_);
+  }
+}
+
+void RunFlow::OfferInterruptedRuns() {
+  if (!run_ || Active()) return;
+  const std::string folder = run_->JournalFolder();
+  if (folder.empty()) return;
+  OfferJournal(package::FindJournals(folder), 0);
+}
+
+void RunFlow::OfferJournal(std::vector<std::string> paths, size_t next) {
+  for (; next < paths.size(); ++next) {
+    std::optional<package::JournalContents> journal = package::ReadJournalFile(paths[next]);
+    if (!journal) continue;  // another program's file, or one beyond repair: left as it is
+    const int done = static_cast<int>(journal->items.size());
+    const int left = std::max(0, static_cast<int>(journal->header.runRows.size()) - done);
+    const TwoWayQuestion question{"提示",
+                                  "上次有一个数据包没有生成完：\n" + journal->header.packagePath + "\n已完成 " +
+                                      std::to_string(done) + " 个宝贝，还有 " + std::to_string(left) +
+                                      " 个宝贝没有处理。\n\n是否继续生成这个数据包？",
+                                  "是", "否"};
+    parts_.view.AskTwoWay(question, guard_([this, paths, next, journal = std::move(*journal)](bool resume) mutable {
+                            // A run started meanwhile (the seller did not wait for the question) keeps the journal.
+                            if (Active()) return;
+                            if (resume) {
+                              Resume(journal);
+                              return;  // one run at a time; any others are offered at the next start
+                            }
+                            // 否 lets the journal go; the list and the pictures stay as they are. A
+                            // run that took the journal meanwhile (another process) keeps it.
+                            package::DiscardJournal(paths[next]);
+                            OfferJournal(std::move(paths), next + 1);
+                          }));
+    return;
+  }
+}
+
+void RunFlow::Resume(const package::JournalContents& journal) {
+  // The rows the run still has to do join the list (unless already there); the path box shows
+  // the package again, and the run goes on with those rows.
+  std::map<std::string, int> pending;
+  const auto identity = [](const collect::ItemRow& row) {
+    return row.name + '\x1F' + row.id + '\x1F' + row.price + '\x1F' + row.address;
+  };
+  for (const auto& row : journal.header.runRows) ++pending[identity(row)];
+  for (const auto& item : journal.items) --pending[identity(item.listRow)];
+  for (const auto& row : parts_.list.List().Rows()) --pending[identity(row)];
+  for (const auto& row : journal.header.runRows) {
+    if (pending[identity(row)] <= 0) continue;
+    --pending[identity(row)];
+    parts_.list.Append(row);
+  }
+  Controller().ChoosePath(journal.header.packagePath);
+  const package::StartResult started = run_->Resume(parts_.list.List(), journal);
+  // The journal's settings are the live ones now; the page shows them, so a control touched during
+  // the run publishes from them and not from the page's older values.
+  if (started.outcome == package::StartOutcome::Started && parts_.settingsReplaced) parts_.settingsReplaced();
+  ShowStarted(started);
+}
+
+const std::string& PathHint() {
+  static const std::string hint = "点‘更改’可设置数据包保存位置，如不设置，默认保存在桌面！";
+  return hint;
+}
+
+}  // namespace vendral::desktop
