@@ -51,9 +51,11 @@ std::optional<package::JournalContents> PackageGenerator::InterruptedRun(const s
   return package::ReadJournalFile(path);
 }
 
-package::StartResult PackageGenerator::Resume(const collect::ItemList& list, const package::JournalContents& journal) {
+package::StartResult PackageGenerator::Resume(const collect::ItemList& list, const package::JournalContents& journal,
+                                              const std::function<void(LiveSettings&)>& amend) {
   state_.settings.LoadText(journal.header.settingsSnapshot);
   state_.settings.ForceLayout(journal.header.layout);
+  if (amend) amend(state_.settings);
   return controller_.StartRun(list, &journal);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,8 +49,10 @@ class PackageGenerator {
   std::string JournalPathOf(const std::string& chosenPath) const;
   // The interrupted run of the package a chosen path names, if its journal can be read.
   std::optional<package::JournalContents> InterruptedRun(const std::string& chosenPath) const;
-  // Continues an interrupted run: its settings become the live ones, then it starts on `list`.
-  package::StartResult Resume(const collect::ItemList& list, const package::JournalContents& journal);
+  // Continues an interrupted run: its settings become the live ones, `amend` changes them where the
+  // front end was told to (a flag given again), then the run starts on `list`.
+  package::StartResult Resume(const collect::ItemList& list, const package::JournalContents& journal,
+                              const std::function<void(LiveSettings&)>& amend = {});
 
  private:
   AppState& state_;

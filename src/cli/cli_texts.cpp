@@ -54,6 +54,11 @@ std::string UnreadableJournalText(const std::string& journalPath) {
          " cannot be read (damaged, or written by another version); start over with --restart";
 }
 
+std::string ResumedLayoutText(const std::string& format, const std::string& packagePath) {
+  return "cannot continue " + packagePath + " with --format " + format +
+         ": the interrupted run writes another layout; continue without --format, or start over with --restart";
+}
+
 std::string PackageInUseText(const std::string& heldBy, const std::string& packagePath) {
   return "another run is writing " + packagePath + " (" + (heldBy.empty() ? "unknown" : heldBy) +
          "); wait for it to end or choose another --out";

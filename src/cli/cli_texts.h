@@ -31,6 +31,8 @@ std::string StorageFailureText(const text::FileError& error);
 std::string InterruptedRunText(const std::string& packagePath);
 // A --resume whose package's journal exists but cannot be read (damaged, or of another version).
 std::string UnreadableJournalText(const std::string& journalPath);
+// A --resume whose --format asks for another layout than the interrupted run writes.
+std::string ResumedLayoutText(const std::string& format, const std::string& packagePath);
 // A run refused because another live run writes the package: who, and which package.
 std::string PackageInUseText(const std::string& heldBy, const std::string& packagePath);
 // Why a list file could not be used: "no list file at PATH" or "cannot read list file PATH".

@@ -48,12 +48,12 @@ std::string ParseArgs(const std::vector<std::string>& args, GenerateOptions& opt
       {"--endpoints", &GenerateOptions::endpointsPath}, {"--credentials", &GenerateOptions::credentialsSource},
       {"--data-dir", &GenerateOptions::dataDir},        {"--remaining", &GenerateOptions::remainingPath},
   };
+  const std::map<std::string, bool GenerateOptions::*> switches = {
+      {"--strict", &GenerateOptions::strict},
+      {"--resume", &GenerateOptions::resume},
+      {"--restart", &GenerateOptions::restart},
+  };
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::map<std::string, bool GenerateOptions::*> switches = {
-        {"--strict", &GenerateOptions::strict},
-        {"--resume", &GenerateOptions::resume},
-        {"--restart", &GenerateOptions::restart},
-    };
     if (const auto on = switches.find(args[i]); on != switches.end()) {
       options.*(on->second) = true;
       continue;
@@ -167,9 +167,21 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
       return 2;
     }
     if (!journal) shell.AppendLog(text::LogTime(clock.Now()) + text::Utf8ToGbk(NoJournalText()) + "\r\n");
+    // Half the package is written in the journal's layout; another one cannot be asked for now.
+    if (journal && !options.format.empty() && FormatLayout(options.format) != journal->header.layout) {
+      err << "vendral-cli generate: " << ResumedLayoutText(options.format, packagePath) << "\n";
+      return 2;
+    }
   }
+  // A resumed run is made of the journal's settings; --strict given now still counts.
+  const auto amend = [&](app::LiveSettings& settings) {
+    if (!options.strict) return;
+    package::GenerationSettings page = settings.Get().page;
+    page.incompleteAsFailed = true;
+    settings.SetPage(page);
+  };
   // No worker runs yet, so the list needs no lock here; the workers report through the shell.
-  const package::StartResult started = journal ? generator.Resume(list, *journal) : controller.StartRun(list);
+  const package::StartResult started = journal ? generator.Resume(list, *journal, amend) : controller.StartRun(list);
   if (started.outcome == package::StartOutcome::PackageInUse) {
     err << "vendral-cli generate: " << PackageInUseText(started.heldBy, packagePath) << "\n";
     return kGeneratePackageInUse;

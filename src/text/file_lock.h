@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "text/file_store.h"
 
@@ -17,8 +18,16 @@ LockAttempt TryLockFile(const std::string& path, std::string_view holder);
 class FileLock {
  public:
   FileLock() = default;
-  FileLock(FileLock&& other) noexcept;
-  FileLock& operator=(FileLock&& other) noexcept;
+  FileLock(FileLock&& other) noexcept
+      : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, kNoHandle)) {}
+  FileLock& operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+      Release();
+      path_ = std::move(other.path_);
+      handle_ = std::exchange(other.handle_, kNoHandle);
+    }
+    return *this;
+  }
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
   ~FileLock() { Release(); }

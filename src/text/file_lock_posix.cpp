@@ -33,18 +33,6 @@ std::string ReadHolder(int fd) {
 
 }  // namespace
 
-FileLock::FileLock(FileLock&& other) noexcept
-    : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, kNoHandle)) {}
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-  if (this != &other) {
-    Release();
-    path_ = std::move(other.path_);
-    handle_ = std::exchange(other.handle_, kNoHandle);
-  }
-  return *this;
-}
-
 void FileLock::Release() {
   if (handle_ == kNoHandle) return;
   // Removed while still locked, so that no one can lock this file between the two steps.

@@ -35,18 +35,6 @@ HANDLE OpenLockFile(const std::string& path, DWORD access, DWORD disposition) {
 
 }  // namespace
 
-FileLock::FileLock(FileLock&& other) noexcept
-    : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, kNoHandle)) {}
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-  if (this != &other) {
-    Release();
-    path_ = std::move(other.path_);
-    handle_ = std::exchange(other.handle_, kNoHandle);
-  }
-  return *this;
-}
-
 void FileLock::Release() {
   if (handle_ == kNoHandle) return;
   DeleteFileW(WidePath(path_).c_str());  // removed once the handle below closes

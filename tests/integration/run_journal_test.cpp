@@ -28,18 +28,21 @@
 #include "marketsim/marketsim.h"
 #include "net/cookie_store.h"
 #include "package/package_path.h"
+#include "package/package_reader.h"
 #include "package/run_journal.h"
 #include "support/csv_records.h"
 #include "support/faulty_file_store.h"
 #include "support/scratch_folder.h"
 #include "text/file_lock.h"
 #include "text/gbk_codec.h"
+#include "text/gbk_literal.h"
 #include "text/whole_file.h"
 
 namespace vendral {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace text::literals;
 
 // Records what a run reports; enough to wait for its end.
 class QuietShell final : public package::RunShell {
@@ -86,13 +89,14 @@ class RunJournalTest : public ::testing::Test {
   // Runs the list through a generator on the local disk whose writes to the paths `fails` names are
   // refused with `code` (a full disk by default); returns how the run ended.
   package::RunOutcome RunUntilRefused(const std::string& chosenPath, std::function<bool(const std::string&)> fails,
-                                      int code = ENOSPC) {
+                                      int code = ENOSPC, const std::function<void(app::AppState&)>& setUp = {}) {
     const std::string dataFolder = (scratch_ / "data").string();
     const app::EndpointsResult endpoints = app::LoadProgramEndpoints(sim_->EndpointsFile(), dataFolder);
     EXPECT_TRUE(endpoints.settings);
     const net::NetContext context = app::MakeNetContext(*endpoints.settings, std::make_shared<net::CookieStore>());
     app::AppState state;
     state.credentials = app::LoadCredentials(sim_->CredentialsFile(), context);
+    if (setUp) setUp(state);
     testing::FaultyFileStore files;
     files.FailWhen(std::move(fails), code);
     QuietShell shell;
@@ -112,12 +116,13 @@ class RunJournalTest : public ::testing::Test {
 
   // Interrupts a run of `chosenPath` by a full disk after four journaled items; returns the
   // journal's path.
-  std::string InterruptAfterFourItems(const std::string& chosenPath) {
+  std::string InterruptAfterFourItems(const std::string& chosenPath,
+                                      const std::function<void(app::AppState&)>& setUp = {}) {
     const std::string journalPath = package::JournalPathFor(app::JournalFolder((scratch_ / "data").string()),
                                                             package::PackageIdentity(chosenPath)->boxText);
     int journalWrites = 0;
     const package::RunOutcome outcome = RunUntilRefused(
-        chosenPath, [&](const std::string& path) { return path == journalPath && ++journalWrites > 5; });
+        chosenPath, [&](const std::string& path) { return path == journalPath && ++journalWrites > 5; }, ENOSPC, setUp);
     EXPECT_TRUE(outcome.storageFailure);
     const auto journal = package::ReadJournalFile(journalPath);
     EXPECT_TRUE(journal && journal->items.size() == 4u);
@@ -262,6 +267,39 @@ TEST_F(RunJournalTest, AnInterruptedRunIsNeverDroppedWithoutBeingAsked) {
   EXPECT_GE(RequestCount() - requests, static_cast<int>(ids_.size()));
   EXPECT_EQ(PackageIds(package).size(), ids_.size());
   EXPECT_FALSE(fs::exists(journalPath));
+}
+
+// A resumed run is made of the first run's settings (its layout and rules, which the data folder's
+// options file does not hold); a --format asking for another layout is refused rather than dropped.
+TEST_F(RunJournalTest, AResumeIsMadeOfTheFirstRunsSettings) {
+  const std::string package = (scratch_ / "shop.csv").string();
+  const std::string journalPath = InterruptAfterFourItems(package, [](app::AppState& state) {
+    state.settings.LoadText(std::string("[SAVE]\ntype=4\n[RULES]\ntitle_prefix=") + "【包邮】"_gbk + "\n");
+  });
+  const int requests = RequestCount();
+  std::vector<std::string> args = CliArgs(package);
+  args.insert(args.end(), {"--resume", "--format", "5"});
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::RunCli(args, out, err), 2);
+  EXPECT_NE(err.str().find("--format 5"), std::string::npos) << err.str();
+  EXPECT_EQ(RequestCount(), requests);
+  EXPECT_EQ(package::ReadJournalFile(journalPath)->items.size(), 4u);
+
+  args = CliArgs(package);
+  args.insert(args.end(), {"--resume", "--strict"});
+  std::ostringstream out2, err2;
+  ASSERT_EQ(cli::RunCli(args, out2, err2), 0) << err2.str();
+  std::string bytes;
+  ASSERT_TRUE(text::ReadWholeFile(package, bytes));
+  const auto table = package::ReadPackage(bytes);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->layout, package::PackageLayout::Version4);
+  // --strict given again counts: the simulator's one item that stays incomplete fails.
+  EXPECT_NE(err2.str().find("(incomplete 0), failed 1;"), std::string::npos) << err2.str();
+  ASSERT_EQ(table->records.size(), ids_.size() - 1);
+  const size_t title = *table->Column("title");
+  for (const auto& record : table->records)
+    EXPECT_TRUE(record.values.at(title).starts_with("【包邮】"_gbk)) << text::GbkToUtf8(record.values.at(title));
 }
 
 // A live run holds its journal: a second run on the package stops at once naming it, the window's
