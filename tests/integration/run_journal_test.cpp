@@ -129,6 +129,20 @@ class RunJournalTest : public ::testing::Test {
     return journalPath;
   }
 
+  // The requests the simulator has seen once no more arrive: a request that a stopped run abandoned
+  // may still reach it a moment later (its connection was already queued), and counting before
+  // that would blame the next run for it.
+  int SettledRequestCount() const {
+    int seen = RequestCount();
+    for (int quiet = 0, waited = 0; quiet < 3 && waited < 50; ++waited) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const int now = RequestCount();
+      quiet = now == seen ? quiet + 1 : 0;
+      seen = now;
+    }
+    return seen;
+  }
+
   int RequestCount() const {
     int count = 0;
     for (const auto& [id, times] : DetailRequests()) count += times;
@@ -244,7 +258,7 @@ TEST_F(RunJournalTest, AnInterruptedRunIsNeverDroppedWithoutBeingAsked) {
   const std::string journalPath = InterruptAfterFourItems(package);
   std::string journalBytes;
   ASSERT_TRUE(text::ReadWholeFile(journalPath, journalBytes));
-  const int requests = RequestCount();
+  const int requests = SettledRequestCount();
 
   std::ostringstream out, err;
   EXPECT_EQ(cli::RunCli(CliArgs(package), out, err), 2);
@@ -276,7 +290,7 @@ TEST_F(RunJournalTest, AResumeIsMadeOfTheFirstRunsSettings) {
   const std::string journalPath = InterruptAfterFourItems(package, [](app::AppState& state) {
     state.settings.LoadText(std::string("[SAVE]\ntype=4\n[RULES]\ntitle_prefix=") + "【包邮】"_gbk + "\n");
   });
-  const int requests = RequestCount();
+  const int requests = SettledRequestCount();
   std::vector<std::string> args = CliArgs(package);
   args.insert(args.end(), {"--resume", "--format", "5"});
   std::ostringstream out, err;
@@ -308,7 +322,7 @@ TEST_F(RunJournalTest, ALiveRunHoldsItsPackage) {
   const std::string package = (scratch_ / "shop.csv").string();
   const std::string journalFolder = app::JournalFolder((scratch_ / "data").string());
   const std::string journalPath = InterruptAfterFourItems(package);
-  const int requests = RequestCount();
+  const int requests = SettledRequestCount();
   {
     text::LockAttempt live = text::TryLockFile(package::JournalLockPath(journalPath), "vendral-cli, pid 4242");
     ASSERT_TRUE(live.lock.Held());
@@ -350,7 +364,7 @@ TEST_F(RunJournalTest, APackageHeldOpenElsewhereIsWrittenByAResume) {
   const std::string journalPath = package::JournalPathFor(app::JournalFolder((scratch_ / "data").string()), package);
   EXPECT_EQ(package::ReadJournalFile(journalPath)->items.size(), ids_.size());
 
-  const int requests = RequestCount();
+  const int requests = SettledRequestCount();
   std::vector<std::string> args = CliArgs(package);
   args.push_back("--resume");
   std::ostringstream out, err;
