@@ -388,11 +388,12 @@ TEST_F(SessionTest, ChoosingThePackagePath) {
   EXPECT_EQ(view.filters.back(), "逗号分隔符文件");
   EXPECT_TRUE(view.messages.empty());
   view.Drain();
-  EXPECT_EQ(view.packagePath, (folder / "out.csv").string());
+  // As a path: on Windows the run spells its package with forward slashes.
+  EXPECT_EQ(std::filesystem::path(view.packagePath), folder / "out.csv");
   view.files = {""};
   session->Run().ChoosePath();
   view.Drain();
-  EXPECT_EQ(view.packagePath, (folder / "out.csv").string());
+  EXPECT_EQ(std::filesystem::path(view.packagePath), folder / "out.csv");
 }
 
 // An interrupted run found at start is offered: 是 puts the rows it had left in the list, runs only
