@@ -1,8 +1,9 @@
 // vendral.exe: the desktop program on Windows. Reads the command line (the same options as the
 // Linux window) and runs the shared start-up sequence with the Win32 window.
+#include <windows.h>
+// The system headers below need windows.h first.
 #include <commctrl.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <cstdlib>
 #include <string>
