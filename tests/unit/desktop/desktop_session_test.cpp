@@ -445,6 +445,7 @@ TEST_F(SessionTest, InterruptedRunIsOfferedAtStart) {
     EXPECT_TRUE(Ids().empty());
     std::ifstream written(packagePath, std::ios::binary);
     const std::string rows((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    written.close();  // Windows removes no file that is open
     for (const char* id : {"\"1\"", "\"2\"", "\"3\""}) {
       const size_t first = rows.find(id);
       EXPECT_NE(first, std::string::npos) << id;
