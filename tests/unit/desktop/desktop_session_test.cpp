@@ -460,7 +460,8 @@ TEST_F(SessionTest, InterruptedRunIsOfferedAtStart) {
 // given after another run took the journal does not delete it, and a run started on that package
 // is refused with the other's name.
 TEST_F(SessionTest, AJournalInUseIsNeitherOfferedNorDeleted) {
-  const std::string packagePath = (folder / "pkg.csv").string();
+  // Spelled as the run spells a package (forward slashes on Windows too), so the journal is its.
+  const std::string packagePath = (folder / "pkg.csv").generic_string();
   package::JournalHeader header;
   header.packagePath = packagePath;
   header.runRows = {{"a1", "1.00", "http://x/1", "1"}};
