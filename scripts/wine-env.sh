@@ -27,15 +27,6 @@ start_wine_display() {
   ensure_chinese_locale
   export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
   export WINEPREFIX="$prefix" WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml="
-  mkdir -p "$prefix"
-  "$wine" wineboot --init >/dev/null 2>&1 || true
-  local fonts="$prefix/drive_c/windows/Fonts" source
-  mkdir -p "$fonts"
-  for source in /usr/share/wine/fonts /usr/lib/x86_64-linux-gnu/wine/fonts; do
-    [[ -d "$source" ]] && cp -n "$source"/* "$fonts"/ 2>/dev/null || true
-  done
-  ls "$fonts"/marlett.ttf >/dev/null 2>&1 ||
-    echo "wine-env.sh: Wine's own fonts were not found (fonts-wine); caption buttons will draw as letters" >&2
   # A free display: the first number without a lock file.
   local number
   for number in $(seq 90 140); do
@@ -44,12 +35,29 @@ start_wine_display() {
   export DISPLAY=":$number"
   Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
   wine_xvfb_pid=$!
-  for _ in $(seq 50); do
-    [[ -e "/tmp/.X11-unix/X$number" ]] && return 0
+  # Ready once it answers (a socket file may be left over from an earlier server).
+  for _ in $(seq 100); do
+    kill -0 "$wine_xvfb_pid" 2>/dev/null || break
+    xwininfo -root >/dev/null 2>&1 && break
     sleep 0.1
   done
-  echo "wine-env.sh: Xvfb did not start on $DISPLAY" >&2
-  return 1
+  if ! xwininfo -root >/dev/null 2>&1; then
+    echo "wine-env.sh: Xvfb did not start on $DISPLAY" >&2
+    return 1
+  fi
+  mkdir -p "$prefix"
+  # The display comes first: Wine's desktop process, which wineboot starts, stays on the display it
+  # found, and a wineserver left running for this prefix keeps its own; the prefix is the build's,
+  # so such a server is ended first.
+  /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  "$wine" wineboot --init >/dev/null 2>&1 || true
+  local fonts="$prefix/drive_c/windows/Fonts" source
+  mkdir -p "$fonts"
+  for source in /usr/share/wine/fonts /usr/lib/x86_64-linux-gnu/wine/fonts; do
+    [[ -d "$source" ]] && cp -n "$source"/* "$fonts"/ 2>/dev/null || true
+  done
+  ls "$fonts"/marlett.ttf >/dev/null 2>&1 ||
+    echo "wine-env.sh: Wine's own fonts were not found (fonts-wine); caption buttons will draw as letters" >&2
 }
 
 stop_wine_display() {
