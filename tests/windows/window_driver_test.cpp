@@ -90,6 +90,26 @@ HWND BoxOf(HWND owner) {
   return search.found;
 }
 
+// The text of a cell of another process's list view: the item structure and its buffer must lie in
+// that process's memory.
+std::wstring CellOf(HWND list, HANDLE process, int row, int column) {
+  constexpr size_t kChars = 512;
+  void* remote = ::VirtualAllocEx(process, nullptr, sizeof(LVITEMW) + kChars * sizeof(wchar_t),
+                                  MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (remote == nullptr) return L"(no memory)";
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.cchTextMax = kChars;
+  item.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote) + sizeof(LVITEMW));
+  ::WriteProcessMemory(process, remote, &item, sizeof item, nullptr);
+  ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote));
+  std::wstring text(kChars, L'\0');
+  ::ReadProcessMemory(process, item.pszText, text.data(), kChars * sizeof(wchar_t), nullptr);
+  ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  text.resize(::lstrlenW(text.c_str()));
+  return text;
+}
+
 void Click(HWND button) {
   ::PostMessageW(button, BM_CLICK, 0, 0);
 }
@@ -107,10 +127,19 @@ class WindowDriverTest : public ::testing::Test {
     const std::filesystem::path credentials = folder_ / "credentials.txt";
     std::ofstream(credentials, std::ios::binary)
         << "KEY0ABCD:" << std::string(32, 'a') << ",\r\nKEY1ABCD:" << std::string(32, 'b');
+    // With the simulated marketplace (scripts/test-windows-window.sh starts it), its endpoints and
+    // credentials; without it, credentials of our own and no marketplace.
+    if (const char* sim = std::getenv("VENDRAL_SIM_DIR"); sim != nullptr && *sim) simDir_ = sim;
     const char* given = std::getenv("VENDRAL_EXE");
     const std::string exe = given != nullptr && *given ? given : "Z:" VENDRAL_BINARY_DIR "/src/win32/vendral.exe";
-    std::wstring command = L"\"" + Wide(exe) + L"\" --data-dir \"" + (folder_ / "data").wstring() +
-                           L"\" --credentials \"" + credentials.wstring() + L"\" --list \"" + list.wstring() + L"\"";
+    std::wstring command = L"\"" + Wide(exe) + L"\" --data-dir \"" + (folder_ / "data").wstring() + L"\" --list \"" +
+                           list.wstring() + L"\"";
+    if (simDir_.empty()) {
+      command += L" --credentials \"" + credentials.wstring() + L"\"";
+    } else {
+      command += L" --credentials \"" + (simDir_ / "credentials.txt").wstring() + L"\" --endpoints \"" +
+                 (simDir_ / "endpoints.ini").wstring() + L"\"";
+    }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     ASSERT_TRUE(
@@ -138,6 +167,7 @@ class WindowDriverTest : public ::testing::Test {
   std::wstring Count() { return TextOf(::GetWindow(Child(window_, L"Static", L"宝贝数："), GW_HWNDNEXT)); }
 
   static inline std::filesystem::path folder_;
+  static inline std::filesystem::path simDir_;
   static inline PROCESS_INFORMATION process_{};
   static inline HWND window_ = nullptr;
 };
@@ -161,6 +191,26 @@ TEST_F(WindowDriverTest, EachHeaderActionSetsItsAddressLabel) {
     EXPECT_TRUE(WaitFor([&] { return Child(window_, L"Static", Wide(action.addressLabel)) != nullptr; }))
         << action.headerText;
   }
+}
+
+// An item address of the simulator typed into the address box and added: one more row, with its id.
+TEST_F(WindowDriverTest, AddsAnItemOfTheSimulatedMarketplace) {
+  if (simDir_.empty()) GTEST_SKIP() << "VENDRAL_SIM_DIR names no simulated marketplace";
+  std::ifstream items(simDir_ / "items.txt", std::ios::binary);
+  std::string first;
+  std::getline(items, first);
+  const std::string address = first.substr(first.rfind("||") + 2, first.find_last_not_of("\r") - first.rfind("||") - 1);
+  const std::string id = address.substr(address.rfind('=') + 1);
+  Click(Button(desktop::ModeActions()[0].headerText));  // single items
+  const LRESULT before = ::SendMessageW(List(), LVM_GETITEMCOUNT, 0, 0);
+  HWND box = ::GetWindow(Child(window_, L"Static", Wide(desktop::ModeActions()[0].addressLabel)), GW_HWNDNEXT);
+  ASSERT_EQ(ClassOf(box), L"Edit");
+  ::SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(address).c_str()));
+  Click(Button("添加到列表"));
+  EXPECT_TRUE(WaitFor([&] { return ::SendMessageW(List(), LVM_GETITEMCOUNT, 0, 0) == before + 1; }, 30));
+  EXPECT_TRUE(WaitFor([&] { return Count() == std::to_wstring(before + 1); }));
+  EXPECT_EQ(CellOf(List(), process_.hProcess, static_cast<int>(before), 3), Wide(id));
+  EXPECT_EQ(CellOf(List(), process_.hProcess, static_cast<int>(before), 2), Wide(address));
 }
 
 TEST_F(WindowDriverTest, TheCloseBoxHidesToTheTrayAndADoubleClickBringsItBack) {
