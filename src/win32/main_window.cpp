@@ -272,6 +272,9 @@ void MainWindow::Command(int id, int notification) {
       if (notification == EN_SETFOCUS) session_->AddressPressed(TextOf(address_));
       if (notification == EN_KILLFOCUS) session_->AddressLeft(TextOf(address_));
       return;
+    case IDOK:  // Enter, which the message loop's dialog handling turns into the default button's id
+      if (::GetFocus() != address_) return;
+      [[fallthrough]];
     case kAdd:
       return session_->AddToList(TextOf(address_));
     case kChoosePath:

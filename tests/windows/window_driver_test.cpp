@@ -211,6 +211,13 @@ TEST_F(WindowDriverTest, AddsAnItemOfTheSimulatedMarketplace) {
   EXPECT_TRUE(WaitFor([&] { return Count() == std::to_wstring(before + 1); }));
   EXPECT_EQ(CellOf(List(), process_.hProcess, static_cast<int>(before), 3), Wide(id));
   EXPECT_EQ(CellOf(List(), process_.hProcess, static_cast<int>(before), 2), Wide(address));
+
+  // Enter in the address box adds too.
+  ::SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(address).c_str()));
+  ::PostMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));  // a click gives the box the focus
+  ::PostMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  ::PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
+  EXPECT_TRUE(WaitFor([&] { return ::SendMessageW(List(), LVM_GETITEMCOUNT, 0, 0) == before + 2; }, 30));
 }
 
 TEST_F(WindowDriverTest, TheCloseBoxHidesToTheTrayAndADoubleClickBringsItBack) {
