@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the core, vendral-cli.exe and the unit tests for 64-bit Windows into build-windows/
-# (or $VENDRAL_WINDOWS_BUILD_DIR) with MinGW-w64, statically linked. Installs what is missing first
-# (scripts/install-deps.sh windows). Extra arguments go to cmake configure; VENDRAL_TARGETS="a b"
+# Cross-builds the core, vendral-cli.exe, vendral.exe and the unit tests for 64-bit Windows into
+# build-windows/ (or $VENDRAL_WINDOWS_BUILD_DIR) with MinGW-w64, statically linked. Installs what is
+# missing first (scripts/install-deps.sh windows). Extra arguments go to cmake configure; VENDRAL_TARGETS="a b"
 # builds only those targets.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "skin/module_resolver.h"
-#include "skin/posix_module_memory.h"
+#include "skin/platform_module_memory.h"
 #include "skin/skin_palette.h"
 #include "skin/skin_session.h"
 #include "skin/slider_tint.h"
@@ -36,7 +36,7 @@ class WindowTint {
   skin::SkinTint Tint() const { return tint_; }
 
  private:
-  skin::PosixModuleMemory memory_;
+  skin::PlatformModuleMemory memory_;
   skin::NoLibraryResolver resolver_;
   skin::SkinSession session_;
   skin::SkinTint tint_{};  // zero: the first slider move replaces the whole start-up tint

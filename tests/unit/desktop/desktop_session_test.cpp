@@ -388,11 +388,12 @@ TEST_F(SessionTest, ChoosingThePackagePath) {
   EXPECT_EQ(view.filters.back(), "逗号分隔符文件");
   EXPECT_TRUE(view.messages.empty());
   view.Drain();
-  EXPECT_EQ(view.packagePath, (folder / "out.csv").string());
+  // As a path: on Windows the run spells its package with forward slashes.
+  EXPECT_EQ(std::filesystem::path(view.packagePath), folder / "out.csv");
   view.files = {""};
   session->Run().ChoosePath();
   view.Drain();
-  EXPECT_EQ(view.packagePath, (folder / "out.csv").string());
+  EXPECT_EQ(std::filesystem::path(view.packagePath), folder / "out.csv");
 }
 
 // An interrupted run found at start is offered: 是 puts the rows it had left in the list, runs only
@@ -444,6 +445,7 @@ TEST_F(SessionTest, InterruptedRunIsOfferedAtStart) {
     EXPECT_TRUE(Ids().empty());
     std::ifstream written(packagePath, std::ios::binary);
     const std::string rows((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    written.close();  // Windows removes no file that is open
     for (const char* id : {"\"1\"", "\"2\"", "\"3\""}) {
       const size_t first = rows.find(id);
       EXPECT_NE(first, std::string::npos) << id;
@@ -458,7 +460,8 @@ TEST_F(SessionTest, InterruptedRunIsOfferedAtStart) {
 // given after another run took the journal does not delete it, and a run started on that package
 // is refused with the other's name.
 TEST_F(SessionTest, AJournalInUseIsNeitherOfferedNorDeleted) {
-  const std::string packagePath = (folder / "pkg.csv").string();
+  // Spelled as the run spells a package (forward slashes on Windows too), so the journal is its.
+  const std::string packagePath = (folder / "pkg.csv").generic_string();
   package::JournalHeader header;
   header.packagePath = packagePath;
   header.runRows = {{"a1", "1.00", "http://x/1", "1"}};

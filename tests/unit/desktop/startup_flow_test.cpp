@@ -109,8 +109,9 @@ TEST_F(StartupFlowTest, TwoPairsBuildTheWindowWithTheList) {
   ASSERT_TRUE(startup.session);
   EXPECT_FALSE(startup.exitStatus);
   EXPECT_EQ(startup.splash.back(), "正在加载预定信息-- 100");
-  EXPECT_EQ(startup.options, (folder / "data" / "options" / "options.ini").string());
-  EXPECT_EQ(startup.logs, (folder / "data" / "logs").string());
+  // As paths: on Windows the folders are joined with either separator.
+  EXPECT_EQ(std::filesystem::path(startup.options), folder / "data" / "options" / "options.ini");
+  EXPECT_EQ(std::filesystem::path(startup.logs), folder / "data" / "logs");
   EXPECT_EQ(state.credentials.size(), 2u);
   // A list file that cannot be read is said in the log, and the start goes on.
   ASSERT_FALSE(startup.window.log.empty());

@@ -1,0 +1,70 @@
+# Sourced by the scripts that run the Windows window under Wine. start_wine_display PREFIX makes the
+# Wine environment a fresh machine needs for Chinese windows and sets WINEPREFIX, DISPLAY, LANG and
+# wine (the loader, not on PATH); stop_wine_display ends the display and the prefix's wineserver. The
+# caller installs its own trap that calls stop_wine_display.
+#   - the zh_CN.UTF-8 locale (Wine takes its code page and its UI language from it);
+#   - a Chinese font (fonts-wqy-microhei, in install-deps.sh's windows list), which Wine finds
+#     through fontconfig;
+#   - Wine's own fonts copied into the prefix's Fonts folder: without them the caption buttons and
+#     the check marks draw as letters;
+#   - a private X display (Xvfb) on a free number.
+wine=/usr/lib/wine/wine64
+wine_xvfb_pid=""
+
+ensure_chinese_locale() {
+  locale -a 2>/dev/null | grep -qix 'zh_CN.utf8' && return 0
+  # Debian's locales package holds the sources; localedef writes the compiled locale.
+  local sudo_cmd=()
+  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" localedef -i zh_CN -f UTF-8 zh_CN.UTF-8 || {
+    echo "wine-env.sh: could not make the zh_CN.UTF-8 locale" >&2
+    return 1
+  }
+}
+
+start_wine_display() {
+  local prefix="$1"
+  ensure_chinese_locale
+  export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+  export WINEPREFIX="$prefix" WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml="
+  # A free display: the first number without a lock file.
+  local number
+  for number in $(seq 90 140); do
+    [[ -e "/tmp/.X$number-lock" || -e "/tmp/.X11-unix/X$number" ]] || break
+  done
+  export DISPLAY=":$number"
+  Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+  wine_xvfb_pid=$!
+  # Ready once it answers (a socket file may be left over from an earlier server).
+  for _ in $(seq 100); do
+    kill -0 "$wine_xvfb_pid" 2>/dev/null || break
+    xwininfo -root >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  if ! xwininfo -root >/dev/null 2>&1; then
+    echo "wine-env.sh: Xvfb did not start on $DISPLAY" >&2
+    return 1
+  fi
+  mkdir -p "$prefix"
+  # The display comes first: Wine's desktop process, which wineboot starts, stays on the display it
+  # found, and a wineserver left running for this prefix keeps its own; the prefix is the build's,
+  # so such a server is ended first.
+  /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  "$wine" wineboot --init >/dev/null 2>&1 || true
+  local fonts="$prefix/drive_c/windows/Fonts" source
+  mkdir -p "$fonts"
+  for source in /usr/share/wine/fonts /usr/lib/x86_64-linux-gnu/wine/fonts; do
+    [[ -d "$source" ]] && cp -n "$source"/* "$fonts"/ 2>/dev/null || true
+  done
+  ls "$fonts"/marlett.ttf >/dev/null 2>&1 ||
+    echo "wine-env.sh: Wine's own fonts were not found (fonts-wine); caption buttons will draw as letters" >&2
+}
+
+stop_wine_display() {
+  [[ -n "${WINEPREFIX:-}" ]] && /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  if [[ -n "$wine_xvfb_pid" ]]; then
+    kill "$wine_xvfb_pid" 2>/dev/null && wait "$wine_xvfb_pid" 2>/dev/null
+    wine_xvfb_pid=""
+  fi
+  return 0
+}

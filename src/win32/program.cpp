@@ -1,0 +1,68 @@
+#include "win32/program.h"
+
+#include <shlobj.h>
+
+#include "win32/wide_text.h"
+
+namespace vendral::win32 {
+namespace {
+
+// Where a package goes when no path was chosen: the seller's desktop.
+std::string DesktopFolder() {
+  wchar_t path[MAX_PATH] = {};
+  if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
+  return Utf8(path);
+}
+
+}  // namespace
+
+Program::Program(desktop::StartupFlow::Places places) : flow_(*this, state_, std::move(places)) {}
+
+Program::~Program() {
+  window_.reset();
+}
+
+int Program::Run() {
+  queue_.Post([this] { flow_.Begin(); });
+  MSG message;
+  while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+    // Tab moves between the controls, Enter presses the default button ("添加到列表").
+    if (window_ && ::IsDialogMessageW(window_->Handle(), &message)) continue;
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
+
+void Program::Post(std::function<void()> call) {
+  queue_.Post(std::move(call));
+}
+
+void Program::ShowSplash(const std::string&, int) {}
+
+void Program::Refuse(const std::string& message, int status) {
+  queue_.Post([message, status] {
+    ::MessageBoxW(nullptr, Wide(message).c_str(), L"提示", MB_OK | MB_ICONWARNING);
+    ::PostQuitMessage(status);
+  });
+}
+
+desktop::DesktopSession& Program::MakeWindow(const desktop::ProgramLinks& links, const std::string& dataFolder,
+                                             const std::string& optionsPath, const std::string& logFolder) {
+  collect_.Set(links.MakeCollectCommands(state_, dataFolder, clock_));
+  window_ = std::make_unique<MainWindow>(
+      MainWindowDeps{state_, collect_, links.MakeRun(state_, dataFolder, DesktopFolder(), clock_), clock_, optionsPath,
+                     logFolder, [] { ::PostQuitMessage(0); }},
+      queue_);
+  return window_->Session();
+}
+
+void Program::ShowWindowSoon() {
+  queue_.Post([this] {
+    window_->Show();
+    // After the window has painted, so the boxes stand in front of it.
+    queue_.Post([this] { flow_.WindowShown(); });
+  });
+}
+
+}  // namespace vendral::win32
