@@ -1,16 +1,40 @@
-#include "skin/posix_module_memory.h"
+#include "skin/platform_module_memory.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace vendral::skin {
 namespace {
 
-TEST(PosixModuleMemoryTest, PagesFollowCommitProtectAndDecommit) {
-  PosixModuleMemory memory;
-  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+std::size_t PageSize() {
+#ifdef _WIN32
+  SYSTEM_INFO info{};
+  ::GetSystemInfo(&info);
+  return info.dwPageSize;
+#else
+  return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+#endif
+}
+
+// An address inside a reservation's first unit that a reservation cannot start at: off the page
+// on Linux, off the allocation granularity (64 KB) on Windows.
+constexpr std::uintptr_t kMisaligned =
+#ifdef _WIN32
+    0x1000;
+#else
+    1;
+#endif
+
+TEST(PlatformModuleMemoryTest, PagesFollowCommitProtectAndDecommit) {
+  PlatformModuleMemory memory;
+  const std::size_t page = PageSize();
   auto* base = static_cast<std::uint8_t*>(memory.ReserveAnywhere(3 * page, true));
   ASSERT_NE(base, nullptr);
   EXPECT_LT(reinterpret_cast<std::uintptr_t>(base) + 3 * page, std::uintptr_t{1} << 32);
@@ -41,15 +65,15 @@ TEST(PosixModuleMemoryTest, PagesFollowCommitProtectAndDecommit) {
   EXPECT_FALSE(memory.IsReadable(base, 1));
 }
 
-TEST(PosixModuleMemoryTest, ReserveAtTakesExactlyThatAddressOrNothing) {
-  PosixModuleMemory memory;
+TEST(PlatformModuleMemoryTest, ReserveAtTakesExactlyThatAddressOrNothing) {
+  PlatformModuleMemory memory;
   void* first = memory.ReserveAnywhere(0x10000, false);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(memory.ReserveAt(reinterpret_cast<std::uintptr_t>(first), 0x1000), nullptr) << "already taken";
   const auto address = reinterpret_cast<std::uintptr_t>(first);
   memory.Release(first, 0x10000);
   EXPECT_EQ(memory.ReserveAt(address, 0x10000), first);
-  EXPECT_EQ(memory.ReserveAt(address + 1, 0x1000), nullptr) << "not page-aligned";
+  EXPECT_EQ(memory.ReserveAt(address + kMisaligned, 0x1000), nullptr) << "not where a reservation can start";
   memory.Release(first, 0x10000);
 }
 
