@@ -9,15 +9,18 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VENDRAL_PACKAGE_BUILD_DIR:-$root/build-package}"
 out="$root/out"
 
-# Debian's compiler and linker flags: stack protector, fortified functions, PIE, full RELRO. The
-# source-path mapping is left out so that package builds in different folders share the compiler
-# cache; the stripped programs carry no source paths anyway.
-export DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=-fixfilepath,-fixdebugpath"
-cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-ldflags="$(dpkg-buildflags --get LDFLAGS)"
-VENDRAL_BUILD_DIR="$build" VENDRAL_BUILD_TYPE=None "$root/scripts/build.sh" \
-  -DVENDRAL_BUILD_TESTS=OFF -DVENDRAL_BUILD_BENCH=OFF -DVENDRAL_FUZZ=OFF \
-  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
+# The programs carry Debian's compiler and linker flags (scripts/build.sh sets them). The test
+# command packages the build it has just tested (VENDRAL_PACKAGE_PREBUILT=1 with
+# VENDRAL_PACKAGE_BUILD_DIR); on its own this script builds the three programs without the tests.
+if [[ -n "${VENDRAL_PACKAGE_PREBUILT:-}" ]]; then
+  grep -q -- '-fstack-protector-strong' "$build/CMakeCache.txt" || {
+    echo "package.sh: $build was not built with the hardening flags (VENDRAL_HARDENING=0?)" >&2
+    exit 1
+  }
+else
+  VENDRAL_BUILD_DIR="$build" "$root/scripts/build.sh" \
+    -DVENDRAL_BUILD_TESTS=OFF -DVENDRAL_BUILD_BENCH=OFF -DVENDRAL_FUZZ=OFF
+fi
 
 rm -rf "$build/cpack"
 (cd "$build" && cpack -G DEB -B "$build/cpack" >"$build/cpack.log") || { cat "$build/cpack.log" >&2; exit 1; }

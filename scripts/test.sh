@@ -17,6 +17,8 @@ build_dir="$root/build"
 if [[ -n "${VENDRAL_SANITIZE:-}" ]]; then
   extra+=("-DVENDRAL_SANITIZE=${VENDRAL_SANITIZE}")
   build_dir="$root/build-$(echo "$VENDRAL_SANITIZE" | tr ';' '-')"
+  # The fortified functions and the sanitizers' interceptors do not mix.
+  export VENDRAL_HARDENING=0
 fi
 VENDRAL_BUILD_DIR="$build_dir" "$root/scripts/build.sh" "${extra[@]}"
 
@@ -41,10 +43,11 @@ if [[ -n "${VENDRAL_WINDOWS:-}" ]]; then
   "$root/scripts/test-windows.sh"
 fi
 
-# The Debian package, as a user gets it: built and validated (scripts/package.sh), then installed
-# into this machine, run from /usr/bin and removed (scripts/install-test.sh; root only).
+# The Debian package, as a user gets it: made from the build just tested and validated
+# (scripts/package.sh), then installed into this machine, run from /usr/bin and removed
+# (scripts/install-test.sh; root only).
 if [[ -z "${VENDRAL_SANITIZE:-}" ]]; then
-  "$root/scripts/package.sh"
+  VENDRAL_PACKAGE_PREBUILT=1 VENDRAL_PACKAGE_BUILD_DIR="$build_dir" "$root/scripts/package.sh"
   "$root/scripts/install-test.sh"
 fi
 
