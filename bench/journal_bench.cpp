@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "package/run_journal.h"
+#include "run/run_journal.h"
 #include "text/file_store.h"
 
 namespace {
@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vendral;
 
-package::JournalItem Item(int n) {
+run::JournalItem Item(int n) {
   const std::string id = std::to_string(600000000000 + n);
   std::string row = "|*|title " + id + "|*|,50000436,|*||*|,1,";
   while (row.size() < 50 * 1024) row += "<p><img src=\"\"file:///home/u/pkg/" + id + "/a.jpg\"\" /> text </p>";
@@ -32,9 +32,9 @@ fs::path Scratch() {
 void BM_AppendOneItemDurably(benchmark::State& state) {
   const fs::path folder = Scratch();
   text::DiskFileStore files;
-  package::RunJournal journal(files, (folder / "bench.journal").string());
+  run::RunJournal journal(files, (folder / "bench.journal").string());
   journal.Start({});
-  const package::JournalItem item = Item(1);
+  const run::JournalItem item = Item(1);
   for (auto _ : state) journal.Append(item);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * item.packageRow.size()));
   fs::remove_all(folder);
@@ -44,13 +44,13 @@ BENCHMARK(BM_AppendOneItemDurably)->Unit(benchmark::kMillisecond)->Iterations(20
 void BM_ReadA1000ItemJournal(benchmark::State& state) {
   const fs::path folder = Scratch();
   text::DiskFileStore files;
-  package::RunJournal journal(files, (folder / "bench.journal").string());
-  package::JournalHeader header;
+  run::RunJournal journal(files, (folder / "bench.journal").string());
+  run::JournalHeader header;
   for (int n = 0; n < 1000; ++n) header.runRows.push_back(Item(n).listRow);
   journal.Start(header);
   for (int n = 0; n < 1000; ++n) journal.Append(Item(n));
   for (auto _ : state) {
-    const auto contents = package::ReadJournalFile(journal.Path());
+    const auto contents = run::ReadJournalFile(journal.Path());
     if (!contents || contents->items.size() != 1000) state.SkipWithError("journal not read back whole");
     benchmark::DoNotOptimize(contents);
   }

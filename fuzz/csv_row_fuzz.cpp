@@ -4,7 +4,7 @@
 
 #include "fuzz_support.h"
 #include "package/csv_layout.h"
-#include "package/row_cleanup.h"
+#include "run/row_cleanup.h"
 
 using namespace vendral;
 
@@ -43,11 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   item.isMall = data.ConsumeBool();
   item.description = data.ConsumeRemainingBytesAsString();
   std::vector<std::string> rows = {package::BuildPackageRow(item, version, "mall.host")};
-  package::GenerationSettings page;
+  run::GenerationSettings page;
   page.removePromotionTables = true;
   page.linkHandling = package::LinkHandling::Replace;
   page.replacementLink = "http://example.invalid/";
-  package::CleanPackageRows(rows, true, page, [](const std::string&) {});
+  run::CleanPackageRows(rows, true, page, [](const std::string&) {});
 
   std::ostringstream out;
   package::WritePackage(out, rows[0], version);

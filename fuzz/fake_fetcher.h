@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "package/item_fetcher.h"
+#include "item/item_fetcher.h"
 
 namespace vendral::fuzz {
 
 // Answers every request of an item worker from the fuzzer's input, one piece per request.
-class FakeFetcher : public package::ItemFetcher {
+class FakeFetcher : public item::ItemFetcher {
  public:
   explicit FakeFetcher(std::vector<std::string> answers) : answers_(std::move(answers)) {}
   std::string FetchItemData(const std::string&, const std::string&, const std::string&) override { return Next(); }

@@ -2,10 +2,10 @@
 // tool through category-property resolution, the SKU and stock answers, and the descriptions.
 #include "fake_fetcher.h"
 #include "fuzz_support.h"
-#include "package/basic_fields.h"
-#include "package/category_props.h"
-#include "package/descriptions.h"
-#include "package/sku_list.h"
+#include "item/basic_fields.h"
+#include "item/category_props.h"
+#include "item/descriptions.h"
+#include "item/sku_list.h"
 #include "text/regex_pattern.h"
 
 using namespace vendral;
@@ -23,16 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   text::RegexPattern regex;
   text::RegexPattern stockRegex;
 
-  item.isMall = package::IsMallPage(item.itemPage);
-  item.title = package::ParseTitle(item.itemPage);
-  item.cid = package::ParseCid(item.itemPage);
-  item.propsText = package::BuildPropsText(mobileDetail, regex);
-  package::ExtractFoodParams(item);
-  package::WidenedPage page(item.itemPage);
-  package::ResolveCategoryProps(item, propsTool, page, regex);
-  const std::string stock = package::BuildSkuList(item, page, regex, stockRegex, fetcher, "item.host", "stock.host");
-  package::FillPriceQuantityLocation(item, stock);
-  package::FetchDescriptionTexts(item, fetcher, regex, "mobile.host");
-  package::NormaliseDescription(item);
+  item.isMall = item::IsMallPage(item.itemPage);
+  item.title = item::ParseTitle(item.itemPage);
+  item.cid = item::ParseCid(item.itemPage);
+  item.propsText = item::BuildPropsText(mobileDetail, regex);
+  item::ExtractFoodParams(item);
+  item::WidenedPage page(item.itemPage);
+  item::ResolveCategoryProps(item, propsTool, page, regex);
+  const std::string stock = item::BuildSkuList(item, page, regex, stockRegex, fetcher, "item.host", "stock.host");
+  item::FillPriceQuantityLocation(item, stock);
+  item::FetchDescriptionTexts(item, fetcher, regex, "mobile.host");
+  item::NormaliseDescription(item);
   return 0;
 }

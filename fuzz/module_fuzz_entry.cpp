@@ -1,7 +1,7 @@
 #include "module_fuzz_entry.h"
 
 #include "skin/module_loader.h"
-#include "skin/posix_module_memory.h"
+#include "skin/module_memory_posix.h"
 
 namespace vendral::skin {
 namespace {

@@ -8,14 +8,13 @@ using namespace vendral;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::istringstream ini(std::string(reinterpret_cast<const char*>(bytes), size));
-  package::SettingsMirrors mirrors;
-  const package::GenerationSettings page = app::LoadSettings(ini, mirrors);
+  run::SettingsMirrors mirrors;
+  const run::GenerationSettings page = app::LoadSettings(ini, mirrors);
   std::map<std::string, std::string> written;
-  const app::SaveOutcome outcome = app::SaveSettings(
-      page, mirrors, [&](const std::string& section, const std::string& key, const std::string& value) {
-        written[section + "/" + key] = value;
-        return true;
-      });
+  const app::SaveOutcome outcome = app::SaveSettings(page, mirrors, [&](const app::OptionsEntries& entries) {
+    for (const app::OptionsEntry& entry : entries) written[entry.section + "/" + entry.key] = entry.value;
+    return true;
+  });
   FUZZ_CHECK(outcome != app::SaveOutcome::WriteFailed);  // every write above succeeds
   return 0;
 }

@@ -9,7 +9,7 @@
 #include "app/options_file.h"
 #include "collect/collect_mode.h"
 #include "collect/listing_state.h"
-#include "package/package_settings.h"
+#include "run/run_settings.h"
 
 namespace vendral::app {
 
@@ -17,57 +17,49 @@ namespace vendral::app {
 // or save. The UI thread writes, workers take snapshots at any time.
 class LiveSettings {
  public:
-  using Snapshot = package::SettingsSnapshot;
+  using Snapshot = run::SettingsSnapshot;
 
   Snapshot Get() const {
     std::lock_guard lock(mutex_);
-    return {page_, mirrors_};
+    return settings_;
   }
   // A control changed on the page; the mirrors stay as they are until the page is saved.
   void SetPage(const GenerationSettings& page) {
     std::lock_guard lock(mutex_);
-    page_ = page;
+    settings_.page = page;
   }
   // Loads the page and the mirrors from the options file (defaults when it is missing).
   void Load(const std::string& optionsPath) {
-    SettingsMirrors mirrors;
-    GenerationSettings page = LoadSettingsFile(optionsPath, mirrors);
+    Snapshot loaded;
+    loaded.page = LoadSettingsFile(optionsPath, loaded.mirrors);
     std::lock_guard lock(mutex_);
-    page_ = page;
-    mirrors_ = mirrors;
+    settings_ = std::move(loaded);
   }
   // Loads the page and the mirrors from a run journal's snapshot (SettingsText).
   void LoadText(const std::string& iniText) {
-    Snapshot settings = ReadSettingsText(iniText);
+    Snapshot loaded = ReadSettingsText(iniText);
     std::lock_guard lock(mutex_);
-    page_ = std::move(settings.page);
-    mirrors_ = std::move(settings.mirrors);
+    settings_ = std::move(loaded);
   }
-  // "保存配置": writes the page and updates the mirrors as far as the save got.
+  // "保存配置": writes the page in one replacement of the file and updates the mirrors as far as
+  // the save got.
   SaveOutcome Save(const OptionsWriter& write) {
-    GenerationSettings page;
-    SettingsMirrors mirrors;
-    {
-      std::lock_guard lock(mutex_);
-      page = page_;
-      mirrors = mirrors_;
-    }
-    SaveOutcome outcome = SaveSettings(page, mirrors, write);
+    Snapshot saving = Get();
+    const SaveOutcome outcome = SaveSettings(saving.page, saving.mirrors, write);
     std::lock_guard lock(mutex_);
-    mirrors_ = mirrors;
+    settings_.mirrors = std::move(saving.mirrors);
     return outcome;
   }
   // Overrides the package layout (the CLI's --format) in the page and its mirror.
   void ForceLayout(package::PackageLayout layout) {
     std::lock_guard lock(mutex_);
-    page_.layout = layout;
-    mirrors_.layout = layout;
+    settings_.page.layout = layout;
+    settings_.mirrors.layout = layout;
   }
 
  private:
-  mutable std::mutex mutex_;  // guards page_ and mirrors_
-  GenerationSettings page_;
-  SettingsMirrors mirrors_;
+  mutable std::mutex mutex_;  // guards settings_
+  Snapshot settings_;         // the one value the page, the mirrors and a journal's snapshot come from
 };
 
 // Program-wide state, made once before the first window (or by the CLI) and passed to whoever needs it.

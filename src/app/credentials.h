@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "package/credential.h"
+#include "item/credential.h"
 
 namespace vendral::app {
 
-using package::Credential;
+using item::Credential;
 
 // Parses the configuration service's answer: entries "KEY:SECRET" separated by ",", blanks and
 // line breaks around them trimmed. Entries of any other form are left out.

@@ -3,12 +3,14 @@
 #define SI_NO_CONVERSION  // values stay GBK bytes, exactly as stored
 #include <SimpleIni.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "text/atomic_file.h"
@@ -62,9 +64,9 @@ void DeriveMirrors(const GenerationSettings& page, SettingsMirrors& mirrors) {
   if (page.pictureFailure) mirrors.pictureFailure = *page.pictureFailure;
   mirrors.layout = page.layout;
   // Rules that cannot be read are not applied; the page shows their text, and saving names the field.
-  const package::RulesReading rules = package::ReadSellerRules(page.rules);
+  const item::RulesReading rules = item::ReadSellerRules(page.rules);
   mirrors.rules = rules.rules;
-  mirrors.rulesText = rules.unreadable ? package::SellerRulesText{} : page.rules;
+  mirrors.rulesText = rules.unreadable ? item::SellerRulesText{} : page.rules;
 }
 
 package::PackageLayout LayoutOf(const std::string& stored) {
@@ -74,16 +76,16 @@ package::PackageLayout LayoutOf(const std::string& stored) {
 }
 
 // The [RULES] keys and where the page keeps each.
-constexpr std::pair<const char*, std::string package::SellerRulesText::*> kRuleKeys[] = {
-    {"price_factor", &package::SellerRulesText::priceFactor},
-    {"price_add", &package::SellerRulesText::priceAdd},
-    {"price_round", &package::SellerRulesText::priceRound},
-    {"title_replace", &package::SellerRulesText::titleReplace},
-    {"title_prefix", &package::SellerRulesText::titlePrefix},
-    {"title_suffix", &package::SellerRulesText::titleSuffix},
-    {"title_max_bytes", &package::SellerRulesText::titleMaxBytes},
-    {"stock_fixed", &package::SellerRulesText::stockFixed},
-    {"title_drop_terms", &package::SellerRulesText::titleDropTerms},
+constexpr std::pair<const char*, std::string item::SellerRulesText::*> kRuleKeys[] = {
+    {"price_factor", &item::SellerRulesText::priceFactor},
+    {"price_add", &item::SellerRulesText::priceAdd},
+    {"price_round", &item::SellerRulesText::priceRound},
+    {"title_replace", &item::SellerRulesText::titleReplace},
+    {"title_prefix", &item::SellerRulesText::titlePrefix},
+    {"title_suffix", &item::SellerRulesText::titleSuffix},
+    {"title_max_bytes", &item::SellerRulesText::titleMaxBytes},
+    {"stock_fixed", &item::SellerRulesText::stockFixed},
+    {"title_drop_terms", &item::SellerRulesText::titleDropTerms},
 };
 
 }  // namespace
@@ -117,26 +119,29 @@ GenerationSettings LoadSettings(std::istream& input, SettingsMirrors& mirrors) {
 
 namespace {
 
-// Writes the page's keys in the save order, updating the mirrors as it goes. A save stops where a
-// missing choice is met (the keys before it are written); a snapshot writes every key, a choice with
-// nothing chosen as "0", which reads back as nothing chosen.
-SaveOutcome PutKeys(const GenerationSettings& page, SettingsMirrors& mirrors, const OptionsWriter& write,
-                    bool snapshot) {
-  bool allWritten = true;
+// The keys a save writes, in the save order, and where it stops. A save stops where a missing
+// choice is met (the keys before it are written); a snapshot holds every key, a choice with nothing
+// chosen as "0", which reads back as nothing chosen.
+struct SaveKeys {
+  OptionsEntries entries;
+  SaveOutcome stop = SaveOutcome::Saved;
+};
+
+SaveKeys KeysOf(const GenerationSettings& page, bool snapshot) {
+  SaveKeys keys;
   auto put = [&](const char* section, const char* key, const std::string& value) {
-    allWritten = write(section, key, value) && allWritten;
+    keys.entries.push_back({section, key, value});
   };
   put("DL_PIC", "download", page.downloadDescriptionPictures ? True() : False());
   put("DL_PIC", "taobao_only", page.taobaoSpaceOnly ? True() : False());
-  mirrors.pictureDownload = PictureDownloadOf(page);
 
   if (page.pictureFailure) {
     put("DL_PIC", "fall", StoredChoice(*page.pictureFailure));
-    mirrors.pictureFailure = *page.pictureFailure;
   } else if (snapshot) {
     put("DL_PIC", "fall", "0");
   } else {
-    return SaveOutcome::NoPictureFailureChoice;
+    keys.stop = SaveOutcome::NoPictureFailureChoice;
+    return keys;
   }
 
   if (snapshot && !page.linkHandling) {
@@ -146,8 +151,10 @@ SaveOutcome PutKeys(const GenerationSettings& page, SettingsMirrors& mirrors, co
     // Nothing chosen saves as "replace", as the page's last button stands for it.
     const package::LinkHandling links = page.linkHandling.value_or(package::LinkHandling::Replace);
     put("DL_PIC", "qcl", StoredChoice(links));
-    if (links == package::LinkHandling::Replace && page.replacementLink.empty() && !snapshot)
-      return SaveOutcome::NoReplacementLink;
+    if (links == package::LinkHandling::Replace && page.replacementLink.empty() && !snapshot) {
+      keys.stop = SaveOutcome::NoReplacementLink;
+      return keys;
+    }
     if (links == package::LinkHandling::Replace || snapshot) put("DL_PIC", "qcllr", page.replacementLink);
   }
   put("DL_PIC", "zly", page.customSalesProperties ? "1" : "2");
@@ -156,9 +163,24 @@ SaveOutcome PutKeys(const GenerationSettings& page, SettingsMirrors& mirrors, co
   put("DL_PIC", "qccx", page.removePromotionTables ? "1" : "2");
   put("DL_PIC", "strict", page.incompleteAsFailed ? "1" : "2");
   put("SAVE", "type", StoredChoice(page.layout));
-  mirrors.layout = page.layout;
   for (const auto& [key, field] : kRuleKeys) put("RULES", key, page.rules.*field);
-  return allWritten ? SaveOutcome::Saved : SaveOutcome::WriteFailed;
+  return keys;
+}
+
+// The mirrors after a save: each follows the page once the keys it is read from were written.
+void UpdateMirrors(const GenerationSettings& page, const SaveKeys& saved, const item::RulesReading& rules,
+                   SettingsMirrors& mirrors) {
+  const auto written = [&](std::string_view key) {
+    return std::any_of(saved.entries.begin(), saved.entries.end(),
+                       [&](const OptionsEntry& entry) { return entry.key == key; });
+  };
+  if (written("taobao_only")) mirrors.pictureDownload = PictureDownloadOf(page);
+  if (written("fall")) mirrors.pictureFailure = *page.pictureFailure;
+  if (written("type")) mirrors.layout = page.layout;
+  if (saved.stop == SaveOutcome::Saved) {
+    mirrors.rules = rules.rules;
+    mirrors.rulesText = page.rules;
+  }
 }
 
 // A run's snapshot keeps the mirrors beside the page, since a run reads both and they differ while
@@ -170,26 +192,21 @@ constexpr const char* kRunRulesSection = "RUN_RULES";
 
 SaveOutcome SaveSettings(const GenerationSettings& page, SettingsMirrors& mirrors, const OptionsWriter& write) {
   // Rules that cannot be read are refused before anything is written.
-  const package::RulesReading rules = package::ReadSellerRules(page.rules);
+  const item::RulesReading rules = item::ReadSellerRules(page.rules);
   if (rules.unreadable) return SaveOutcome::UnreadableRule;
-  const SaveOutcome outcome = PutKeys(page, mirrors, write, false);
-  if (outcome == SaveOutcome::Saved || outcome == SaveOutcome::WriteFailed) {
-    mirrors.rules = rules.rules;
-    mirrors.rulesText = page.rules;
-  }
-  return outcome;
+  const SaveKeys keys = KeysOf(page, false);
+  const bool stored = write(keys.entries);
+  // The mirrors follow what the save meant to store, as the page's controls do, even when the
+  // file could not take it.
+  UpdateMirrors(page, keys, rules, mirrors);
+  if (keys.stop != SaveOutcome::Saved) return keys.stop;
+  return stored ? SaveOutcome::Saved : SaveOutcome::WriteFailed;
 }
 
-std::string SettingsText(const package::SettingsSnapshot& settings) {
+std::string SettingsText(const run::SettingsSnapshot& settings) {
   OptionsIni ini;
-  SettingsMirrors ignored;
-  PutKeys(
-      settings.page, ignored,
-      [&](const std::string& section, const std::string& key, const std::string& value) {
-        ini.SetValue(section.c_str(), key.c_str(), value.c_str());
-        return true;
-      },
-      true);
+  for (const OptionsEntry& entry : KeysOf(settings.page, true).entries)
+    ini.SetValue(entry.section.c_str(), entry.key.c_str(), entry.value.c_str());
   const SettingsMirrors& mirrors = settings.mirrors;
   ini.SetValue(kRunSection, "pictures", std::to_string(static_cast<int>(mirrors.pictureDownload)).c_str());
   ini.SetValue(kRunSection, "fall", StoredChoice(mirrors.pictureFailure).c_str());
@@ -200,8 +217,8 @@ std::string SettingsText(const package::SettingsSnapshot& settings) {
   return text;
 }
 
-package::SettingsSnapshot ReadSettingsText(const std::string& iniText) {
-  package::SettingsSnapshot settings;
+run::SettingsSnapshot ReadSettingsText(const std::string& iniText) {
+  run::SettingsSnapshot settings;
   std::istringstream in(iniText);
   settings.page = LoadSettings(in, settings.mirrors);
   OptionsIni ini;
@@ -216,16 +233,16 @@ package::SettingsSnapshot ReadSettingsText(const std::string& iniText) {
   mirrors.pictureFailure = ReadChoice(ini.GetValue(kRunSection, "fall", ""), package::PictureFailureHandling::Keep)
                                .value_or(package::PictureFailureHandling::Keep);
   mirrors.layout = LayoutOf(ini.GetValue(kRunSection, "type", ""));
-  package::SellerRulesText rulesText;
+  item::SellerRulesText rulesText;
   for (const auto& [key, field] : kRuleKeys) rulesText.*field = ini.GetValue(kRunRulesSection, key, "");
-  const package::RulesReading rules = package::ReadSellerRules(rulesText);
+  const item::RulesReading rules = item::ReadSellerRules(rulesText);
   mirrors.rules = rules.rules;
-  mirrors.rulesText = rules.unreadable ? package::SellerRulesText{} : rulesText;
+  mirrors.rulesText = rules.unreadable ? item::SellerRulesText{} : rulesText;
   return settings;
 }
 
 OptionsWriter IniFileWriter(const std::string& path) {
-  return [path](const std::string& section, const std::string& key, const std::string& value) {
+  return [path](const OptionsEntries& entries) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path target = text::PathFromUtf8(path);
@@ -239,7 +256,8 @@ OptionsWriter IniFileWriter(const std::string& path) {
         ini.LoadData(current.data(), current.size());
       }
     }
-    ini.SetValue(section.c_str(), key.c_str(), value.c_str());
+    for (const OptionsEntry& entry : entries)
+      ini.SetValue(entry.section.c_str(), entry.key.c_str(), entry.value.c_str());
     std::string output;
     if (ini.Save(output) < 0) return false;
     return text::ReplaceFileAtomically(path, output).empty();

@@ -3,46 +3,56 @@
 #include <functional>
 #include <istream>
 #include <string>
+#include <vector>
 
-#include "package/package_settings.h"
+#include "run/run_settings.h"
 
 namespace vendral::app {
 
-using package::GenerationSettings;
-using package::SettingsMirrors;
+using run::GenerationSettings;
+using run::SettingsMirrors;
 
 // Reads the options INI text (GBK values) into the page, with the defaults of a fresh install for
 // missing keys; then derives the mirrors (unchanged failure mode when nothing is chosen).
 GenerationSettings LoadSettings(std::istream& ini, SettingsMirrors& mirrors);
 
-// Where SaveSettings writes: one key at a time, each write reaching the file at once. Returns false
-// when the value could not be stored.
-using OptionsWriter = std::function<bool(const std::string& section, const std::string& key, const std::string& value)>;
+// One key of the options file and the value to store under it.
+struct OptionsEntry {
+  std::string section;
+  std::string key;
+  std::string value;
+  bool operator==(const OptionsEntry&) const = default;
+};
+using OptionsEntries = std::vector<OptionsEntry>;
+
+// Where SaveSettings writes: every key of one save at once, in the save order. Returns false when
+// they could not be stored.
+using OptionsWriter = std::function<bool(const OptionsEntries& entries)>;
 
 // How SaveSettings ended; the front end words it.
 enum class SaveOutcome {
   Saved,
   NoPictureFailureChoice,  // stopped before the failure handling: none is chosen
   NoReplacementLink,       // stopped at the link: "replace" is chosen without an address
-  WriteFailed,             // every key was tried, but at least one could not be stored
+  WriteFailed,             // the keys could not be stored
   UnreadableRule,          // nothing written: a seller's rule cannot be read (ReadSellerRules names it)
 };
 
-// Writes the settings key by key in the fixed order, updating the mirrors as it goes. The two
-// missing choices stop the save where they are met (the keys before them are written); a seller's
-// rule that cannot be read stops it before the first key.
+// Writes the settings in the fixed key order, in one write, and updates the mirrors of the keys
+// written. The two missing choices stop the save where they are met (the keys before them are
+// written); a seller's rule that cannot be read stops it before the first key.
 SaveOutcome SaveSettings(const GenerationSettings& page, SettingsMirrors& mirrors, const OptionsWriter& write);
 
-// An OptionsWriter over an INI file: each call reads the file, sets the key and replaces the file
-// atomically, creating the folder when it is missing.
+// An OptionsWriter over an INI file: each call reads the file, sets the keys and replaces the file
+// once, atomically, creating the folder when it is missing. Keys it is not given stay as they are.
 OptionsWriter IniFileWriter(const std::string& path);
 
 // A run's settings as an options text for its journal: every key of the page, whatever a save
 // would stop at (the seller's rules as typed, readable or not), and the mirrors the run reads.
-std::string SettingsText(const package::SettingsSnapshot& settings);
+std::string SettingsText(const run::SettingsSnapshot& settings);
 // Reads SettingsText back to what was written. A text without the mirrors (an options file, or a
 // journal of an earlier version) gives them as a load of the options file would.
-package::SettingsSnapshot ReadSettingsText(const std::string& iniText);
+run::SettingsSnapshot ReadSettingsText(const std::string& iniText);
 
 // Loads the settings from a file path; a missing file gives the defaults.
 GenerationSettings LoadSettingsFile(const std::string& path, SettingsMirrors& mirrors);

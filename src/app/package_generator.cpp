@@ -1,13 +1,13 @@
 #include "app/package_generator.h"
 
 #include "app/options_file.h"
-#include "package/net_item_fetcher.h"
-#include "package/row_cleanup.h"
+#include "item/net_item_fetcher.h"
+#include "run/row_cleanup.h"
 
 namespace vendral::app {
 
 PackageGenerator::PackageGenerator(AppState& state, const net::EndpointSettings& endpoints, GeneratorSetup setup,
-                                   package::RunShell& shell, const text::LocalClock& clock)
+                                   run::RunShell& shell, const text::LocalClock& clock)
     : state_(state),
       endpoints_(endpoints),
       setup_(std::move(setup)),
@@ -25,15 +25,15 @@ PackageGenerator::PackageGenerator(AppState& state, const net::EndpointSettings&
       controller_(
           shell, clock,
           [this](int workerIndex) {
-            return std::make_unique<package::ItemWorker>(workerIndex, environment_,
-                                                         package::MakeNetItemFetcher(setup_.net, endpoints_));
+            return std::make_unique<run::ItemWorker>(workerIndex, environment_,
+                                                     item::MakeNetItemFetcher(setup_.net, endpoints_));
           },
-          [this](std::vector<std::string>& rows, bool normalEnd, const package::LogMessage& log) {
-            package::CleanPackageRows(rows, normalEnd, state_.settings.Get().page, log);
+          [this](std::vector<std::string>& rows, bool normalEnd, const run::LogMessage& log) {
+            run::CleanPackageRows(rows, normalEnd, state_.settings.Get().page, log);
           },
-          package::RunSettings{setup_.desktopFolder, journalFolder_, 5,
-                               [this] { return state_.settings.Get().page.incompleteAsFailed; },
-                               [this] { return SettingsText(state_.settings.Get()); }, setup_.programName},
+          run::RunSettings{setup_.desktopFolder, journalFolder_, 5,
+                           [this] { return state_.settings.Get().page.incompleteAsFailed; },
+                           [this] { return SettingsText(state_.settings.Get()); }, setup_.programName},
           [this] { return state_.settings.Get().mirrors.layout; }, setup_.files ? *setup_.files : disk_) {}
 
 std::string JournalFolder(const std::string& dataFolder) {
@@ -42,17 +42,17 @@ std::string JournalFolder(const std::string& dataFolder) {
 
 std::string PackageGenerator::JournalPathOf(const std::string& chosenPath) const {
   const std::optional<package::PackagePath> package = package::PackageIdentity(chosenPath);
-  return package ? package::JournalPathFor(journalFolder_, package->boxText) : std::string();
+  return package ? run::JournalPathFor(journalFolder_, package->boxText) : std::string();
 }
 
-std::optional<package::JournalContents> PackageGenerator::InterruptedRun(const std::string& chosenPath) const {
+std::optional<run::JournalContents> PackageGenerator::InterruptedRun(const std::string& chosenPath) const {
   const std::string path = JournalPathOf(chosenPath);
   if (path.empty()) return std::nullopt;
-  return package::ReadJournalFile(path);
+  return run::ReadJournalFile(path);
 }
 
-package::StartResult PackageGenerator::Resume(const collect::ItemList& list, const package::JournalContents& journal,
-                                              const std::function<void(LiveSettings&)>& amend) {
+run::StartResult PackageGenerator::Resume(const collect::ItemList& list, const run::JournalContents& journal,
+                                          const std::function<void(LiveSettings&)>& amend) {
   state_.settings.LoadText(journal.header.settingsSnapshot);
   state_.settings.ForceLayout(journal.header.layout);
   if (amend) amend(state_.settings);

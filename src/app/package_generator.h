@@ -6,14 +6,14 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "item/category_props.h"
 #include "net/endpoint_settings.h"
 #include "net/net_context.h"
 #include "package/banned_terms.h"
-#include "package/category_props.h"
-#include "package/item_worker.h"
-#include "package/run_control.h"
-#include "package/run_journal.h"
-#include "package/run_shell.h"
+#include "run/item_worker.h"
+#include "run/run_control.h"
+#include "run/run_journal.h"
+#include "run/run_shell.h"
 #include "text/file_store.h"
 #include "text/local_time.h"
 
@@ -36,23 +36,23 @@ std::string JournalFolder(const std::string& dataFolder);
 // category cache of the data folder, the clean-up passes, and the controller that runs them.
 class PackageGenerator {
  public:
-  PackageGenerator(AppState& state, const net::EndpointSettings& endpoints, GeneratorSetup setup,
-                   package::RunShell& shell, const text::LocalClock& clock);
+  PackageGenerator(AppState& state, const net::EndpointSettings& endpoints, GeneratorSetup setup, run::RunShell& shell,
+                   const text::LocalClock& clock);
   PackageGenerator(const PackageGenerator&) = delete;
   PackageGenerator& operator=(const PackageGenerator&) = delete;
 
-  package::RunController& Controller() { return controller_; }
+  run::RunController& Controller() { return controller_; }
   const std::string& JournalFolder() const { return journalFolder_; }
 
   // Where the journal of the package a chosen path names lies (the path as the run writes it, see
   // package::PackageIdentity); empty when the path names no package.
   std::string JournalPathOf(const std::string& chosenPath) const;
   // The interrupted run of the package a chosen path names, if its journal can be read.
-  std::optional<package::JournalContents> InterruptedRun(const std::string& chosenPath) const;
+  std::optional<run::JournalContents> InterruptedRun(const std::string& chosenPath) const;
   // Continues an interrupted run: its settings become the live ones, `amend` changes them where the
   // front end was told to (a flag given again), then the run starts on `list`.
-  package::StartResult Resume(const collect::ItemList& list, const package::JournalContents& journal,
-                              const std::function<void(LiveSettings&)>& amend = {});
+  run::StartResult Resume(const collect::ItemList& list, const run::JournalContents& journal,
+                          const std::function<void(LiveSettings&)>& amend = {});
 
  private:
   AppState& state_;
@@ -60,10 +60,10 @@ class PackageGenerator {
   GeneratorSetup setup_;
   std::string journalFolder_;
   text::DiskFileStore disk_;
-  package::CategoryPropsCache propsCache_;
+  item::CategoryPropsCache propsCache_;
   package::BannedTermsSource bannedTerms_;  // DATA/banned_words.txt, read again as the seller edits it
-  package::ItemWorkerEnvironment environment_;
-  package::RunController controller_;
+  run::ItemWorkerEnvironment environment_;
+  run::RunController controller_;
 };
 
 // A request context sharing `cookies`, trusting the endpoints' extra certificate.

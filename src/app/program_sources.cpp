@@ -33,7 +33,7 @@ std::string ResolveCredentialsSource(const std::string& given, const std::string
   return dataFolder + "/credentials.txt";
 }
 
-std::vector<package::Credential> LoadCredentials(const std::string& source, const net::NetContext& context) {
+std::vector<item::Credential> LoadCredentials(const std::string& source, const net::NetContext& context) {
   if (source.starts_with("http://") || source.starts_with("https://")) {
     std::string address = source;
     return ParseCredentialList(net::TimedRequest(context, address));

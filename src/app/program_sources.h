@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "item/credential.h"
 #include "net/endpoint_settings.h"
 #include "net/net_context.h"
-#include "package/credential.h"
 
 namespace vendral::app {
 
@@ -32,6 +32,6 @@ EndpointsResult LoadProgramEndpoints(const std::string& given, const std::string
 std::string ResolveCredentialsSource(const std::string& given, const std::string& dataFolder);
 
 // The credential list from a file or from the configuration service's address.
-std::vector<package::Credential> LoadCredentials(const std::string& source, const net::NetContext& context);
+std::vector<item::Credential> LoadCredentials(const std::string& source, const net::NetContext& context);
 
 }  // namespace vendral::app

@@ -13,7 +13,7 @@ void CliShell::AppendLog(const std::string& line) {
   out_ << utf8 << std::flush;
 }
 
-void CliShell::RunProgressChanged(const package::RunProgress& progress) {
+void CliShell::RunProgressChanged(const run::RunProgress& progress) {
   std::lock_guard lock(mutex_);
   progress_ = progress;
 }
@@ -23,7 +23,7 @@ void CliShell::RowSucceeded(collect::RowKey row) {
   list_.Mark(row);
 }
 
-void CliShell::RunEnded(const package::RunOutcome& outcome) {
+void CliShell::RunEnded(const run::RunOutcome& outcome) {
   std::lock_guard lock(mutex_);
   list_.DeleteRows(std::set<collect::RowKey>(outcome.writtenRows.begin(), outcome.writtenRows.end()));
   list_.ClearMarks();

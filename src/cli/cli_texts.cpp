@@ -12,7 +12,7 @@ std::string_view TooManyRowsText() {
   return "每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！";
 }
 
-std::string_view PathRefusedText(package::PathRefusal) {
+std::string_view PathRefusedText(run::PathRefusal) {
   return "请检查文件名是否正确！";
 }
 
@@ -68,21 +68,21 @@ std::string ListFileProblem(collect::ListFileStatus status, const std::string& p
   return (status == collect::ListFileStatus::Missing ? "no list file at " : "cannot read list file ") + path;
 }
 
-std::string_view RuleKeyText(package::RuleField field) {
+std::string_view RuleKeyText(item::RuleField field) {
   switch (field) {
-    case package::RuleField::PriceFactor:
+    case item::RuleField::PriceFactor:
       return "price_factor";
-    case package::RuleField::PriceAdd:
+    case item::RuleField::PriceAdd:
       return "price_add";
-    case package::RuleField::PriceRound:
+    case item::RuleField::PriceRound:
       return "price_round";
-    case package::RuleField::TitleReplace:
+    case item::RuleField::TitleReplace:
       return "title_replace";
-    case package::RuleField::TitleMaxBytes:
+    case item::RuleField::TitleMaxBytes:
       return "title_max_bytes";
-    case package::RuleField::StockFixed:
+    case item::RuleField::StockFixed:
       return "stock_fixed";
-    case package::RuleField::TitleDropTerms:
+    case item::RuleField::TitleDropTerms:
       return "title_drop_terms";
   }
   return {};

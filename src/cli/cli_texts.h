@@ -5,9 +5,9 @@
 
 #include "collect/item_list.h"
 #include "collect/page_range.h"
+#include "item/seller_rules.h"
 #include "package/package_check.h"
-#include "package/run_control.h"
-#include "package/seller_rules.h"
+#include "run/run_control.h"
 #include "text/file_store.h"
 
 namespace vendral::cli {
@@ -17,7 +17,7 @@ namespace vendral::cli {
 
 std::string_view CredentialFailureText();
 std::string_view TooManyRowsText();
-std::string_view PathRefusedText(package::PathRefusal reason);
+std::string_view PathRefusedText(run::PathRefusal reason);
 // The page-range request of a listing with too many pages, CR LF ended.
 std::string_view PageRangeText();
 std::string_view PageRangeErrorText(collect::PageRangeError error);
@@ -39,7 +39,7 @@ std::string PackageInUseText(const std::string& heldBy, const std::string& packa
 std::string ListFileProblem(collect::ListFileStatus status, const std::string& path);
 
 // The options file's key of a seller's rule ("price_factor", ...).
-std::string_view RuleKeyText(package::RuleField field);
+std::string_view RuleKeyText(item::RuleField field);
 
 // One finding of the package check: "row 3, item 42, error: title is 64 bytes (GBK), more than 60".
 std::string FindingText(const package::PackageFinding& finding);

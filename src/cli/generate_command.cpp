@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -16,7 +17,7 @@
 #include "cli/cli_texts.h"
 #include "net/cookie_store.h"
 #include "package/banned_terms.h"
-#include "package/run_journal.h"
+#include "run/run_journal.h"
 #include "text/gbk_codec.h"
 #include "text/local_time.h"
 #include "text/utf8_path.h"
@@ -86,73 +87,51 @@ void DrawProgress(std::ostream& err, int done, int total, int succeeded) {
 
 }  // namespace
 
-int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool progressBar) {
-  GenerateOptions options;
-  if (const std::string error = ParseArgs(args, options); !error.empty()) {
-    err << "vendral-cli generate: " << error << "\n";
-    return 2;
-  }
-  const std::string dataFolder = app::ResolveDataFolder(options.dataDir);
-  const app::EndpointsResult endpoints = app::LoadProgramEndpoints(options.endpointsPath, dataFolder);
-  if (!endpoints.settings) {
-    err << "vendral-cli generate: " << endpoints.error << "\n";
-    return 2;
-  }
-  const net::NetContext context = app::MakeNetContext(*endpoints.settings, std::make_shared<net::CookieStore>());
+namespace {
 
-  const std::vector<app::Credential> credentials =
-      app::LoadCredentials(app::ResolveCredentialsSource(options.credentialsSource, dataFolder), context);
-  if (credentials.size() < app::kMinimumCredentials) {
-    err << "提示: " << CredentialFailureText() << "\n";
-    return 3;
-  }
-
+// The list file as the run's list; an exit status when it cannot be used.
+std::optional<int> LoadRunList(const GenerateOptions& options, collect::ItemList& list, std::ostream& err) {
   std::vector<collect::ItemRow> listRows;
   if (collect::LoadListFile(options.listPath, listRows) != collect::ListFileStatus::Read) {
     err << "vendral-cli generate: " << ListFileProblem(collect::ListFileStatus::Unreadable, options.listPath) << "\n";
     return 2;
   }
-  collect::ItemList list;
   list.ReplaceRows(std::move(listRows));
   if (list.RowCount() == 0) {
     err << "vendral-cli generate: the list file holds no item rows\n";
     return 2;
   }
+  return std::nullopt;
+}
 
-  app::AppState state;
-  state.credentials = credentials;
-  state.settings.Load(options.optionsPath.empty() ? dataFolder + "/options/options.ini" : options.optionsPath);
-  if (const auto rules = package::ReadSellerRules(state.settings.Get().page.rules); rules.unreadable) {
+// The options file with --format and --strict over it; an exit status when a rule cannot be read.
+std::optional<int> LoadRunSettings(const GenerateOptions& options, const std::string& dataFolder,
+                                   app::LiveSettings& settings, std::ostream& err) {
+  settings.Load(options.optionsPath.empty() ? dataFolder + "/options/options.ini" : options.optionsPath);
+  if (const auto rules = item::ReadSellerRules(settings.Get().page.rules); rules.unreadable) {
     err << "vendral-cli generate: the options file's [RULES] " << RuleKeyText(*rules.unreadable) << " cannot be read\n";
     return 2;
   }
-  if (!options.format.empty()) state.settings.ForceLayout(FormatLayout(options.format));
+  if (!options.format.empty()) settings.ForceLayout(FormatLayout(options.format));
   if (options.strict) {
-    package::GenerationSettings page = state.settings.Get().page;
+    run::GenerationSettings page = settings.Get().page;
     page.incompleteAsFailed = true;
-    state.settings.SetPage(page);
+    settings.SetPage(page);
   }
+  return std::nullopt;
+}
 
-  CliShell shell(out, list);
-  text::SystemLocalClock clock;
-  app::GeneratorSetup setup{dataFolder, "", context};
-  setup.programName = "vendral-cli";
-  app::PackageGenerator generator(state, *endpoints.settings, std::move(setup), shell, clock);
-  package::RunController& controller = generator.Controller();
-
-  // The package and its journal are found by the path as the run writes it, however --out spells it.
-  if (const auto refused = controller.ChoosePath(options.outPath)) {
-    err << "提示: " << PathRefusedText(refused->reason) << "\n";
-    return 2;
-  }
-  const std::string packagePath = controller.PathBoxText();
+// What the package's journal decides before the run starts: a journal in use, one left without
+// --resume or --restart, one that cannot be read, or a layout the resumed run cannot change to
+// give an exit status; otherwise `journal` holds the run to resume, if any.
+std::optional<int> ReadPackageJournal(const GenerateOptions& options, app::PackageGenerator& generator,
+                                      const std::string& packagePath, std::optional<run::JournalContents>& journal,
+                                      CliShell& shell, const text::LocalClock& clock, std::ostream& err) {
   const std::string journalPath = generator.JournalPathOf(packagePath);
-
-  std::optional<package::JournalContents> journal;
   std::error_code ignored;
   const bool journalLeft = fs::exists(text::PathFromUtf8(journalPath), ignored);
-  // Checked again, without a gap, when the run takes the journal's lock below.
-  if (const auto holder = package::JournalHolder(journalPath)) {
+  // Checked again, without a gap, when the run takes the journal's lock.
+  if (const auto holder = run::JournalHolder(journalPath)) {
     err << "vendral-cli generate: " << PackageInUseText(*holder, packagePath) << "\n";
     return kGeneratePackageInUse;
   }
@@ -160,47 +139,30 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
     err << "vendral-cli generate: " << InterruptedRunText(packagePath) << "\n";
     return 2;
   }
-  if (options.resume) {
-    journal = generator.InterruptedRun(packagePath);
-    if (!journal && journalLeft) {
-      err << "vendral-cli generate: " << UnreadableJournalText(journalPath) << "\n";
-      return 2;
-    }
-    if (!journal) shell.AppendLog(text::LogTime(clock.Now()) + text::Utf8ToGbk(NoJournalText()) + "\r\n");
-    // Half the package is written in the journal's layout; another one cannot be asked for now.
-    if (journal && !options.format.empty() && FormatLayout(options.format) != journal->header.layout) {
-      err << "vendral-cli generate: " << ResumedLayoutText(options.format, packagePath) << "\n";
-      return 2;
-    }
+  if (!options.resume) return std::nullopt;
+  journal = generator.InterruptedRun(packagePath);
+  if (!journal && journalLeft) {
+    err << "vendral-cli generate: " << UnreadableJournalText(journalPath) << "\n";
+    return 2;
   }
-  // A resumed run is made of the journal's settings; --strict given now still counts.
-  const auto amend = [&](app::LiveSettings& settings) {
-    if (!options.strict) return;
-    package::GenerationSettings page = settings.Get().page;
-    page.incompleteAsFailed = true;
-    settings.SetPage(page);
-  };
-  // No worker runs yet, so the list needs no lock here; the workers report through the shell.
-  const package::StartResult started = journal ? generator.Resume(list, *journal, amend) : controller.StartRun(list);
-  if (started.outcome == package::StartOutcome::PackageInUse) {
-    err << "vendral-cli generate: " << PackageInUseText(started.heldBy, packagePath) << "\n";
-    return kGeneratePackageInUse;
+  if (!journal) shell.AppendLog(text::LogTime(clock.Now()) + text::Utf8ToGbk(NoJournalText()) + "\r\n");
+  // Half the package is written in the journal's layout; another one cannot be asked for now.
+  if (journal && !options.format.empty() && FormatLayout(options.format) != journal->header.layout) {
+    err << "vendral-cli generate: " << ResumedLayoutText(options.format, packagePath) << "\n";
+    return 2;
   }
-  if (started.outcome == package::StartOutcome::TooManyRows) err << "提示: " << TooManyRowsText() << "\n";
-  if (started.outcome == package::StartOutcome::StorageRefused) {
-    err << "vendral-cli generate: " << StorageFailureText(*started.storageError) << "\n";
-    return kGenerateStorageFailure;
-  }
-  if (started.outcome != package::StartOutcome::Started) return 2;
-  shell.WithList([&](collect::ItemList& rows) {
-    rows.DeleteRows({started.rowsWithoutId.begin(), started.rowsWithoutId.end()});
-  });
+  return std::nullopt;
+}
 
+// Waits for the run's end with the progress bar, then says how it went and writes the list of the
+// items left; the exit status of the whole command.
+int FinishRun(const GenerateOptions& options, run::RunController& controller, CliShell& shell,
+              const std::string& dataFolder, bool progressBar, std::ostream& err) {
   while (controller.Running()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     if (progressBar) {
       std::lock_guard lock(shell.OutputMutex());
-      const package::RunProgress& progress = shell.ProgressLocked();
+      const run::RunProgress& progress = shell.ProgressLocked();
       DrawProgress(err, progress.itemsDone, progress.totalItems, progress.successCount);
     }
   }
@@ -225,6 +187,76 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
   }
   if (run->packageWritten) return 0;
   return run->storageFailure ? kGenerateStorageFailure : 1;
+}
+
+}  // namespace
+
+int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool progressBar) {
+  GenerateOptions options;
+  if (const std::string error = ParseArgs(args, options); !error.empty()) {
+    err << "vendral-cli generate: " << error << "\n";
+    return 2;
+  }
+  const std::string dataFolder = app::ResolveDataFolder(options.dataDir);
+  const app::EndpointsResult endpoints = app::LoadProgramEndpoints(options.endpointsPath, dataFolder);
+  if (!endpoints.settings) {
+    err << "vendral-cli generate: " << endpoints.error << "\n";
+    return 2;
+  }
+  const net::NetContext context = app::MakeNetContext(*endpoints.settings, std::make_shared<net::CookieStore>());
+
+  const std::vector<app::Credential> credentials =
+      app::LoadCredentials(app::ResolveCredentialsSource(options.credentialsSource, dataFolder), context);
+  if (credentials.size() < app::kMinimumCredentials) {
+    err << "提示: " << CredentialFailureText() << "\n";
+    return 3;
+  }
+  collect::ItemList list;
+  if (const auto status = LoadRunList(options, list, err)) return *status;
+  app::AppState state;
+  state.credentials = credentials;
+  if (const auto status = LoadRunSettings(options, dataFolder, state.settings, err)) return *status;
+
+  CliShell shell(out, list);
+  text::SystemLocalClock clock;
+  app::GeneratorSetup setup{dataFolder, "", context};
+  setup.programName = "vendral-cli";
+  app::PackageGenerator generator(state, *endpoints.settings, std::move(setup), shell, clock);
+  run::RunController& controller = generator.Controller();
+
+  // The package and its journal are found by the path as the run writes it, however --out spells it.
+  if (const auto refused = controller.ChoosePath(options.outPath)) {
+    err << "提示: " << PathRefusedText(refused->reason) << "\n";
+    return 2;
+  }
+  const std::string packagePath = controller.PathBoxText();
+  std::optional<run::JournalContents> journal;
+  if (const auto status = ReadPackageJournal(options, generator, packagePath, journal, shell, clock, err))
+    return *status;
+
+  // A resumed run is made of the journal's settings; --strict given now still counts.
+  const auto amend = [&](app::LiveSettings& settings) {
+    if (!options.strict) return;
+    run::GenerationSettings page = settings.Get().page;
+    page.incompleteAsFailed = true;
+    settings.SetPage(page);
+  };
+  // No worker runs yet, so the list needs no lock here; the workers report through the shell.
+  const run::StartResult started = journal ? generator.Resume(list, *journal, amend) : controller.StartRun(list);
+  if (started.outcome == run::StartOutcome::PackageInUse) {
+    err << "vendral-cli generate: " << PackageInUseText(started.heldBy, packagePath) << "\n";
+    return kGeneratePackageInUse;
+  }
+  if (started.outcome == run::StartOutcome::TooManyRows) err << "提示: " << TooManyRowsText() << "\n";
+  if (started.outcome == run::StartOutcome::StorageRefused) {
+    err << "vendral-cli generate: " << StorageFailureText(*started.storageError) << "\n";
+    return kGenerateStorageFailure;
+  }
+  if (started.outcome != run::StartOutcome::Started) return 2;
+  shell.WithList([&](collect::ItemList& rows) {
+    rows.DeleteRows({started.rowsWithoutId.begin(), started.rowsWithoutId.end()});
+  });
+  return FinishRun(options, controller, shell, dataFolder, progressBar, err);
 }
 
 }  // namespace vendral::cli

@@ -6,7 +6,7 @@
 
 namespace vendral::desktop {
 
-Completion CompletionOf(const package::CompletionData& data) {
+Completion CompletionOf(const run::CompletionData& data) {
   return {data.totalItems,   data.successCount,    data.failureCount,
           data.outputFolder, data.incompleteCount, data.packagePath};
 }

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "package/run_shell.h"
+#include "run/run_shell.h"
 
 namespace vendral::desktop {
 
@@ -20,7 +20,7 @@ struct Completion {
   std::string packagePath{};  // file-name bytes of the package written; empty when none was
 };
 
-Completion CompletionOf(const package::CompletionData& data);
+Completion CompletionOf(const run::CompletionData& data);
 
 // The completion window's texts for `completion`, and which of its parts show.
 struct CompletionTexts {

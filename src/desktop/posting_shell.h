@@ -4,7 +4,7 @@
 
 #include "desktop/desktop_view.h"
 #include "desktop/guarded_call.h"
-#include "package/run_shell.h"
+#include "run/run_shell.h"
 
 namespace vendral::desktop {
 
@@ -12,17 +12,17 @@ namespace vendral::desktop {
 // becomes one posted call carrying the core's values unchanged, so a worker never waits for the
 // window and every thread's calls arrive in the order it made them. On the UI thread they go to
 // `target`, for as long as this object lives.
-class PostingShell final : public package::RunShell {
+class PostingShell final : public run::RunShell {
  public:
-  PostingShell(DesktopView& view, package::RunShell& target) : view_(view), target_(target) {}
+  PostingShell(DesktopView& view, run::RunShell& target) : view_(view), target_(target) {}
 
   void AppendLog(const std::string& line) override {
     Post([this, line] { target_.AppendLog(line); });
   }
-  void RunPhaseChanged(package::RunPhase phase) override {
+  void RunPhaseChanged(run::RunPhase phase) override {
     Post([this, phase] { target_.RunPhaseChanged(phase); });
   }
-  void RunProgressChanged(const package::RunProgress& progress) override {
+  void RunProgressChanged(const run::RunProgress& progress) override {
     Post([this, progress] { target_.RunProgressChanged(progress); });
   }
   void RowSucceeded(collect::RowKey row) override {
@@ -31,7 +31,7 @@ class PostingShell final : public package::RunShell {
   void PackagePathChanged(const std::string& path) override {
     Post([this, path] { target_.PackagePathChanged(path); });
   }
-  void RunEnded(const package::RunOutcome& outcome) override {
+  void RunEnded(const run::RunOutcome& outcome) override {
     Post([this, outcome] { target_.RunEnded(outcome); });
   }
 
@@ -40,7 +40,7 @@ class PostingShell final : public package::RunShell {
   void Post(std::function<void()> deliver) { view_.Post(guard_(std::move(deliver))); }
 
   DesktopView& view_;
-  package::RunShell& target_;
+  run::RunShell& target_;
   CallGuard guard_;
 };
 

@@ -9,21 +9,21 @@
 
 namespace vendral::desktop {
 
-ControlStates ControlsFor(package::RunPhase phase) {
-  const bool idle = phase == package::RunPhase::Idle;
-  const bool steerable = phase == package::RunPhase::Running || phase == package::RunPhase::Paused;
+ControlStates ControlsFor(run::RunPhase phase) {
+  const bool idle = phase == run::RunPhase::Idle;
+  const bool steerable = phase == run::RunPhase::Running || phase == run::RunPhase::Paused;
   ControlStates states;
   states.add = states.import = states.choosePath = states.list = states.remove = states.clear = states.start = idle;
   states.pause = states.stop = steerable;
   states.exportList = true;
-  states.pauseCaption = phase == package::RunPhase::Paused ? "继续" : "暂停";
-  states.busy = phase == package::RunPhase::Running || phase == package::RunPhase::Finishing;
+  states.pauseCaption = phase == run::RunPhase::Paused ? "继续" : "暂停";
+  states.busy = phase == run::RunPhase::Running || phase == run::RunPhase::Finishing;
   return states;
 }
 
 RunFlow::RunFlow(Parts parts) : parts_(std::move(parts)), shell_(parts_.view, *this) {
   run_ = parts_.makeRun(shell_);
-  parts_.view.ShowControls(ControlsFor(package::RunPhase::Idle));
+  parts_.view.ShowControls(ControlsFor(run::RunPhase::Idle));
 }
 
 RunFlow::~RunFlow() {
@@ -34,7 +34,7 @@ bool RunFlow::Active() const {
   return run_ && run_->Controller().Running();
 }
 
-package::RunController& RunFlow::Controller() {
+run::RunController& RunFlow::Controller() {
   return run_->Controller();
 }
 
@@ -46,26 +46,26 @@ void RunFlow::TogglePause() {
   Controller().TogglePause();
 }
 
-void RunFlow::ShowStarted(const package::StartResult& started) {
+void RunFlow::ShowStarted(const run::StartResult& started) {
   switch (started.outcome) {
-    case package::StartOutcome::EmptyList:
+    case run::StartOutcome::EmptyList:
       parts_.log.AppendMessage(text::Utf8ToGbk("  宝贝列表是空的，请先添加宝贝，再生成数据包！"));
       return;
-    case package::StartOutcome::TooManyRows:
+    case run::StartOutcome::TooManyRows:
       parts_.view.ShowMessage("提示", "每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！", {});
       return;
-    case package::StartOutcome::StorageRefused:
+    case run::StartOutcome::StorageRefused:
       parts_.view.ShowMessage("提示", "无法在这个文件夹里写入文件，生成没有开始：\n" + started.storageError->Describe(),
                               {});
       return;
-    case package::StartOutcome::PackageInUse:
+    case run::StartOutcome::PackageInUse:
       parts_.view.ShowMessage("提示",
                               "另一个程序（" + started.heldBy +
                                   "）正在生成这个数据包，生成没有开始。\n"
                                   "请等它结束，或点‘更改’换一个保存位置。",
                               {});
       return;
-    case package::StartOutcome::Started:
+    case run::StartOutcome::Started:
       break;
     default:
       return;
@@ -83,9 +83,9 @@ void RunFlow::Stop() {
                              "点<取消>---不中止返回继续处理！",
                              guard_([this](Answer answer) {
                                asking_ = false;
-                               Controller().ResolveStop(answer == Answer::Yes  ? package::StopChoice::WriteFinished
-                                                        : answer == Answer::No ? package::StopChoice::Discard
-                                                                               : package::StopChoice::Continue);
+                               Controller().ResolveStop(answer == Answer::Yes  ? run::StopChoice::WriteFinished
+                                                        : answer == Answer::No ? run::StopChoice::Discard
+                                                                               : run::StopChoice::Continue);
                              }));
 }
 
@@ -113,11 +113,11 @@ void RunFlow::AppendLog(const std::string& line) {
   parts_.log.AppendCoreLine(line);
 }
 
-void RunFlow::RunPhaseChanged(package::RunPhase phase) {
+void RunFlow::RunPhaseChanged(run::RunPhase phase) {
   parts_.view.ShowControls(ControlsFor(phase));
 }
 
-void RunFlow::RunProgressChanged(const package::RunProgress&) {}
+void RunFlow::RunProgressChanged(const run::RunProgress&) {}
 
 void RunFlow::RowSucceeded(collect::RowKey row) {
   parts_.list.MarkWritten(row);
@@ -127,7 +127,7 @@ void RunFlow::PackagePathChanged(const std::string& path) {
   parts_.view.ShowPackagePath(path.empty() ? PathHint() : path);
 }
 
-void RunFlow::RunEnded(const package::RunOutcome& outcome) {
+void RunFlow::RunEnded(const run::RunOutcome& outcome) {
   parts_.list.DeleteKeys(std::set<collect::RowKey>(outcome.writtenRows.begin(), outcome.writtenRows.end()));
   if (outcome.storageFailure) {
     const std::string error = outcome.storageFailure->Describe();
@@ -151,12 +151,12 @@ void RunFlow::OfferInterruptedRuns() {
   if (!run_ || Active()) return;
   const std::string folder = run_->JournalFolder();
   if (folder.empty()) return;
-  OfferJournal(package::FindJournals(folder), 0);
+  OfferJournal(run::FindJournals(folder), 0);
 }
 
 void RunFlow::OfferJournal(std::vector<std::string> paths, size_t next) {
   for (; next < paths.size(); ++next) {
-    std::optional<package::JournalContents> journal = package::ReadJournalFile(paths[next]);
+    std::optional<run::JournalContents> journal = run::ReadJournalFile(paths[next]);
     if (!journal) continue;  // another program's file, or one beyond repair: left as it is
     const int done = static_cast<int>(journal->items.size());
     const int left = std::max(0, static_cast<int>(journal->header.runRows.size()) - done);
@@ -174,14 +174,14 @@ void RunFlow::OfferJournal(std::vector<std::string> paths, size_t next) {
                             }
                             // 否 lets the journal go; the list and the pictures stay as they are. A
                             // run that took the journal meanwhile (another process) keeps it.
-                            package::DiscardJournal(paths[next]);
+                            run::DiscardJournal(paths[next]);
                             OfferJournal(std::move(paths), next + 1);
                           }));
     return;
   }
 }
 
-void RunFlow::Resume(const package::JournalContents& journal) {
+void RunFlow::Resume(const run::JournalContents& journal) {
   // The rows the run still has to do join the list (unless already there); the path box shows
   // the package again, and the run goes on with those rows.
   std::map<std::string, int> pending;
@@ -197,10 +197,10 @@ void RunFlow::Resume(const package::JournalContents& journal) {
     parts_.list.Append(row);
   }
   Controller().ChoosePath(journal.header.packagePath);
-  const package::StartResult started = run_->Resume(parts_.list.List(), journal);
+  const run::StartResult started = run_->Resume(parts_.list.List(), journal);
   // The journal's settings are the live ones now; the page shows them, so a control touched during
   // the run publishes from them and not from the page's older values.
-  if (started.outcome == package::StartOutcome::Started && parts_.settingsReplaced) parts_.settingsReplaced();
+  if (started.outcome == run::StartOutcome::Started && parts_.settingsReplaced) parts_.settingsReplaced();
   ShowStarted(started);
 }
 

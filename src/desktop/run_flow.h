@@ -13,13 +13,13 @@
 #include "desktop/operation_log.h"
 #include "desktop/posting_shell.h"
 #include "desktop/run_wiring.h"
-#include "package/run_journal.h"
+#include "run/run_journal.h"
 
 namespace vendral::desktop {
 
 // Enabled states and the pause caption in a run phase: while a run goes the list and its commands
 // are off; pause and stop steer a running or paused run, and nothing can steer a finishing one.
-ControlStates ControlsFor(package::RunPhase phase);
+ControlStates ControlsFor(run::RunPhase phase);
 
 // The hint the save-path box shows while no package path is chosen.
 const std::string& PathHint();
@@ -27,7 +27,7 @@ const std::string& PathHint();
 // A generation run from the window: "生成数据包", "暂停"/"继续", "停止" and its question with three
 // answers, the package path's choice, the run's reports, the completion window, and the offer at
 // start to continue an interrupted run.
-class RunFlow final : private package::RunShell {
+class RunFlow final : private run::RunShell {
  public:
   struct Parts {
     DesktopView& view;
@@ -45,7 +45,7 @@ class RunFlow final : private package::RunShell {
   ~RunFlow() override;
 
   bool Active() const;
-  package::RunController& Controller();
+  run::RunController& Controller();
 
   void Start();
   void TogglePause();
@@ -62,16 +62,16 @@ class RunFlow final : private package::RunShell {
 
  private:
   void AppendLog(const std::string& line) override;
-  void RunPhaseChanged(package::RunPhase phase) override;
-  void RunProgressChanged(const package::RunProgress& progress) override;
+  void RunPhaseChanged(run::RunPhase phase) override;
+  void RunProgressChanged(const run::RunProgress& progress) override;
   void RowSucceeded(collect::RowKey row) override;
   void PackagePathChanged(const std::string& path) override;
-  void RunEnded(const package::RunOutcome& outcome) override;
+  void RunEnded(const run::RunOutcome& outcome) override;
 
-  void ShowStarted(const package::StartResult& started);
+  void ShowStarted(const run::StartResult& started);
   void ShowCompletion(const Completion& completion);
   void OfferJournal(std::vector<std::string> paths, size_t next);
-  void Resume(const package::JournalContents& journal);
+  void Resume(const run::JournalContents& journal);
 
   Parts parts_;
   PostingShell shell_;  // outlives the run below

@@ -6,11 +6,11 @@ namespace {
 class PackageGeneratorWiring final : public RunWiring {
  public:
   PackageGeneratorWiring(app::AppState& state, const net::EndpointSettings& endpoints, app::GeneratorSetup setup,
-                         package::RunShell& shell, const text::LocalClock& clock)
+                         run::RunShell& shell, const text::LocalClock& clock)
       : generator_(state, endpoints, std::move(setup), shell, clock) {}
-  package::RunController& Controller() override { return generator_.Controller(); }
+  run::RunController& Controller() override { return generator_.Controller(); }
   std::string JournalFolder() const override { return generator_.JournalFolder(); }
-  package::StartResult Resume(const collect::ItemList& list, const package::JournalContents& journal) override {
+  run::StartResult Resume(const collect::ItemList& list, const run::JournalContents& journal) override {
     return generator_.Resume(list, journal);
   }
 
@@ -22,7 +22,7 @@ class PackageGeneratorWiring final : public RunWiring {
 
 RunWiringFactory GeneratorWiring(app::AppState& state, const net::EndpointSettings& endpoints,
                                  app::GeneratorSetup setup, const text::LocalClock& clock) {
-  return [&state, endpoints, setup = std::move(setup), &clock](package::RunShell& shell) -> std::unique_ptr<RunWiring> {
+  return [&state, endpoints, setup = std::move(setup), &clock](run::RunShell& shell) -> std::unique_ptr<RunWiring> {
     return std::make_unique<PackageGeneratorWiring>(state, endpoints, setup, shell, clock);
   };
 }

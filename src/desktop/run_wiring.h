@@ -5,8 +5,8 @@
 
 #include "app/app_state.h"
 #include "app/package_generator.h"
-#include "package/run_control.h"
-#include "package/run_shell.h"
+#include "run/run_control.h"
+#include "run/run_shell.h"
 
 namespace vendral::desktop {
 
@@ -15,16 +15,16 @@ namespace vendral::desktop {
 class RunWiring {
  public:
   virtual ~RunWiring() = default;
-  virtual package::RunController& Controller() = 0;
+  virtual run::RunController& Controller() = 0;
   // Where the interrupted runs' journals are; empty: the window offers none.
   virtual std::string JournalFolder() const { return {}; }
   // Continues an interrupted run on `list`, with the settings its journal kept.
-  virtual package::StartResult Resume(const collect::ItemList& list, const package::JournalContents& journal) {
+  virtual run::StartResult Resume(const collect::ItemList& list, const run::JournalContents& journal) {
     return Controller().StartRun(list, &journal);
   }
 };
 
-using RunWiringFactory = std::function<std::unique_ptr<RunWiring>(package::RunShell& shell)>;
+using RunWiringFactory = std::function<std::unique_ptr<RunWiring>(run::RunShell& shell)>;
 
 // The real run: the item workers over the network, as the command line runs them.
 RunWiringFactory GeneratorWiring(app::AppState& state, const net::EndpointSettings& endpoints,

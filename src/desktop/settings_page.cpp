@@ -4,28 +4,28 @@
 #include <iterator>
 
 #include "app/options_file.h"
-#include "package/seller_rules.h"
+#include "item/seller_rules.h"
 #include "text/gbk_codec.h"
 
 namespace vendral::desktop {
 namespace {
 
 // The caption of each rule's control, as the refusal names it.
-std::string RuleCaption(package::RuleField field) {
+std::string RuleCaption(item::RuleField field) {
   switch (field) {
-    case package::RuleField::PriceFactor:
+    case item::RuleField::PriceFactor:
       return "价格倍数";
-    case package::RuleField::PriceAdd:
+    case item::RuleField::PriceAdd:
       return "价格加减";
-    case package::RuleField::PriceRound:
+    case item::RuleField::PriceRound:
       return "价格取整";
-    case package::RuleField::TitleReplace:
+    case item::RuleField::TitleReplace:
       return "标题替换";
-    case package::RuleField::TitleMaxBytes:
+    case item::RuleField::TitleMaxBytes:
       return "标题最多字节";
-    case package::RuleField::StockFixed:
+    case item::RuleField::StockFixed:
       return "统一库存";
-    case package::RuleField::TitleDropTerms:
+    case item::RuleField::TitleDropTerms:
       return "标题去掉极限词";
   }
   return {};
@@ -45,7 +45,7 @@ void SettingsPage::Load() {
 }
 
 void SettingsPage::ShowLive() {
-  const package::GenerationSettings live = settings_.Get().page;
+  const run::GenerationSettings live = settings_.Get().page;
   view_.ShowSettings(FieldsOf(live));
   // What the page shows is the live page from now on, the choices it cannot show included.
   settings_.SetPage(SettingsOf(FieldsOf(live), live));
@@ -61,7 +61,7 @@ void SettingsPage::Save(const SettingsFields& fields) {
   view_.ShowMessage("提示", SaveOutcomeText(outcome, settings_.Get().page), {});
 }
 
-std::string SettingsPage::SaveOutcomeText(app::SaveOutcome outcome, const package::GenerationSettings& page) {
+std::string SettingsPage::SaveOutcomeText(app::SaveOutcome outcome, const run::GenerationSettings& page) {
   switch (outcome) {
     case app::SaveOutcome::Saved:
       return "已经保存！";
@@ -70,7 +70,7 @@ std::string SettingsPage::SaveOutcomeText(app::SaveOutcome outcome, const packag
     case app::SaveOutcome::NoReplacementLink:
       return "请填写待替换链接！";
     case app::SaveOutcome::UnreadableRule:
-      if (const auto field = package::ReadSellerRules(page.rules).unreadable)
+      if (const auto field = item::ReadSellerRules(page.rules).unreadable)
         return "“" + RuleCaption(*field) + "”填写有误，请修改！（配置没有保存）";
       break;
     case app::SaveOutcome::WriteFailed:
@@ -79,7 +79,7 @@ std::string SettingsPage::SaveOutcomeText(app::SaveOutcome outcome, const packag
   return "配置文件写入失败！";
 }
 
-SettingsFields SettingsPage::FieldsOf(const package::GenerationSettings& page) {
+SettingsFields SettingsPage::FieldsOf(const run::GenerationSettings& page) {
   SettingsFields fields;
   fields.downloadPictures = page.downloadDescriptionPictures;
   fields.taobaoSpaceOnly = page.taobaoSpaceOnly;
@@ -113,8 +113,8 @@ SettingsFields SettingsPage::FieldsOf(const package::GenerationSettings& page) {
   return fields;
 }
 
-package::GenerationSettings SettingsPage::SettingsOf(const SettingsFields& fields, package::GenerationSettings base) {
-  package::GenerationSettings& page = base;
+run::GenerationSettings SettingsPage::SettingsOf(const SettingsFields& fields, run::GenerationSettings base) {
+  run::GenerationSettings& page = base;
   page.downloadDescriptionPictures = fields.downloadPictures;
   page.taobaoSpaceOnly = fields.taobaoSpaceOnly;
   page.taobaoSpaceOnlyEnabled = fields.taobaoSpaceOnlyEnabled;

@@ -23,11 +23,11 @@ class SettingsPage {
   // "保存配置".
   void Save(const SettingsFields& fields);
 
-  static SettingsFields FieldsOf(const package::GenerationSettings& page);
+  static SettingsFields FieldsOf(const run::GenerationSettings& page);
   // The page's settings from the controls; what has no control (the strict choice) comes from `base`.
-  static package::GenerationSettings SettingsOf(const SettingsFields& fields, package::GenerationSettings base);
+  static run::GenerationSettings SettingsOf(const SettingsFields& fields, run::GenerationSettings base);
   // What "保存配置" says for each ending.
-  static std::string SaveOutcomeText(app::SaveOutcome outcome, const package::GenerationSettings& page);
+  static std::string SaveOutcomeText(app::SaveOutcome outcome, const run::GenerationSettings& page);
 
  private:
   app::LiveSettings& settings_;

@@ -17,8 +17,8 @@ namespace {
 
 using namespace text::literals;
 
-// One column: its value and whether it is enclosed in quotes.
-struct Field {
+// One value of a row and whether it is enclosed in quotes.
+struct RowValue {
   std::string_view value;
   bool quoted;
 };
@@ -71,7 +71,8 @@ std::string SafeValue(std::string_view value, bool quoted, const RowForm& form) 
 
 // `descriptionColumn` holds a text whose quotes are already doubled; any other quoted value gets
 // its quotes doubled here, so a quote in a subtitle or a title cannot end its field early.
-std::string JoinFields(const std::vector<Field>& fields, size_t descriptionColumn, const RowForm& form = kCommaForm) {
+std::string JoinFields(const std::vector<RowValue>& fields, size_t descriptionColumn,
+                       const RowForm& form = kCommaForm) {
   std::string line;
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += form.separator;
@@ -93,123 +94,194 @@ std::string JoinFields(const std::vector<Field>& fields, size_t descriptionColum
   return line;
 }
 
-constexpr std::array<std::string_view, 49> kVersion5Keys = {"title",
-                                                            "cid",
-                                                            "seller_cids",
-                                                            "stuff_status",
-                                                            "location_state",
-                                                            "location_city",
-                                                            "item_type",
-                                                            "price",
-                                                            "auction_increment",
-                                                            "num",
-                                                            "valid_thru",
-                                                            "freight_payer",
-                                                            "post_fee",
-                                                            "ems_fee",
-                                                            "express_fee",
-                                                            "has_invoice",
-                                                            "has_warranty",
-                                                            "approve_status",
-                                                            "has_showcase",
-                                                            "list_time",
-                                                            "description",
-                                                            "cateProps",
-                                                            "postage_id",
-                                                            "has_discount",
-                                                            "modified",
-                                                            "upload_fail_msg",
-                                                            "picture_status",
-                                                            "auction_point",
-                                                            "picture",
-                                                            "video",
-                                                            "skuProps",
-                                                            "inputPids",
-                                                            "inputValues",
-                                                            "outer_id",
-                                                            "propAlias",
-                                                            "auto_fill",
-                                                            "num_id",
-                                                            "local_cid",
-                                                            "navigation_type",
-                                                            "user_name",
-                                                            "syncStatus",
-                                                            "is_lighting_consigment",
-                                                            "is_xinpin",
-                                                            "foodparame",
-                                                            "features",
-                                                            "item_size",
-                                                            "item_weight",
-                                                            "wireless_desc",
-                                                            "subtitle"};
+// Where a column's value comes from: a fixed text, a field of the record, or one of the two values
+// the 4.x layout makes from the record.
+struct ValueSource {
+  enum class Kind { Fixed, Record, AliasList, ItemLink };
+  Kind kind;
+  std::string_view fixed{};
+  std::string ItemRecord::*field = nullptr;
+};
 
-constexpr size_t kDescriptionColumn = 20;  // the same place in the 5.x and the native layout
+constexpr ValueSource Fixed(std::string_view text) {
+  return {ValueSource::Kind::Fixed, text};
+}
+constexpr ValueSource Field(std::string ItemRecord::*field) {
+  return {ValueSource::Kind::Record, {}, field};
+}
+constexpr ValueSource kAliasList{ValueSource::Kind::AliasList};  // the aliases with a closing ";"
+constexpr ValueSource kItemLink{ValueSource::Kind::ItemLink};    // the item's page on the mall's host
 
-// The 5.x values of an item, in the order of kVersion5Keys.
-std::vector<Field> Version5Fields(const ItemRecord& item) {
-  const bool q = true;
-  const bool u = false;
-  return {
-      {item.title, q},
-      {item.cid, u},
-      {"", q},
-      {"1", u},
-      {item.locationState, q},
-      {item.locationCity, q},
-      {"1", u},
-      {item.price, u},
-      {"0", u},
-      {item.num, u},
-      {"7", u},
-      {"0", u},
-      {"", u},
-      {"", u},
-      {"", u},
-      {"0", u},
-      {"0", u},
-      {"1", u},
-      {"0", u},
-      {"", q},
-      {item.description, q},
-      {item.cateProps, q},
-      {"0", u},
-      {"0", u},
-      {"", q},
-      {"200", u},
-      {"", u},
-      {"0", u},
-      {item.picture, q},
-      {"", q},
-      {item.skuProps, q},
-      {item.inputPids, q},
-      {item.inputValues, q},
-      {"", q},
-      {item.propAlias, q},
-      {"0", u},
-      {item.itemId, u},
-      {"0", u},
-      {"2", u},
-      {"", u},
-      {"1", u},
-      {"0", u},
-      {"0", u},
-      {item.foodParams, u},
-      {"", q},
-      {"", u},
-      {"", u},
-      {item.wireless_desc, q},
-      {item.subtitle, q},
-  };
+// One column of a layout: its key (the 5.x header's second line), its caption (UTF-8, converted
+// when the header is made), its value and whether the value is enclosed in quotes.
+struct Column {
+  std::string_view key;
+  std::string_view caption;
+  ValueSource value;
+  bool quoted;
+};
+
+// The 4.x columns: the header's caption, where the value comes from, whether it is quoted.
+constexpr std::array<Column, 46> kVersion4Columns{{
+    {"", "宝贝名称", Field(&ItemRecord::title), true},
+    {"", "宝贝类目", Field(&ItemRecord::cid), false},
+    {"", "店铺类目", Fixed(""), true},
+    {"", "新旧程度", Fixed("0"), false},
+    {"", "省", Field(&ItemRecord::locationState), true},
+    {"", "城市", Field(&ItemRecord::locationCity), true},
+    {"", "出售方式", Fixed("1"), true},
+    {"", "宝贝价格", Field(&ItemRecord::price), false},
+    {"", "加价幅度", Fixed("0"), false},
+    {"", "宝贝数量", Field(&ItemRecord::num), false},
+    {"", "有效期", Fixed("7"), false},
+    {"", "运费承担", Fixed("0"), false},
+    {"", "平邮", Fixed(""), false},
+    {"", "EMS", Fixed(""), false},
+    {"", "快递", Fixed(""), false},
+    {"", "付款方式", Fixed(""), false},
+    {"", "支付宝", Fixed(""), false},
+    {"", "发票", Fixed("0"), false},
+    {"", "保修", Fixed("0"), false},
+    {"", "自动重发", Fixed("1"), false},
+    {"", "放入仓库", Fixed("0"), false},
+    {"", "橱窗推荐", Fixed("1"), false},
+    {"", "开始时间", Fixed(""), true},
+    {"", "心情故事", Fixed(""), false},
+    {"", "宝贝描述", Field(&ItemRecord::description), true},
+    {"", "宝贝图片", Fixed(""), false},
+    {"", "宝贝属性", Field(&ItemRecord::cateProps), true},
+    {"", "团购价", Fixed(""), false},
+    {"", "最小团购件数", Fixed(""), false},
+    {"", "邮费模版ID", Fixed("0"), false},
+    {"", "会员打折", Fixed("0"), false},
+    {"", "修改时间", Fixed(""), true},
+    {"", "上传状态", Fixed("200"), false},
+    {"", "图片状态", Fixed(""), false},
+    {"", "返点比例", Fixed("0"), false},
+    {"", "新图片", Field(&ItemRecord::picture), true},
+    {"", "视频", Fixed(""), true},
+    {"", "销售属性组合", Field(&ItemRecord::skuProps), true},
+    {"", "用户输入ID串", Field(&ItemRecord::inputPids), true},
+    {"", "用户输入名-值对", Field(&ItemRecord::inputValues), true},
+    {"", "商家编码", Fixed(""), true},
+    {"", "销售属性别名", kAliasList, true},
+    {"", "代充类型", Fixed("0"), false},
+    {"", "宝贝编号", Field(&ItemRecord::itemId), true},
+    {"", "数字ID", Field(&ItemRecord::itemId), false},
+    {"", "宝贝链接 ", kItemLink, true},
+}};
+
+// The 5.x columns: the key of the second header line, the caption of the third, the value, quoting.
+constexpr std::array<Column, 49> kVersion5Columns{{
+    {"title", "宝贝名称", Field(&ItemRecord::title), true},
+    {"cid", "宝贝类目", Field(&ItemRecord::cid), false},
+    {"seller_cids", "店铺类目", Fixed(""), true},
+    {"stuff_status", "新旧程度", Fixed("1"), false},
+    {"location_state", "省", Field(&ItemRecord::locationState), true},
+    {"location_city", "城市", Field(&ItemRecord::locationCity), true},
+    {"item_type", "出售方式", Fixed("1"), false},
+    {"price", "宝贝价格", Field(&ItemRecord::price), false},
+    {"auction_increment", "加价幅度", Fixed("0"), false},
+    {"num", "宝贝数量", Field(&ItemRecord::num), false},
+    {"valid_thru", "有效期", Fixed("7"), false},
+    {"freight_payer", "运费承担", Fixed("0"), false},
+    {"post_fee", "平邮", Fixed(""), false},
+    {"ems_fee", "EMS", Fixed(""), false},
+    {"express_fee", "快递", Fixed(""), false},
+    {"has_invoice", "发票", Fixed("0"), false},
+    {"has_warranty", "保修", Fixed("0"), false},
+    {"approve_status", "放入仓库", Fixed("1"), false},
+    {"has_showcase", "橱窗推荐", Fixed("0"), false},
+    {"list_time", "开始时间", Fixed(""), true},
+    {"description", "宝贝描述", Field(&ItemRecord::description), true},
+    {"cateProps", "宝贝属性", Field(&ItemRecord::cateProps), true},
+    {"postage_id", "邮费模版ID", Fixed("0"), false},
+    {"has_discount", "会员打折", Fixed("0"), false},
+    {"modified", "修改时间", Fixed(""), true},
+    {"upload_fail_msg", "上传状态", Fixed("200"), false},
+    {"picture_status", "图片状态", Fixed(""), false},
+    {"auction_point", "返点比例", Fixed("0"), false},
+    {"picture", "新图片", Field(&ItemRecord::picture), true},
+    {"video", "视频", Fixed(""), true},
+    {"skuProps", "销售属性组合", Field(&ItemRecord::skuProps), true},
+    {"inputPids", "用户输入ID串", Field(&ItemRecord::inputPids), true},
+    {"inputValues", "用户输入名-值对", Field(&ItemRecord::inputValues), true},
+    {"outer_id", "商家编码", Fixed(""), true},
+    {"propAlias", "销售属性别名", Field(&ItemRecord::propAlias), true},
+    {"auto_fill", "代充类型", Fixed("0"), false},
+    {"num_id", "数字ID", Field(&ItemRecord::itemId), false},
+    {"local_cid", "本地ID", Fixed("0"), false},
+    {"navigation_type", "宝贝分类", Fixed("2"), false},
+    {"user_name", "账户名称", Fixed(""), false},
+    {"syncStatus", "宝贝状态", Fixed("1"), false},
+    {"is_lighting_consigment", "闪电发货", Fixed("0"), false},
+    {"is_xinpin", "新品", Fixed("0"), false},
+    {"foodparame", "食品专项", Field(&ItemRecord::foodParams), false},
+    {"features", "尺码库", Fixed(""), true},
+    {"item_size", "物流体积", Fixed(""), false},
+    {"item_weight", "物流重量", Fixed(""), false},
+    {"wireless_desc", "无线详情", Field(&ItemRecord::wireless_desc), true},
+    {"subtitle", "宝贝卖点", Field(&ItemRecord::subtitle), true},
+}};
+
+// The values the 4.x layout makes from the record rather than copying a field.
+struct MadeValues {
+  std::string aliasList;
+  std::string itemLink;
+};
+
+std::string_view ValueOf(const ValueSource& source, const ItemRecord& item, const MadeValues& made) {
+  switch (source.kind) {
+    case ValueSource::Kind::Record:
+      return item.*source.field;
+    case ValueSource::Kind::AliasList:
+      return made.aliasList;
+    case ValueSource::Kind::ItemLink:
+      return made.itemLink;
+    case ValueSource::Kind::Fixed:
+      break;
+  }
+  return source.fixed;
 }
 
-// Where each native column takes its value from: the index of the same key among the 5.x columns,
-// or none for the columns only the native layout has.
+// An item's values in the order of `columns`.
+template <size_t N>
+std::vector<RowValue> ValuesOf(const std::array<Column, N>& columns, const ItemRecord& item,
+                               const MadeValues& made = {}) {
+  std::vector<RowValue> values;
+  values.reserve(N);
+  for (const Column& column : columns) values.push_back({ValueOf(column.value, item, made), column.quoted});
+  return values;
+}
+
+// The column holding the description, whose quotes are doubled when it is fetched.
+template <size_t N>
+constexpr size_t DescriptionColumn(const std::array<Column, N>& columns) {
+  for (size_t i = 0; i < N; ++i) {
+    if (columns[i].value.field == &ItemRecord::description) return i;
+  }
+  return std::string::npos;
+}
+
+size_t NativeDescriptionColumn() {
+  static const size_t column = [] {
+    for (size_t i = 0; i < kNativeColumnCount; ++i) {
+      if (NativeColumns()[i].key == "description") return i;
+    }
+    return std::string::npos;
+  }();
+  return column;
+}
+
+// Where each native column takes its value from: the same key among the 5.x columns, or none for the
+// columns only the native layout has.
 const std::array<std::optional<size_t>, kNativeColumnCount>& NativeSources() {
   static const auto sources = [] {
     std::array<std::optional<size_t>, kNativeColumnCount> found{};
     for (size_t i = 0; i < kNativeColumnCount; ++i) {
-      const auto at = std::find(kVersion5Keys.begin(), kVersion5Keys.end(), NativeColumns()[i].key);
-      if (at != kVersion5Keys.end()) found[i] = static_cast<size_t>(at - kVersion5Keys.begin());
+      for (size_t k = 0; k < kVersion5Columns.size(); ++k) {
+        if (kVersion5Columns[k].key == NativeColumns()[i].key) found[i] = k;
+      }
     }
     return found;
   }();
@@ -240,92 +312,48 @@ const std::string& NativeHeader() {
   return header;
 }
 
+// A layout's captions or keys as a header line, GBK, without its line end.
+template <size_t N>
+std::string Captions(const std::array<Column, N>& columns) {
+  std::vector<std::string_view> captions;
+  for (const Column& column : columns) captions.push_back(column.caption);
+  return text::Utf8ToGbk(Joined(captions, ','));
+}
+
+template <size_t N>
+std::string Keys(const std::array<Column, N>& columns) {
+  std::vector<std::string_view> keys;
+  for (const Column& column : columns) keys.push_back(column.key);
+  return Joined(keys, ',');
+}
+
 }  // namespace
 
 std::string PackageHeader(PackageLayout layout) {
   if (layout == PackageLayout::Version4) {
-    return "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,运费承担,平邮,EMS,"
-           "快递,"
-           "付款方式,支付宝,发票,保修,自动重发,放入仓库,橱窗推荐,开始时间,心情故事,宝贝描述,宝贝图片,宝贝属性,团购价,"
-           "最小团购件数,邮费模版ID,会员打折,修改时间,上传状态,图片状态,返点比例,新图片,视频,销售属性组合,用户输入ID串,"
-           "用户输入名-值对,商家编码,销售属性别名,代充类型,宝贝编号,数字ID,宝贝链接 \r\n"_gbk;
+    static const std::string header = Captions(kVersion4Columns) + "\r\n";
+    return header;
   }
   if (layout == PackageLayout::Version5Native) return NativeHeader();
-  return "version 1.00" + std::string(47, ',') + "\r\n" +
-         Joined(std::vector<std::string_view>(kVersion5Keys.begin(), kVersion5Keys.end()), ',') + "\r\n" +
-         "宝贝名称,宝贝类目,店铺类目,新旧程度,省,城市,出售方式,宝贝价格,加价幅度,宝贝数量,有效期,运费承担,平邮,EMS,"
-         "快递,发票,"
-         "保修,放入仓库,橱窗推荐,开始时间,宝贝描述,宝贝属性,邮费模版ID,会员打折,修改时间,上传状态,图片状态,返点比例,"
-         "新图片,"
-         "视频,销售属性组合,用户输入ID串,用户输入名-值对,商家编码,销售属性别名,代充类型,数字ID,本地ID,宝贝分类,"
-         "账户名称,"
-         "宝贝状态,闪电发货,新品,食品专项,尺码库,物流体积,物流重量,无线详情,宝贝卖点\r\n"_gbk;
+  // The first line's count of commas is the one 淘宝助理 writes, one short of the columns.
+  static const std::string header = "version 1.00" + std::string(47, ',') + "\r\n" + Keys(kVersion5Columns) + "\r\n" +
+                                    Captions(kVersion5Columns) + "\r\n";
+  return header;
 }
 
 std::string BuildPackageRow(const ItemRecord& item, PackageLayout layout, std::string_view mallItemPageHost) {
-  const bool q = true;
-  const bool u = false;
   if (layout == PackageLayout::Version4) {
-    const std::string alias = item.propAlias + ";";
-    const std::string link = "http://" + std::string(mallItemPageHost) + "/item.htm?id=" + item.itemId + "&";
-    return JoinFields(
-        {
-            {item.title, q},
-            {item.cid, u},
-            {"", q},
-            {"0", u},
-            {item.locationState, q},
-            {item.locationCity, q},
-            {"1", q},
-            {item.price, u},
-            {"0", u},
-            {item.num, u},
-            {"7", u},
-            {"0", u},
-            {"", u},
-            {"", u},
-            {"", u},
-            {"", u},
-            {"", u},
-            {"0", u},
-            {"0", u},
-            {"1", u},
-            {"0", u},
-            {"1", u},
-            {"", q},
-            {"", u},
-            {item.description, q},
-            {"", u},
-            {item.cateProps, q},
-            {"", u},
-            {"", u},
-            {"0", u},
-            {"0", u},
-            {"", q},
-            {"200", u},
-            {"", u},
-            {"0", u},
-            {item.picture, q},
-            {"", q},
-            {item.skuProps, q},
-            {item.inputPids, q},
-            {item.inputValues, q},
-            {"", q},
-            {alias, q},
-            {"0", u},
-            {item.itemId, q},
-            {item.itemId, u},
-            {link, q},
-        },
-        24);
+    const MadeValues made{item.propAlias + ";",
+                          "http://" + std::string(mallItemPageHost) + "/item.htm?id=" + item.itemId + "&"};
+    return JoinFields(ValuesOf(kVersion4Columns, item, made), DescriptionColumn(kVersion4Columns));
   }
-  const std::vector<Field> version5 = Version5Fields(item);
-  if (layout == PackageLayout::Version5) return JoinFields(version5, kDescriptionColumn);
+  const std::vector<RowValue> version5 = ValuesOf(kVersion5Columns, item);
+  if (layout == PackageLayout::Version5) return JoinFields(version5, DescriptionColumn(kVersion5Columns));
 
   // The native row: the 5.x values under the same keys, quoted as the native form quotes its columns,
   // and the values of the columns only it has.
   std::array<std::string, kNativeColumnCount> extras;
-  std::vector<Field> fields;
+  std::vector<RowValue> fields;
   fields.reserve(kNativeColumnCount);
   for (size_t i = 0; i < kNativeColumnCount; ++i) {
     const NativeColumn& column = NativeColumns()[i];
@@ -336,11 +364,11 @@ std::string BuildPackageRow(const ItemRecord& item, PackageLayout layout, std::s
       fields.push_back({extras[i], column.quoted});
     }
   }
-  return JoinFields(fields, kDescriptionColumn, kTabForm);
+  return JoinFields(fields, NativeDescriptionColumn(), kTabForm);
 }
 
 std::string NativeRecordRow(const std::vector<std::string>& values) {
-  std::vector<Field> fields;
+  std::vector<RowValue> fields;
   for (size_t i = 0; i < values.size(); ++i) {
     fields.push_back({values[i], i < kNativeColumnCount && NativeColumns()[i].quoted});
   }

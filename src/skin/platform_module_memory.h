@@ -2,9 +2,9 @@
 
 // The ModuleMemory of the system the program runs on.
 #ifdef _WIN32
-#include "skin/windows_module_memory.h"
+#include "skin/module_memory_windows.h"
 #else
-#include "skin/posix_module_memory.h"
+#include "skin/module_memory_posix.h"
 #endif
 
 namespace vendral::skin {

@@ -148,102 +148,136 @@ std::string NarrowToGbk(std::wstring_view wide) {
   return out;
 }
 
-std::wstring TranslatePattern(std::wstring_view pattern, RegexPreset preset) {
-  const bool script = preset == RegexPreset::Script;
-  std::wstring out;
-  out.reserve(pattern.size() * 2);
-  bool insideClass = false;
-  // Whether the previous item can carry a repeat count (a "{" right after "(" or "|" cannot).
-  bool atomBefore = false;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    const wchar_t c = pattern[i];
-    if (c == L'\\' && i + 1 < pattern.size()) {
-      const wchar_t next = pattern[++i];
-      atomBefore = true;
-      if (next == L'<' || next == L'>') {
-        out += next;  // Boost reads these as word boundaries; here they are the plain characters
-      } else if (next == L'[' || next == L']' || next == L'{' || next == L'}') {
-        out += L'\\';
-        out += next;
-      } else if (next >= kPlaneBase) {
-        out += next;  // an escaped double-byte character is the character itself
-      } else if (!AppendClassEscape(next, insideClass, out)) {
-        out += L'\\';
-        out += next;
-      }
-      continue;
-    }
-    if (insideClass) {
-      if (c == L']') {
-        insideClass = false;
-        atomBefore = true;
-      }
-      if (c == L'[') {
-        out += L"\\[";  // a literal "[" in a class must not open a POSIX class name
+namespace {
+
+// One pass over a pattern, item by item, into Boost's Perl syntax.
+class PatternTranslator {
+ public:
+  PatternTranslator(std::wstring_view pattern, RegexPreset preset)
+      : pattern_(pattern), script_(preset == RegexPreset::Script) {
+    out_.reserve(pattern.size() * 2);
+  }
+
+  std::wstring Translate() {
+    for (i_ = 0; i_ < pattern_.size(); ++i_) {
+      const wchar_t c = pattern_[i_];
+      if (c == L'\\' && i_ + 1 < pattern_.size()) {
+        Escape(pattern_[++i_]);
+      } else if (insideClass_) {
+        ClassMember(c);
       } else {
-        out += c;
+        Item(c);
       }
-      continue;
     }
+    return std::move(out_);
+  }
+
+ private:
+  void Escape(wchar_t next) {
+    atomBefore_ = true;
+    if (next == L'<' || next == L'>') {
+      out_ += next;  // Boost reads these as word boundaries; here they are the plain characters
+    } else if (next == L'[' || next == L']' || next == L'{' || next == L'}') {
+      out_ += L'\\';
+      out_ += next;
+    } else if (next >= kPlaneBase) {
+      out_ += next;  // an escaped double-byte character is the character itself
+    } else if (!AppendClassEscape(next, insideClass_, out_)) {
+      out_ += L'\\';
+      out_ += next;
+    }
+  }
+
+  void ClassMember(wchar_t c) {
+    if (c == L']') {
+      insideClass_ = false;
+      atomBefore_ = true;
+    }
+    if (c == L'[') {
+      out_ += L"\\[";  // a literal "[" in a class must not open a POSIX class name
+    } else {
+      out_ += c;
+    }
+  }
+
+  void Item(wchar_t c) {
     switch (c) {
-      case L'[': {
-        // "[]" matches nothing and "[^]" anything in the script dialect.
-        if (script && pattern.substr(i, 2) == L"[]") {
-          out += L"(?!)";
-          ++i;
-          atomBefore = true;
-          break;
-        }
-        if (script && pattern.substr(i, 3) == L"[^]") {
-          out += L"[\\s\\S]";
-          i += 2;
-          atomBefore = true;
-          break;
-        }
-        insideClass = true;
-        out += c;
-        // A "]" right after "[" or "[^" is a literal member in Boost but closes an empty class in
-        // the script dialect (handled above); in the text dialect Perl agrees with Boost.
-        if (i + 1 < pattern.size() && pattern[i + 1] == L'^') out += pattern[++i];
-        if (i + 1 < pattern.size() && pattern[i + 1] == L']') {
-          out += L"\\]";
-          ++i;
-        }
+      case L'[':
+        OpenClass();
         break;
-      }
-      case L'{': {
-        const size_t length = atomBefore ? RepeatCountLength(pattern, i) : 0;
-        if (length > 0) {
-          out.append(pattern.substr(i, length));
-          i += length - 1;
-        } else if (!atomBefore && RepeatCountLength(pattern, i) > 0) {
-          out += c;  // a repeat count with nothing to repeat: let the engine refuse the pattern
-        } else {
-          out += L"\\{";
-          atomBefore = true;
-        }
+      case L'{':
+        RepeatCount();
         break;
-      }
       case L'}':
-        out += L"\\}";
-        atomBefore = true;
+        out_ += L"\\}";
+        atomBefore_ = true;
         break;
       case L'.':
-        out += script ? L"[^\\n]" : L".";
-        atomBefore = true;
+        out_ += script_ ? L"[^\\n]" : L".";
+        atomBefore_ = true;
         break;
       case L'(':
       case L'|':
-        out += c;
-        atomBefore = false;
+        out_ += c;
+        atomBefore_ = false;
         break;
       default:
-        out += c;
-        atomBefore = true;
+        out_ += c;
+        atomBefore_ = true;
         break;
     }
   }
-  return out;
+
+  void OpenClass() {
+    atomBefore_ = true;
+    // "[]" matches nothing and "[^]" anything in the script dialect.
+    if (script_ && pattern_.substr(i_, 2) == L"[]") {
+      out_ += L"(?!)";
+      ++i_;
+      return;
+    }
+    if (script_ && pattern_.substr(i_, 3) == L"[^]") {
+      out_ += L"[\\s\\S]";
+      i_ += 2;
+      return;
+    }
+    insideClass_ = true;
+    out_ += L'[';
+    // A "]" right after "[" or "[^" is a literal member in Boost but closes an empty class in the
+    // script dialect (handled above); in the text dialect Perl agrees with Boost.
+    if (i_ + 1 < pattern_.size() && pattern_[i_ + 1] == L'^') out_ += pattern_[++i_];
+    if (i_ + 1 < pattern_.size() && pattern_[i_ + 1] == L']') {
+      out_ += L"\\]";
+      ++i_;
+    }
+  }
+
+  void RepeatCount() {
+    const size_t length = atomBefore_ ? RepeatCountLength(pattern_, i_) : 0;
+    if (length > 0) {
+      out_.append(pattern_.substr(i_, length));
+      i_ += length - 1;
+    } else if (!atomBefore_ && RepeatCountLength(pattern_, i_) > 0) {
+      out_ += L'{';  // a repeat count with nothing to repeat: let the engine refuse the pattern
+    } else {
+      out_ += L"\\{";
+      atomBefore_ = true;
+    }
+  }
+
+  std::wstring_view pattern_;
+  bool script_;
+  std::wstring out_;
+  size_t i_ = 0;
+  bool insideClass_ = false;
+  // Whether the previous item can carry a repeat count (a "{" right after "(" or "|" cannot).
+  bool atomBefore_ = false;
+};
+
+}  // namespace
+
+std::wstring TranslatePattern(std::wstring_view pattern, RegexPreset preset) {
+  return PatternTranslator(pattern, preset).Translate();
 }
 
 }  // namespace vendral::text::regex_detail

@@ -73,7 +73,7 @@ class CollectWindowTest : public QObject {
     });
     window_ = std::make_unique<gui::MainWindow>(gui::MainWindowDeps{
         fixture_->state, fixture_->dialogs, *collect_,
-        [this](package::RunShell& shell) {
+        [this](run::RunShell& shell) {
           return std::make_unique<FakeRun>(shell, fixture_->clock, "/nonexistent", fixture_->release);
         },
         fixture_->parts, fixture_->Path(QStringLiteral("options.ini")).toStdString(), fixture_->clock});

@@ -97,7 +97,7 @@ struct WindowFixture {
     const std::string desktop = folder->path().toStdString() + "/desktop";
     window = std::make_unique<gui::MainWindow>(gui::MainWindowDeps{
         state, realDialogs != nullptr ? *realDialogs : dialogs, collect,
-        [this, desktop](package::RunShell& shell) { return std::make_unique<FakeRun>(shell, clock, desktop, release); },
+        [this, desktop](run::RunShell& shell) { return std::make_unique<FakeRun>(shell, clock, desktop, release); },
         parts, folder->path().toStdString() + "/options/options.ini", clock, logFolder});
     return *window;
   }

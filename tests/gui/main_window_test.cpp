@@ -155,7 +155,7 @@ class MainWindowTest : public QObject {
     gui::MainWindow& window = [&]() -> gui::MainWindow& {
       fixture.window = std::make_unique<gui::MainWindow>(gui::MainWindowDeps{
           fixture.state, fixture.dialogs, actions,
-          [&](package::RunShell& shell) {
+          [&](run::RunShell& shell) {
             return std::make_unique<guitest::FakeRun>(shell, fixture.clock, "/nonexistent", fixture.release);
           },
           fixture.parts, fixture.Path(QStringLiteral("options.ini")).toStdString(), fixture.clock});

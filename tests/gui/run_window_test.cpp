@@ -15,7 +15,7 @@
 #include "gui/main_window/operation_log.h"
 #include "gui_test_registry.h"
 #include "gui_test_support.h"
-#include "package/run_journal.h"
+#include "run/run_journal.h"
 
 using namespace vendral;
 
@@ -186,12 +186,12 @@ class RunWindowTest : public QObject {
     guitest::WindowFixture fixture;
     const std::string desktop = fixture.folder->path().toStdString() + "/desktop";
     const std::string packagePath = fixture.Path(QStringLiteral("pkg.csv")).toStdString();
-    package::JournalHeader header;
+    run::JournalHeader header;
     header.packagePath = packagePath;
     header.runRows = {
         {"a1", "1.00", "http://x/1", "1"}, {"a2", "1.00", "http://x/2", "2"}, {"a3", "1.00", "http://x/3", "3"}};
     text::DiskFileStore files;
-    package::RunJournal journal(files, package::JournalPathFor(desktop + "-runs", packagePath));
+    run::RunJournal journal(files, run::JournalPathFor(desktop + "-runs", packagePath));
     QVERIFY(!journal.Start(header));
     QVERIFY(!journal.Append({header.runRows[0], "|*|1|*|\r\n", {}}));
 

@@ -66,7 +66,7 @@ QString ReadGbkFile(const QString& path) {
 
 // The mirrors as the options file's numbers: picture download 0 none, 1 all, 2 picture space only;
 // picture failure 1..3; layout 4, 5 or 6.
-QList<int> MirrorNumbers(const package::SettingsMirrors& mirrors) {
+QList<int> MirrorNumbers(const run::SettingsMirrors& mirrors) {
   return {static_cast<int>(mirrors.pictureDownload), static_cast<int>(mirrors.pictureFailure),
           static_cast<int>(mirrors.layout)};
 }
@@ -109,8 +109,8 @@ class SettingsPageTest : public QObject {
     QTEST(Shown(window.Settings()), "shown");
     QCOMPARE(MirrorNumbers(fixture.state.settings.Get().mirrors), mirrors);
     // The page is live: what the run reads is what the widgets show.
-    const package::GenerationSettings live = fixture.state.settings.Get().page;
-    const package::GenerationSettings shown = desktop::SettingsPage::SettingsOf(window.Settings().Fields(), live);
+    const run::GenerationSettings live = fixture.state.settings.Get().page;
+    const run::GenerationSettings shown = desktop::SettingsPage::SettingsOf(window.Settings().Fields(), live);
     QVERIFY(std::tie(live.downloadDescriptionPictures, live.taobaoSpaceOnly, live.taobaoSpaceOnlyEnabled,
                      live.pictureFailure, live.linkHandling, live.replacementLink, live.customSalesProperties,
                      live.removeSalesProperties, live.removeSalesPropertyAliases, live.removePromotionTables,

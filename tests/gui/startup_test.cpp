@@ -50,7 +50,7 @@ class StartupTest : public QObject {
       parts.restrictProcessors = [this] { return ++restricted > 0; };
       parts.exit = [this](int status) { exitStatus = status; };
       parts.windowParts.trayAvailable = [] { return false; };
-      parts.makeRun = [this](package::RunShell& shell) {
+      parts.makeRun = [this](run::RunShell& shell) {
         static text::SystemLocalClock clock;
         return std::make_unique<guitest::FakeRun>(shell, clock, "/nonexistent", release);
       };

@@ -29,7 +29,7 @@
 #include "net/cookie_store.h"
 #include "package/package_path.h"
 #include "package/package_reader.h"
-#include "package/run_journal.h"
+#include "run/run_journal.h"
 #include "support/csv_records.h"
 #include "support/faulty_file_store.h"
 #include "support/scratch_folder.h"
@@ -45,15 +45,15 @@ namespace fs = std::filesystem;
 using namespace text::literals;
 
 // Records what a run reports; enough to wait for its end.
-class QuietShell final : public package::RunShell {
+class QuietShell final : public run::RunShell {
  public:
   void AppendLog(const std::string&) override {}
-  void RunPhaseChanged(package::RunPhase) override {}
-  void RunProgressChanged(const package::RunProgress&) override {}
+  void RunPhaseChanged(run::RunPhase) override {}
+  void RunProgressChanged(const run::RunProgress&) override {}
   void RowSucceeded(collect::RowKey) override {}
   void PackagePathChanged(const std::string&) override {}
-  void RunEnded(const package::RunOutcome& outcome) override { ended = outcome; }
-  std::optional<package::RunOutcome> ended;
+  void RunEnded(const run::RunOutcome& outcome) override { ended = outcome; }
+  std::optional<run::RunOutcome> ended;
 };
 
 class RunJournalTest : public ::testing::Test {
@@ -88,8 +88,8 @@ class RunJournalTest : public ::testing::Test {
 
   // Runs the list through a generator on the local disk whose writes to the paths `fails` names are
   // refused with `code` (a full disk by default); returns how the run ended.
-  package::RunOutcome RunUntilRefused(const std::string& chosenPath, std::function<bool(const std::string&)> fails,
-                                      int code = ENOSPC, const std::function<void(app::AppState&)>& setUp = {}) {
+  run::RunOutcome RunUntilRefused(const std::string& chosenPath, std::function<bool(const std::string&)> fails,
+                                  int code = ENOSPC, const std::function<void(app::AppState&)>& setUp = {}) {
     const std::string dataFolder = (scratch_ / "data").string();
     const app::EndpointsResult endpoints = app::LoadProgramEndpoints(sim_->EndpointsFile(), dataFolder);
     EXPECT_TRUE(endpoints.settings);
@@ -108,23 +108,23 @@ class RunJournalTest : public ::testing::Test {
     EXPECT_EQ(collect::LoadListFile((scratch_ / "list.txt").string(), rows), collect::ListFileStatus::Read);
     list.ReplaceRows(rows);
     EXPECT_FALSE(generator.Controller().ChoosePath(chosenPath));
-    EXPECT_EQ(generator.Controller().StartRun(list).outcome, package::StartOutcome::Started);
+    EXPECT_EQ(generator.Controller().StartRun(list).outcome, run::StartOutcome::Started);
     generator.Controller().WaitUntilIdle();
     EXPECT_TRUE(shell.ended);
-    return shell.ended.value_or(package::RunOutcome{});
+    return shell.ended.value_or(run::RunOutcome{});
   }
 
   // Interrupts a run of `chosenPath` by a full disk after four journaled items; returns the
   // journal's path.
   std::string InterruptAfterFourItems(const std::string& chosenPath,
                                       const std::function<void(app::AppState&)>& setUp = {}) {
-    const std::string journalPath = package::JournalPathFor(app::JournalFolder((scratch_ / "data").string()),
-                                                            package::PackageIdentity(chosenPath)->boxText);
+    const std::string journalPath = run::JournalPathFor(app::JournalFolder((scratch_ / "data").string()),
+                                                        package::PackageIdentity(chosenPath)->boxText);
     int journalWrites = 0;
-    const package::RunOutcome outcome = RunUntilRefused(
+    const run::RunOutcome outcome = RunUntilRefused(
         chosenPath, [&](const std::string& path) { return path == journalPath && ++journalWrites > 5; }, ENOSPC, setUp);
     EXPECT_TRUE(outcome.storageFailure);
-    const auto journal = package::ReadJournalFile(journalPath);
+    const auto journal = run::ReadJournalFile(journalPath);
     EXPECT_TRUE(journal && journal->items.size() == 4u);
     return journalPath;
   }
@@ -178,11 +178,11 @@ class RunJournalTest : public ::testing::Test {
 TEST_F(RunJournalTest, ResumeRequestsOnlyTheItemsTheJournalDoesNotHold) {
   const std::string package = (scratch_ / "shop.csv").string();
   const std::string dataFolder = (scratch_ / "data").string();
-  const std::string journalPath = package::JournalPathFor(app::JournalFolder(dataFolder), package);
+  const std::string journalPath = run::JournalPathFor(app::JournalFolder(dataFolder), package);
 
   // The first run: the journal's disk fills up after four items.
   ASSERT_EQ(InterruptAfterFourItems(package), journalPath);
-  const auto journal = package::ReadJournalFile(journalPath);
+  const auto journal = run::ReadJournalFile(journalPath);
   ASSERT_TRUE(journal);
   ASSERT_EQ(journal->items.size(), 4u);
   EXPECT_FALSE(fs::exists(package));
@@ -297,7 +297,7 @@ TEST_F(RunJournalTest, AResumeIsMadeOfTheFirstRunsSettings) {
   EXPECT_EQ(cli::RunCli(args, out, err), 2);
   EXPECT_NE(err.str().find("--format 5"), std::string::npos) << err.str();
   EXPECT_EQ(RequestCount(), requests);
-  EXPECT_EQ(package::ReadJournalFile(journalPath)->items.size(), 4u);
+  EXPECT_EQ(run::ReadJournalFile(journalPath)->items.size(), 4u);
 
   args = CliArgs(package);
   args.insert(args.end(), {"--resume", "--strict"});
@@ -324,10 +324,10 @@ TEST_F(RunJournalTest, ALiveRunHoldsItsPackage) {
   const std::string journalPath = InterruptAfterFourItems(package);
   const int requests = SettledRequestCount();
   {
-    text::LockAttempt live = text::TryLockFile(package::JournalLockPath(journalPath), "vendral-cli, pid 4242");
+    text::LockAttempt live = text::TryLockFile(run::JournalLockPath(journalPath), "vendral-cli, pid 4242");
     ASSERT_TRUE(live.lock.Held());
-    EXPECT_TRUE(package::FindJournals(journalFolder).empty());
-    EXPECT_FALSE(package::DiscardJournal(journalPath));
+    EXPECT_TRUE(run::FindJournals(journalFolder).empty());
+    EXPECT_FALSE(run::DiscardJournal(journalPath));
     for (const char* flag : {"--resume", "--restart", ""}) {
       std::vector<std::string> args = CliArgs(package);
       if (*flag) args.push_back(flag);
@@ -336,16 +336,16 @@ TEST_F(RunJournalTest, ALiveRunHoldsItsPackage) {
       EXPECT_NE(err.str().find("vendral-cli, pid 4242"), std::string::npos) << err.str();
     }
     EXPECT_EQ(RequestCount(), requests);
-    EXPECT_EQ(package::ReadJournalFile(journalPath)->items.size(), 4u);
+    EXPECT_EQ(run::ReadJournalFile(journalPath)->items.size(), 4u);
   }
-  EXPECT_EQ(package::FindJournals(journalFolder), std::vector<std::string>{journalPath});
+  EXPECT_EQ(run::FindJournals(journalFolder), std::vector<std::string>{journalPath});
   std::vector<std::string> args = CliArgs(package);
   args.push_back("--resume");
   std::ostringstream out, err;
   ASSERT_EQ(cli::RunCli(args, out, err), 0) << err.str();
   EXPECT_EQ(PackageIds(package).size(), ids_.size());
-  EXPECT_TRUE(package::FindJournals(journalFolder).empty());
-  EXPECT_FALSE(fs::exists(package::JournalLockPath(journalPath)));
+  EXPECT_TRUE(run::FindJournals(journalFolder).empty());
+  EXPECT_FALSE(fs::exists(run::JournalLockPath(journalPath)));
 }
 
 // A package file another program holds open (a spreadsheet on Windows) is not called a full disk:
@@ -353,7 +353,7 @@ TEST_F(RunJournalTest, ALiveRunHoldsItsPackage) {
 // without asking for any item again.
 TEST_F(RunJournalTest, APackageHeldOpenElsewhereIsWrittenByAResume) {
   const std::string package = (scratch_ / "shop.csv").string();
-  const package::RunOutcome outcome = RunUntilRefused(
+  const run::RunOutcome outcome = RunUntilRefused(
       package, [&](const std::string& path) { return path == package; }, EBUSY);
   ASSERT_TRUE(outcome.storageFailure);
   EXPECT_TRUE(outcome.storageFailure->HeldByAnotherProgram());
@@ -361,8 +361,8 @@ TEST_F(RunJournalTest, APackageHeldOpenElsewhereIsWrittenByAResume) {
   const std::string text = cli::StorageFailureText(*outcome.storageFailure);
   EXPECT_NE(text.find("open in another program"), std::string::npos) << text;
   EXPECT_NE(text.find("--resume"), std::string::npos) << text;
-  const std::string journalPath = package::JournalPathFor(app::JournalFolder((scratch_ / "data").string()), package);
-  EXPECT_EQ(package::ReadJournalFile(journalPath)->items.size(), ids_.size());
+  const std::string journalPath = run::JournalPathFor(app::JournalFolder((scratch_ / "data").string()), package);
+  EXPECT_EQ(run::ReadJournalFile(journalPath)->items.size(), ids_.size());
 
   const int requests = SettledRequestCount();
   std::vector<std::string> args = CliArgs(package);

@@ -10,22 +10,22 @@
 #include <vector>
 
 #include "desktop/run_wiring.h"
-#include "package/run_control.h"
+#include "run/run_control.h"
 #include "text/file_store.h"
 
 namespace vendral::testing {
 
 // Items whose id starts with "f" fail, "s" meet a full disk, "w" wait at a step boundary until
 // `release` is set or the run stops; every other item succeeds at once.
-class GatedProcessor final : public package::ItemProcessor {
+class GatedProcessor final : public run::ItemProcessor {
  public:
   explicit GatedProcessor(const std::atomic<bool>& release) : release_(release) {}
-  package::ItemOutcome ProcessItem(int rowIndex, package::RunState& run) override {
+  run::ItemOutcome ProcessItem(int rowIndex, run::RunState& run) override {
     const std::string& id = run.rows[static_cast<size_t>(rowIndex)].id;
     if (id[0] == 'w')
       while (!release_ && run.gate.Pass()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (!run.gate.Pass() || id[0] == 'f') return {};
-    package::ItemOutcome outcome;
+    run::ItemOutcome outcome;
     if (id[0] == 's') {
       outcome.storageFailure = text::FileError{"/full/" + id + ".tbi", ENOSPC};
       return outcome;
@@ -42,18 +42,18 @@ class GatedProcessor final : public package::ItemProcessor {
 // become the live ones, as the real generator's do.
 class FakeRun final : public desktop::RunWiring {
  public:
-  FakeRun(package::RunShell& shell, const text::LocalClock& clock, const std::string& desktop,
+  FakeRun(run::RunShell& shell, const text::LocalClock& clock, const std::string& desktop,
           const std::atomic<bool>& release, std::function<void(const std::string&)> resumedSettings = {})
       : journalFolder_(desktop + "-runs"),
         resumedSettings_(std::move(resumedSettings)),
         controller_(
             shell, clock, [&release](int) { return std::make_unique<GatedProcessor>(release); },
-            [](std::vector<std::string>&, bool, const package::LogMessage&) {},
-            package::RunSettings{desktop, journalFolder_, 5, {}, {}}, [] { return package::PackageLayout::Version5; },
+            [](std::vector<std::string>&, bool, const run::LogMessage&) {},
+            run::RunSettings{desktop, journalFolder_, 5, {}, {}}, [] { return package::PackageLayout::Version5; },
             files_) {}
-  package::RunController& Controller() override { return controller_; }
+  run::RunController& Controller() override { return controller_; }
   std::string JournalFolder() const override { return journalFolder_; }
-  package::StartResult Resume(const collect::ItemList& list, const package::JournalContents& journal) override {
+  run::StartResult Resume(const collect::ItemList& list, const run::JournalContents& journal) override {
     if (resumedSettings_) resumedSettings_(journal.header.settingsSnapshot);
     return controller_.StartRun(list, &journal);
   }
@@ -62,7 +62,7 @@ class FakeRun final : public desktop::RunWiring {
   std::string journalFolder_;
   std::function<void(const std::string&)> resumedSettings_;
   text::DiskFileStore files_;
-  package::RunController controller_;
+  run::RunController controller_;
 };
 
 }  // namespace vendral::testing

@@ -1,11 +1,11 @@
-#include "package/basic_fields.h"
+#include "item/basic_fields.h"
 
 #include <gtest/gtest.h>
 
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
 
-namespace vendral::package {
+namespace vendral::item {
 namespace {
 
 using namespace text::literals;
@@ -25,7 +25,7 @@ TEST(BasicFields, PropsTextSplitsValuesAndEscapesSemicolons) {
 }
 
 TEST(BasicFields, FoodParamsNonMall) {
-  ItemRecord item;
+  package::ItemRecord item;
   item.propsText = "厂名:某食品厂;厂址:杭州,西湖;食品添加剂:无;保质期:180天;品牌:X;"_gbk;
   item.itemPage = "<div>生产日期: 2014-12-30 至 2015-01-05 </div>"_gbk;
   ExtractFoodParams(item);
@@ -35,7 +35,7 @@ TEST(BasicFields, FoodParamsNonMall) {
             "stock_date_end:2015-01-13;stock_date_start:2015-01-06;supplier:某食品厂;");
   EXPECT_EQ(text::GbkToUtf8(item.propsText), "品牌:X;");
 
-  ItemRecord plain;
+  package::ItemRecord plain;
   plain.propsText = "品牌:X;"_gbk;
   plain.foodParams = "stale";
   ExtractFoodParams(plain);
@@ -68,4 +68,4 @@ TEST(BasicFields, ReadDateForms) {
 }
 
 }  // namespace
-}  // namespace vendral::package
+}  // namespace vendral::item

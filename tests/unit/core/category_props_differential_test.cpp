@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "category_props_reference.h"
+#include "item/basic_fields.h"
+#include "item/category_props.h"
 #include "marketsim/catalogue.h"
 #include "marketsim/sim_router.h"
-#include "package/basic_fields.h"
-#include "package/category_props.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
 
-namespace vendral::package {
+namespace vendral::item {
 namespace {
 
 using namespace text::literals;
@@ -29,23 +29,23 @@ bool Slow() {
 }
 
 struct Outcome {
-  ItemRecord indexed;
-  ItemRecord reference;
+  package::ItemRecord indexed;
+  package::ItemRecord reference;
   // Empty when both agree; otherwise the first field that differs, with both values (UTF-8).
   std::string difference;
 };
 
-Outcome ResolveBothWays(const ItemRecord& input, const std::string& answer) {
+Outcome ResolveBothWays(const package::ItemRecord& input, const std::string& answer) {
   Outcome outcome{input, input, {}};
   text::RegexPattern indexedRegex;
   text::RegexPattern referenceRegex;
   ResolveCategoryProps(outcome.indexed, answer, indexedRegex);
   ResolveCategoryPropsByPatterns(outcome.reference, answer, referenceRegex);
-  const std::pair<const char*, std::string ItemRecord::*> fields[] = {
-      {"cateProps", &ItemRecord::cateProps},     {"inputPids", &ItemRecord::inputPids},
-      {"inputValues", &ItemRecord::inputValues}, {"propAlias", &ItemRecord::propAlias},
-      {"brandText", &ItemRecord::brandText},     {"propsText", &ItemRecord::propsText},
-      {"itemPage", &ItemRecord::itemPage},       {"skuProps", &ItemRecord::skuProps},
+  const std::pair<const char*, std::string package::ItemRecord::*> fields[] = {
+      {"cateProps", &package::ItemRecord::cateProps},     {"inputPids", &package::ItemRecord::inputPids},
+      {"inputValues", &package::ItemRecord::inputValues}, {"propAlias", &package::ItemRecord::propAlias},
+      {"brandText", &package::ItemRecord::brandText},     {"propsText", &package::ItemRecord::propsText},
+      {"itemPage", &package::ItemRecord::itemPage},       {"skuProps", &package::ItemRecord::skuProps},
   };
   for (const auto& [name, field] : fields) {
     if (outcome.indexed.*field == outcome.reference.*field) continue;
@@ -72,7 +72,8 @@ size_t CodedEntries(const std::string& cateProps) {
 // Reports a difference once per test with its input, and counts the rest.
 class DifferenceLog {
  public:
-  void Check(const std::string& label, const ItemRecord& input, const std::string& answer, const Outcome& outcome) {
+  void Check(const std::string& label, const package::ItemRecord& input, const std::string& answer,
+             const Outcome& outcome) {
     if (outcome.difference.empty()) return;
     if (++count_ <= 3) {
       ADD_FAILURE() << label << "\npropsText: " << text::GbkToUtf8(input.propsText)
@@ -139,7 +140,7 @@ TEST(CategoryPropsDifferential, SimulatorAnswersOfEveryCategoryAndItem) {
   size_t cases = 0;
   size_t entries = 0;
   size_t coded = 0;
-  auto check = [&](const std::string& label, const ItemRecord& input, const std::string& answer) {
+  auto check = [&](const std::string& label, const package::ItemRecord& input, const std::string& answer) {
     const Outcome outcome = ResolveBothWays(input, answer);
     differences.Check(label, input, answer, outcome);
     ++cases;
@@ -149,14 +150,14 @@ TEST(CategoryPropsDifferential, SimulatorAnswersOfEveryCategoryAndItem) {
 
   for (const marketsim::Category& category : catalogue.Categories()) {
     const std::string answer = text::ReplaceZeroBytes(text::Utf8ToGbk(*router.PropertyToolAnswer(category)));
-    ItemRecord every;
+    package::ItemRecord every;
     every.propsText = EveryValueOf(category);
     check("every value of category " + std::to_string(category.cid), every, answer);
   }
   for (const marketsim::Item& item : catalogue.Items()) {
     const marketsim::Category* category = catalogue.FindCategory(item.cid);
     ASSERT_NE(category, nullptr) << item.id;
-    ItemRecord input;
+    package::ItemRecord input;
     input.itemId = std::to_string(item.id);
     input.itemPage = *router.ItemPage(item);
     input.isMall = IsMallPage(input.itemPage);
@@ -381,7 +382,7 @@ TEST(CategoryPropsDifferential, GeneratedHostileAnswersPropertyTextsAndPages) {
   const int cases = Slow() ? 200000 : 4000;
   int withCodes = 0;
   for (int i = 0; i < cases; ++i) {
-    ItemRecord input;
+    package::ItemRecord input;
     input.isMall = generator.Coin();
     input.propsText = generator.PropsText();
     input.itemPage = generator.Page(input.isMall);
@@ -450,7 +451,7 @@ TEST(CategoryPropsDifferential, AnswersThatBendTheLookups) {
       {"the empty answer", "", brand + ":Acme;" + model + ":M1;材质:棉;"_gbk, ":573570674;;:573570674;"},
   };
   for (const auto& c : cases) {
-    ItemRecord input;
+    package::ItemRecord input;
     input.propsText = c.propsText;
     const Outcome outcome = ResolveBothWays(input, c.answer);
     EXPECT_EQ(outcome.difference, "") << c.what;
@@ -459,4 +460,4 @@ TEST(CategoryPropsDifferential, AnswersThatBendTheLookups) {
 }
 
 }  // namespace
-}  // namespace vendral::package
+}  // namespace vendral::item

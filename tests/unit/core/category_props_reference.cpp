@@ -10,7 +10,7 @@
 #include "text/replace_text.h"
 #include "text/text_between.h"
 
-namespace vendral::package {
+namespace vendral::item {
 namespace {
 
 using namespace text::literals;
@@ -63,7 +63,8 @@ std::string ValuePattern(const std::string& value, const std::string& pidGroup, 
 
 }  // namespace
 
-void ResolveCategoryPropsByPatterns(ItemRecord& item, std::string_view propsToolAnswer, text::RegexPattern& regex) {
+void ResolveCategoryPropsByPatterns(package::ItemRecord& item, std::string_view propsToolAnswer,
+                                    text::RegexPattern& regex) {
   // Every lookup searches the same answer (and the page): each is widened once for the whole step
   // and let go when it ends.
   const text::WidenedText answer(propsToolAnswer);
@@ -163,4 +164,4 @@ void ResolveCategoryPropsByPatterns(ItemRecord& item, std::string_view propsTool
   regex.ForgetMatches();  // its matches point into the widened texts that end here
 }
 
-}  // namespace vendral::package
+}  // namespace vendral::item

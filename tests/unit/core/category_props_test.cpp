@@ -1,4 +1,4 @@
-#include "package/category_props.h"
+#include "item/category_props.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "support/scratch_folder.h"
 #include "text/gbk_codec.h"
 
-namespace vendral::package {
+namespace vendral::item {
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,7 +62,7 @@ TEST(ResolveCategoryProps, Cases) {
       {"unknown property becomes a typed value without code", "产地:杭州;", false, "", ":573570674;", ",", "杭州,", ""},
   };
   for (const auto& c : cases) {
-    ItemRecord item;
+    package::ItemRecord item;
     item.propsText = text::Utf8ToGbk(c.propsText);
     item.isMall = c.isMall;
     item.itemPage = text::Utf8ToGbk(c.page);
@@ -124,4 +124,4 @@ TEST(CategoryPropsCache, KeepsOnlyWholeAnswers) {
 }
 
 }  // namespace
-}  // namespace vendral::package
+}  // namespace vendral::item

@@ -1,4 +1,4 @@
-#include "package/item_worker.h"
+#include "run/item_worker.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include "support/scratch_folder.h"
 #include "text/gbk_codec.h"
 
-namespace vendral::package {
+namespace vendral::run {
 namespace {
 
 // Answers the worker's requests from the simulated marketplace's router directly, without sockets;
 // routes named in `dropped` answer nothing, as a failed request does.
-class RouterFetcher : public ItemFetcher {
+class RouterFetcher : public item::ItemFetcher {
  public:
   RouterFetcher(marketsim::SimRouter& router, std::set<std::string> dropped)
       : router_(router), dropped_(std::move(dropped)) {}
@@ -86,9 +86,9 @@ class ItemWorkerTest : public ::testing::Test {
     endpoints_.itemPageHost = endpoints_.mallItemPageHost = endpoints_.mobileDetailHost = endpoints_.toolsHost =
         router_.Hosts().main;
     endpoints_.stockHost = router_.Hosts().tls;
-    settings_.mirrors.pictureDownload = PictureDownload::All;
-    settings_.mirrors.pictureFailure = PictureFailureHandling::RetryThenDelete;
-    settings_.mirrors.layout = PackageLayout::Version5;
+    settings_.mirrors.pictureDownload = package::PictureDownload::All;
+    settings_.mirrors.pictureFailure = package::PictureFailureHandling::RetryThenDelete;
+    settings_.mirrors.layout = package::PackageLayout::Version5;
     run_.outputFolder = scratch_.Path().string() + "/";
     run_.packageBaseName = "pkg";
   }
@@ -120,8 +120,8 @@ class ItemWorkerTest : public ::testing::Test {
   marketsim::Catalogue catalogue_;
   marketsim::SimRouter router_;
   net::EndpointSettings endpoints_;
-  CategoryPropsCache propsCache_;
-  std::vector<Credential> credentials_{{"12345678", std::string(32, 'a')}};
+  item::CategoryPropsCache propsCache_;
+  std::vector<item::Credential> credentials_{{"12345678", std::string(32, 'a')}};
   SettingsSnapshot settings_;
   collect::ItemList list_;
   testing::RecordingShell shell_{list_};
@@ -166,19 +166,19 @@ TEST_F(ItemWorkerTest, PartialAnswersLeaveOnlyTheirFieldsEmpty) {
 // The seller's rules apply as the row is built: at their defaults the row is the one without them.
 TEST_F(ItemWorkerTest, SellerRulesShapeTheRowAndLeaveItAsItWasAtTheirDefaults) {
   const auto plain = Process(marketsim::fixture::kFood);
-  SellerRulesText defaults;
+  item::SellerRulesText defaults;
   defaults.priceFactor = "1";
   defaults.priceAdd = "0";
   defaults.priceRound = "cent";
   defaults.titleMaxBytes = "0";
-  settings_.mirrors.rules = ReadSellerRules(defaults).rules;
+  settings_.mirrors.rules = item::ReadSellerRules(defaults).rules;
   EXPECT_EQ(Process(marketsim::fixture::kFood), plain);
 
-  SellerRulesText rules;
+  item::SellerRulesText rules;
   rules.priceFactor = "2";
   rules.stockFixed = "4";
   rules.titlePrefix = "[copy]";
-  settings_.mirrors.rules = ReadSellerRules(rules).rules;
+  settings_.mirrors.rules = item::ReadSellerRules(rules).rules;
   const auto shaped = Process(marketsim::fixture::kFood);
   ASSERT_TRUE(plain && shaped);
   EXPECT_NE(plain->find("17.17:93::122216348:3423505;"), std::string::npos);
@@ -190,9 +190,9 @@ TEST_F(ItemWorkerTest, SellerRulesShapeTheRowAndLeaveItAsItWasAtTheirDefaults) {
 
 // A price rule that takes a price below one cent: the item fails, logged with the price and the rule.
 TEST_F(ItemWorkerTest, PriceRulesGivingNoValidPriceFailTheItem) {
-  SellerRulesText rules;
+  item::SellerRulesText rules;
   rules.priceAdd = "-100";
-  settings_.mirrors.rules = ReadSellerRules(rules).rules;
+  settings_.mirrors.rules = item::ReadSellerRules(rules).rules;
   EXPECT_FALSE(Process(marketsim::fixture::kFood));
   EXPECT_EQ(shell_.CountLogsContaining("低于0.01，不生成：(price_add=-100) name"), 1u);
   EXPECT_EQ(shell_.CountLogsContaining("价格规则算出的价格 -"), 1u);
@@ -205,9 +205,9 @@ TEST_F(ItemWorkerTest, DroppedTermsLeaveTheTitleAndAreLogged) {
   // The title's first character stands in for a banned term.
   const std::string term = title.substr(0, text::GbkCharacterLength(title, 0));
   terms_ = std::make_shared<const text::TermFinder>(std::vector<std::string>{term});
-  SellerRulesText rules;
+  item::SellerRulesText rules;
   rules.titleDropTerms = "1";
-  settings_.mirrors.rules = ReadSellerRules(rules).rules;
+  settings_.mirrors.rules = item::ReadSellerRules(rules).rules;
   const auto dropped = Process(marketsim::fixture::kFood);
   ASSERT_TRUE(dropped);
   const std::string newTitle = dropped->substr(3, dropped->find(',') - 3);
@@ -222,4 +222,4 @@ TEST_F(ItemWorkerTest, StoppedRunAbandonsTheItem) {
 }
 
 }  // namespace
-}  // namespace vendral::package
+}  // namespace vendral::run

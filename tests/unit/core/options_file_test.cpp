@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "package/package_path.h"
-#include "package/run_journal.h"
+#include "run/run_journal.h"
 #include "support/scratch_folder.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
@@ -63,9 +63,13 @@ TEST(OptionsFile, OddValues) {
 }
 
 TEST(OptionsFile, SaveOrderAndEarlyStops) {
+  // Every save is one write of all its keys: one replacement of the file, never one per key.
   std::vector<std::string> written;
-  auto recorder = [&](const std::string& section, const std::string& key, const std::string& value) {
-    written.push_back(section + "/" + key + "=" + text::GbkToUtf8(value));
+  int writes = 0;
+  auto recorder = [&](const OptionsEntries& entries) {
+    ++writes;
+    for (const OptionsEntry& entry : entries)
+      written.push_back(entry.section + "/" + entry.key + "=" + text::GbkToUtf8(entry.value));
     return true;
   };
   SettingsMirrors mirrors;
@@ -109,15 +113,19 @@ TEST(OptionsFile, SaveOrderAndEarlyStops) {
                                                "RULES/stock_fixed=",
                                                "RULES/title_drop_terms="}));
   EXPECT_EQ(mirrors.layout, package::PackageLayout::Version4);
+  EXPECT_EQ(writes, 3);
 
-  // A key that cannot be stored: every key is still tried, and the save says it failed.
+  // The file cannot take the keys: the save says it failed, and the mirrors follow the page as the
+  // controls do.
   written.clear();
-  auto failing = [&](const std::string& section, const std::string& key, const std::string& value) {
-    recorder(section, key, value);
-    return key != "zly";
+  auto failing = [&](const OptionsEntries& entries) {
+    recorder(entries);
+    return false;
   };
+  page.layout = package::PackageLayout::Version5Native;
   EXPECT_EQ(SaveSettings(page, mirrors, failing), SaveOutcome::WriteFailed);
   EXPECT_EQ(written.back(), "RULES/title_drop_terms=");
+  EXPECT_EQ(mirrors.layout, package::PackageLayout::Version5Native);
 }
 
 // The seller's rules: GBK like the rest, applied from the mirror once loaded or saved readable; a
@@ -130,7 +138,7 @@ TEST(OptionsFile, SellerRules) {
   EXPECT_EQ(page.rules.titlePrefix, "【包邮】"_gbk);
   EXPECT_EQ(page.rules.titleReplace, "夏季=||2015=2024"_gbk);
   EXPECT_TRUE(mirrors.rules.RepricesItems());
-  EXPECT_EQ(mirrors.rules.priceRound, package::PriceRounding::Nine);
+  EXPECT_EQ(mirrors.rules.priceRound, item::PriceRounding::Nine);
   EXPECT_EQ(mirrors.rules.titleReplacements.size(), 2u);
   EXPECT_EQ(mirrors.rules.stockFixed, 5);
 
@@ -140,8 +148,8 @@ TEST(OptionsFile, SellerRules) {
   EXPECT_FALSE(mirrors.rules.RepricesItems());
 
   std::vector<std::string> written;
-  auto recorder = [&](const std::string& section, const std::string& key, const std::string& value) {
-    written.push_back(section + "/" + key + "=" + value);
+  auto recorder = [&](const OptionsEntries& entries) {
+    for (const OptionsEntry& entry : entries) written.push_back(entry.section + "/" + entry.key + "=" + entry.value);
     return true;
   };
   page.layout = package::PackageLayout::Version5Native;
@@ -158,7 +166,7 @@ TEST(OptionsFile, SellerRules) {
 
   // A run's snapshot carries the rules even where a save would stop before them.
   page.pictureFailure.reset();
-  const package::SettingsSnapshot resumed = ReadSettingsText(SettingsText({page, mirrors}));
+  const run::SettingsSnapshot resumed = ReadSettingsText(SettingsText({page, mirrors}));
   EXPECT_TRUE(resumed.mirrors.rules.RepricesItems());
   EXPECT_EQ(resumed.mirrors.rulesText.priceFactor, "0.9");
 }
@@ -180,7 +188,7 @@ TEST(OptionsFile, RunSnapshotRoundTripsEverySetting) {
   mirrors.pictureFailure = package::PictureFailureHandling::Delete;
   mirrors.layout = package::PackageLayout::Version5Native;
   mirrors.rulesText = {"1.5", "2", "yuan", "", "", "", "", "", "1"};
-  mirrors.rules = package::ReadSellerRules(mirrors.rulesText).rules;
+  mirrors.rules = item::ReadSellerRules(mirrors.rulesText).rules;
 
   const struct {
     const char* what;
@@ -199,11 +207,11 @@ TEST(OptionsFile, RunSnapshotRoundTripsEverySetting) {
     page.pictureFailure = c.failure;
     page.linkHandling = c.links;
     page.replacementLink = c.link;
-    package::JournalHeader header;
+    run::JournalHeader header;
     header.settingsSnapshot = SettingsText({page, mirrors});
-    const auto journal = package::DecodeJournal(package::EncodeJournalStart(header));
+    const auto journal = run::DecodeJournal(run::EncodeJournalStart(header));
     ASSERT_TRUE(journal);
-    const package::SettingsSnapshot back = ReadSettingsText(journal->header.settingsSnapshot);
+    const run::SettingsSnapshot back = ReadSettingsText(journal->header.settingsSnapshot);
     GenerationSettings expected = page;
     expected.taobaoSpaceOnlyEnabled = page.downloadDescriptionPictures;  // derived on every load
     EXPECT_EQ(back.page, expected);
@@ -212,11 +220,11 @@ TEST(OptionsFile, RunSnapshotRoundTripsEverySetting) {
     EXPECT_EQ(back.mirrors.layout, mirrors.layout);
     EXPECT_EQ(back.mirrors.rulesText, mirrors.rulesText);
     EXPECT_TRUE(back.mirrors.rules.RepricesItems());
-    EXPECT_EQ(back.mirrors.rules.priceRound, package::PriceRounding::Yuan);
+    EXPECT_EQ(back.mirrors.rules.priceRound, item::PriceRounding::Yuan);
   }
 
   // A journal written before the mirrors were kept resumes with them derived from its page.
-  const package::SettingsSnapshot old =
+  const run::SettingsSnapshot old =
       ReadSettingsText("[DL_PIC]\nfall=2\nstrict=1\n[SAVE]\ntype=4\n[RULES]\nprice_add=3\n");
   EXPECT_TRUE(old.page.incompleteAsFailed);
   EXPECT_EQ(old.mirrors.pictureFailure, package::PictureFailureHandling::Delete);

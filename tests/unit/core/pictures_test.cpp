@@ -1,4 +1,4 @@
-#include "package/pictures.h"
+#include "item/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "text/md5_text.h"
 #include "text/utf8_path.h"
 
-namespace vendral::package {
+namespace vendral::item {
 namespace {
 
 using namespace text::literals;
@@ -111,9 +111,9 @@ class PicturesTest : public ::testing::Test {
                           1,
                           1,
                           1,
-                          static_cast<PictureDownload>(downloadMode),
-                          static_cast<PictureFailureHandling>(failureMode),
-                          static_cast<PackageLayout>(layout),
+                          static_cast<package::PictureDownload>(downloadMode),
+                          static_cast<package::PictureFailureHandling>(failureMode),
+                          static_cast<package::PackageLayout>(layout),
                           [] { return true; },
                           [] { return true; }};
   }
@@ -131,7 +131,7 @@ TEST_F(PicturesTest, DescriptionPassesRewriteStoreAndApplyFailureModes) {
   fetcher_.answers["http://img.taobao.com/t.tif"] = {kTiff};
   fetcher_.answers["http://other.cn/x.jpg"] = {"\xFF\xD8"};
   fetcher_.answers["http://img.taobao.com/gone.jpg"] = {kGif49, "\xFF\xD8retry"};
-  ItemRecord item;
+  package::ItemRecord item;
   item.title = "A/B.C"_gbk;
   item.description =
       "<IMG class=\"\"x\"\" src=\"\"http://img.taobao.com/a.png\"\"><IMG src=\"\"http://img.taobao.com/t.tif\"\">"
@@ -165,7 +165,7 @@ TEST_F(PicturesTest, DescriptionPassesRewriteStoreAndApplyFailureModes) {
 
 TEST_F(PicturesTest, FailureModesKeepAndDelete) {
   for (int mode : {1, 2}) {
-    ItemRecord item;
+    package::ItemRecord item;
     item.title = "t";
     item.description = "<IMG src=\"\"http://h/404.jpg\"\">";
     fetcher_.answers["http://h/404.jpg"] = {"404 not found"};
@@ -178,7 +178,7 @@ TEST_F(PicturesTest, FailureModesKeepAndDelete) {
 
 TEST_F(PicturesTest, MainAndSkuPictureListIn4xForm) {
   fetcher_.answers["http://img.example/1.jpg"] = {"one"};
-  ItemRecord item;
+  package::ItemRecord item;
   item.title = "t";
   item.itemId = "9";
   item.itemPage =
@@ -210,7 +210,7 @@ TEST_F(PicturesTest, FailedDownloadsAndWritesAreNotReferencedAsStored) {
   fetcher_.answers["http://img.example/1.jpg"] = {"one"};
   fetcher_.failing = {"http://img.example/2.jpg", "http://img.taobao.com/b.png"};
   fetcher_.answers["http://img.taobao.com/a.png"] = {kPng};
-  ItemRecord item;
+  package::ItemRecord item;
   item.title = "t";
   item.itemId = "9";
   item.itemPage = "<img data-src=\"//img.example/1.jpg_50x50.jpg\"><img data-src=\"//img.example/2.jpg_50x50.jpg\">";
@@ -227,7 +227,7 @@ TEST_F(PicturesTest, FailedDownloadsAndWritesAreNotReferencedAsStored) {
   EXPECT_NE(item.description.find("http://img.taobao.com/b.png"), std::string::npos) << "kept as it was";
 
   // The folder cannot be written: nothing is referenced as stored.
-  ItemRecord second = item;
+  package::ItemRecord second = item;
   second.picture.clear();
   second.description = "<IMG src=\"\"http://img.taobao.com/a.png\"\">";
   auto unwritable = Context(1, 1);
@@ -241,4 +241,4 @@ TEST_F(PicturesTest, FailedDownloadsAndWritesAreNotReferencedAsStored) {
 }
 
 }  // namespace
-}  // namespace vendral::package
+}  // namespace vendral::item

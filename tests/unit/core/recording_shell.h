@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "collect/item_list.h"
-#include "package/run_shell.h"
+#include "run/run_shell.h"
 #include "text/gbk_codec.h"
 
 namespace vendral::testing {
 
 // A RunShell that records what a run reported (log lines kept as UTF-8) and applies the run's marks
 // and end to an ItemList, as the window would on its UI thread.
-class RecordingShell : public package::RunShell {
+class RecordingShell : public run::RunShell {
  public:
   explicit RecordingShell(collect::ItemList& list) : list_(list) {}
 
@@ -21,11 +21,11 @@ class RecordingShell : public package::RunShell {
     std::lock_guard lock(mutex_);
     logs.push_back(text::GbkToUtf8(line));
   }
-  void RunPhaseChanged(package::RunPhase next) override {
+  void RunPhaseChanged(run::RunPhase next) override {
     std::lock_guard lock(mutex_);
     phases.push_back(next);
   }
-  void RunProgressChanged(const package::RunProgress& next) override {
+  void RunProgressChanged(const run::RunProgress& next) override {
     std::lock_guard lock(mutex_);
     progress = next;
   }
@@ -37,7 +37,7 @@ class RecordingShell : public package::RunShell {
     std::lock_guard lock(mutex_);
     pathBox = path;
   }
-  void RunEnded(const package::RunOutcome& outcome) override {
+  void RunEnded(const run::RunOutcome& outcome) override {
     std::lock_guard lock(mutex_);
     list_.DeleteRows(std::set<collect::RowKey>(outcome.writtenRows.begin(), outcome.writtenRows.end()));
     list_.ClearMarks();
@@ -56,9 +56,9 @@ class RecordingShell : public package::RunShell {
     return outcomes.size();
   }
 
-  package::RunPhase Phase() const {
+  run::RunPhase Phase() const {
     std::lock_guard lock(mutex_);
-    return phases.empty() ? package::RunPhase::Idle : phases.back();
+    return phases.empty() ? run::RunPhase::Idle : phases.back();
   }
   // Copies under the lock, for assertions while workers may still log.
   std::vector<std::string> Logs() const {
@@ -73,11 +73,11 @@ class RecordingShell : public package::RunShell {
   }
 
   std::vector<std::string> logs;
-  std::vector<package::RunPhase> phases;
-  package::RunProgress progress;
+  std::vector<run::RunPhase> phases;
+  run::RunProgress progress;
   std::string pathBox;  // empty: the box shows its hint
-  std::vector<package::RunOutcome> outcomes;
-  std::vector<package::CompletionData> completions;
+  std::vector<run::RunOutcome> outcomes;
+  std::vector<run::CompletionData> completions;
 
  private:
   collect::ItemList& list_;

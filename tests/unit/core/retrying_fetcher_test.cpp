@@ -4,12 +4,12 @@
 #include <chrono>
 #include <thread>
 
+#include "item/net_item_fetcher.h"
+#include "item/step_gate.h"
 #include "loopback_server/loopback_server.h"
-#include "package/net_item_fetcher.h"
-#include "package/step_gate.h"
 #include "support/wait_until.h"
 
-namespace vendral::package {
+namespace vendral::item {
 namespace {
 
 using namespace std::chrono_literals;
@@ -154,4 +154,4 @@ TEST(RetryingFetcher, PauseHoldsTheNextTry) {
 }
 
 }  // namespace
-}  // namespace vendral::package
+}  // namespace vendral::item

@@ -1,10 +1,10 @@
-#include "package/row_cleanup.h"
+#include "run/row_cleanup.h"
 
 #include <gtest/gtest.h>
 
 #include "text/gbk_codec.h"
 
-namespace vendral::package {
+namespace vendral::run {
 namespace {
 
 struct CleanupCase {
@@ -87,7 +87,7 @@ TEST(CleanPackageRows, Cases) {
        0},
   };
   for (const auto& c : cases) {
-    package::GenerationSettings page;
+    run::GenerationSettings page;
     page.removePromotionTables = c.removeTables;
     page.linkHandling = static_cast<package::LinkHandling>(c.hyperlinkChoice);
     page.replacementLink = c.link;
@@ -100,4 +100,4 @@ TEST(CleanPackageRows, Cases) {
 }
 
 }  // namespace
-}  // namespace vendral::package
+}  // namespace vendral::run

@@ -1,4 +1,4 @@
-#include "package/run_control.h"
+#include "run/run_control.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "text/gbk_literal.h"
 #include "text/utf8_path.h"
 
-namespace vendral::package {
+namespace vendral::run {
 namespace {
 
 using namespace text::literals;
@@ -110,7 +110,7 @@ class RunControlTest : public ::testing::Test {
           cleanerCalls_.push_back(normalEnd);
           log("  cleaned " + std::to_string(rows.size()));
         },
-        settings, [] { return PackageLayout::Version5; }, files_);
+        settings, [] { return package::PackageLayout::Version5; }, files_);
   }
 
   // Presses "生成数据包" as a front end does: the rows without an id leave the list.
@@ -177,7 +177,8 @@ TEST_F(RunControlTest, ThreeRowsFiveWorkersFinishOnce) {
   EXPECT_EQ(shell_.completions[0].failureCount, 1);
   EXPECT_EQ(cleanerCalls_, std::vector<bool>{true});
   const std::string file = ReadFile(run->packagePath);
-  EXPECT_EQ(file.substr(0, PackageHeader(PackageLayout::Version5).size()), PackageHeader(PackageLayout::Version5));
+  EXPECT_EQ(file.substr(0, package::PackageHeader(package::PackageLayout::Version5).size()),
+            package::PackageHeader(package::PackageLayout::Version5));
   EXPECT_NE(file.find("\"1\",1\r\n"), std::string::npos);
   EXPECT_NE(file.find("\"3\",1\r\n"), std::string::npos);
   // Compared as paths: Windows joins with either slash.
@@ -190,8 +191,8 @@ TEST_F(RunControlTest, ThreeRowsFiveWorkersFinishOnce) {
   EXPECT_EQ(shell_.CountLogsContaining(" 文件写成功！"), 1u);
   EXPECT_EQ(shell_.CountLogsContaining(" 个宝贝 下载完成！成功： 2 失败：1 正在写文件..."), 1u);
   EXPECT_EQ(shell_.CountLogsContaining("/3 个宝贝 下载完成！"), 4u);  // three items and the finish line
-  EXPECT_EQ(shell_.phases, (std::vector<package::RunPhase>{package::RunPhase::Running, package::RunPhase::Finishing,
-                                                           package::RunPhase::Idle}));
+  EXPECT_EQ(shell_.phases,
+            (std::vector<run::RunPhase>{run::RunPhase::Running, run::RunPhase::Finishing, run::RunPhase::Idle}));
   EXPECT_EQ(shell_.progress.itemsDone, 3);
   EXPECT_EQ(shell_.progress.successCount, 2);
 }
@@ -218,7 +219,7 @@ TEST_F(RunControlTest, RowLimitAndEmptyIds) {
   EXPECT_EQ(controller->CurrentRun()->failureCount, 500);
   EXPECT_EQ(list_.RowCount(), 500);
   // All items failed: the file holds the header lines only.
-  EXPECT_EQ(ReadFile(controller->CurrentRun()->packagePath), PackageHeader(PackageLayout::Version5));
+  EXPECT_EQ(ReadFile(controller->CurrentRun()->packagePath), package::PackageHeader(package::PackageLayout::Version5));
 }
 
 TEST_F(RunControlTest, StopYesWritesFinishedRowsWithoutTablePass) {
@@ -249,10 +250,10 @@ TEST_F(RunControlTest, StopNoAndCancelWhilePaused) {
   auto controller = MakeController();
   ASSERT_EQ(Start(*controller), StartOutcome::Started);
   controller->TogglePause();
-  EXPECT_EQ(shell_.Phase(), package::RunPhase::Paused);
+  EXPECT_EQ(shell_.Phase(), run::RunPhase::Paused);
   Stop(*controller, StopChoice::Continue);
   EXPECT_TRUE(controller->Running());
-  EXPECT_EQ(shell_.Phase(), package::RunPhase::Paused);
+  EXPECT_EQ(shell_.Phase(), run::RunPhase::Paused);
   controller->ResolveStop(StopChoice::Discard);  // no question is open: nothing happens
   EXPECT_TRUE(controller->Running());
 
@@ -263,7 +264,7 @@ TEST_F(RunControlTest, StopNoAndCancelWhilePaused) {
   EXPECT_TRUE(fs::is_directory(text::PathFromUtf8(run->ImageFolder())));
   EXPECT_EQ(list_.RowCount(), 2);
   EXPECT_TRUE(shell_.completions.empty());
-  EXPECT_EQ(shell_.Phase(), package::RunPhase::Idle);
+  EXPECT_EQ(shell_.Phase(), run::RunPhase::Idle);
 }
 
 // While the stop question is open the workers hold at their next step boundary: items in progress
@@ -286,7 +287,7 @@ TEST_F(RunControlTest, OpenStopQuestionHoldsTheWorkers) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(controller->CurrentRun()->rowsClaimed.load(), 5);
     EXPECT_EQ(shell_.OutcomeCount(), 0u);
-    EXPECT_EQ(controller->Phase(), package::RunPhase::Running);
+    EXPECT_EQ(controller->Phase(), run::RunPhase::Running);
 
     controller->ResolveStop(answer);
     controller->WaitUntilIdle();
@@ -329,7 +330,7 @@ TEST_F(RunControlTest, UnwritableFolderIsRefusedAndAFailedWriteIsReported) {
   const StartResult refused = controller->StartRun(list_);
   EXPECT_EQ(refused.outcome, StartOutcome::StorageRefused);
   ASSERT_TRUE(refused.storageError);
-  EXPECT_EQ(refused.storageError->path, PackageIdentity("/proc/vendral-no-such/dir/out.csv")->outputFolder);
+  EXPECT_EQ(refused.storageError->path, package::PackageIdentity("/proc/vendral-no-such/dir/out.csv")->outputFolder);
   EXPECT_TRUE(processed_.empty());
 
   // The package's name is taken by a folder: the rename over it fails at the end.
@@ -449,7 +450,7 @@ TEST_F(RunControlTest, IncompleteItemsAreCountedApartAndFailInStrictMode) {
     ASSERT_EQ(Start(*controller), StartOutcome::Started);
     controller->WaitUntilIdle();
     ASSERT_EQ(shell_.completions.size(), 1u);
-    const package::CompletionData& done = shell_.completions[0];
+    const run::CompletionData& done = shell_.completions[0];
     EXPECT_EQ(done.successCount, strict ? 1 : 2) << strict;
     EXPECT_EQ(done.incompleteCount, strict ? 0 : 1) << strict;
     EXPECT_EQ(done.failureCount, strict ? 2 : 1) << strict;
@@ -475,7 +476,7 @@ TEST_F(RunControlTest, PausedWorkersClaimNoRows) {
   // Four workers are through their items and at the gate; give a faulty gate time to let one pass.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(controller->CurrentRun()->rowsClaimed.load(), 5);
-  EXPECT_EQ(shell_.Phase(), package::RunPhase::Paused);
+  EXPECT_EQ(shell_.Phase(), run::RunPhase::Paused);
 
   controller->TogglePause();
   ASSERT_TRUE(testing::WaitUntil([&] { return ItemsDone(*controller) == 7; }));
@@ -507,7 +508,7 @@ TEST_F(RunControlTest, StopRacingTheLastFinishEndsOnce) {
     controller->WaitUntilIdle();
 
     ASSERT_EQ(shell_.outcomes.size(), 1u) << "round " << round;
-    const package::RunOutcome& outcome = shell_.outcomes[0];
+    const run::RunOutcome& outcome = shell_.outcomes[0];
     const auto run = controller->CurrentRun();
     if (outcome.packageWritten) {
       const std::string file = ReadFile(run->packagePath);
@@ -557,20 +558,20 @@ TEST_F(RunControlTest, RandomPauseResumeStopSequencesEndOnceWithCountsThatAddUp)
           break;
       }
     }
-    if (controller->Phase() == package::RunPhase::Paused) controller->TogglePause();
+    if (controller->Phase() == run::RunPhase::Paused) controller->TogglePause();
     controller->WaitUntilIdle();
 
     ASSERT_EQ(shell_.outcomes.size(), 1u) << "sequence " << sequence;
-    const package::RunOutcome& outcome = shell_.outcomes[0];
+    const run::RunOutcome& outcome = shell_.outcomes[0];
     const auto run = controller->CurrentRun();
     EXPECT_EQ(list_.RowCount(), rows - static_cast<int>(outcome.writtenRows.size())) << "sequence " << sequence;
     if (outcome.completion) {
       EXPECT_EQ(outcome.completion->successCount + outcome.completion->failureCount, rows);
       EXPECT_EQ(static_cast<int>(outcome.writtenRows.size()), outcome.completion->successCount);
     }
-    EXPECT_EQ(controller->Phase(), package::RunPhase::Idle);
+    EXPECT_EQ(controller->Phase(), run::RunPhase::Idle);
   }
 }
 
 }  // namespace
-}  // namespace vendral::package
+}  // namespace vendral::run

@@ -1,4 +1,4 @@
-#include "package/run_journal.h"
+#include "run/run_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include "support/faulty_file_store.h"
 #include "support/scratch_folder.h"
 
-namespace vendral::package {
+namespace vendral::run {
 namespace {
 
 JournalHeader Header() {
   JournalHeader header;
-  header.layout = PackageLayout::Version4;
+  header.layout = package::PackageLayout::Version4;
   header.packagePath = "/home/u/包/shop.csv";
   header.settingsSnapshot = "[SAVE]\r\ntype=4\r\n";
   header.runRows = {{"a", "1", "2.00", "http://x/1"}, {"b", "2", "", "http://x/2"}};
@@ -45,7 +45,7 @@ TEST(RunJournal, ReadsBackWhatWasWritten) {
   const Sample sample = ThreeItems();
   const auto contents = DecodeJournal(sample.bytes);
   ASSERT_TRUE(contents);
-  EXPECT_EQ(contents->header.layout, PackageLayout::Version4);
+  EXPECT_EQ(contents->header.layout, package::PackageLayout::Version4);
   EXPECT_EQ(contents->header.packagePath, Header().packagePath);
   EXPECT_EQ(contents->header.settingsSnapshot, Header().settingsSnapshot);
   EXPECT_EQ(contents->header.runRows, Header().runRows);
@@ -131,4 +131,4 @@ TEST(RunJournal, OnePerPackagePath) {
 }
 
 }  // namespace
-}  // namespace vendral::package
+}  // namespace vendral::run

@@ -1,4 +1,4 @@
-#include "package/seller_rules.h"
+#include "item/seller_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
 
-namespace vendral::package {
+namespace vendral::item {
 namespace {
 
 using namespace text::literals;
@@ -63,7 +63,7 @@ TEST(SellerRules, PriceArithmetic) {
       {"1.15", "", "", "面议", "面议"},
   };
   for (const auto& c : cases) {
-    ItemRecord item;
+    package::ItemRecord item;
     item.price = text::Utf8ToGbk(c.price);
     ApplySellerRules(Rules(PriceRules(c.factor, c.add, c.round)), item);
     EXPECT_EQ(text::GbkToUtf8(item.price), c.expected) << c.factor << " " << c.add << " " << c.round << " " << c.price;
@@ -71,7 +71,7 @@ TEST(SellerRules, PriceArithmetic) {
 }
 
 TEST(SellerRules, SalesPropertyPricesAlike) {
-  ItemRecord item;
+  package::ItemRecord item;
   item.price = "17.17";
   item.skuProps = "17.17:93::122216348:3423505;16.53:174:AB:122216348:3423502;1627207:28320;;";
   ApplySellerRules(Rules(PriceRules("1.15", "", "")), item);
@@ -107,7 +107,7 @@ TEST(SellerRules, TitleReplacementsInOrderThenAffixesThenTheCut) {
     text.titlePrefix = text::Utf8ToGbk(c.prefix);
     text.titleSuffix = text::Utf8ToGbk(c.suffix);
     text.titleMaxBytes = c.maxBytes;
-    ItemRecord item;
+    package::ItemRecord item;
     item.title = text::Utf8ToGbk(c.title);
     ApplySellerRules(Rules(text), item);
     EXPECT_EQ(text::GbkToUtf8(item.title), c.expected) << c.replace << " " << c.title;
@@ -127,7 +127,7 @@ TEST(SellerRules, FixedStockAndTheQuantityAsTheirSum) {
   SellerRulesText text;
   text.stockFixed = "5";
   for (const auto& c : cases) {
-    ItemRecord item;
+    package::ItemRecord item;
     item.num = "7";
     item.skuProps = c.skuProps;
     ApplySellerRules(Rules(text), item);
@@ -143,7 +143,7 @@ TEST(SellerRules, DefaultsLeaveTheItemAsCopied) {
     const SellerRules rules = Rules(text);
     EXPECT_FALSE(rules.RepricesItems());
     EXPECT_FALSE(rules.RetitlesItems());
-    ItemRecord item;
+    package::ItemRecord item;
     item.price = "10.1";
     item.num = "7";
     item.title = "T恤"_gbk;
@@ -216,7 +216,7 @@ TEST(SellerRules, DroppingTermsFromTitles) {
     SellerRulesText text;
     text.titleDropTerms = "1";
     text.titleMaxBytes = c.maxBytes;
-    ItemRecord item;
+    package::ItemRecord item;
     item.title = text::Utf8ToGbk(c.title);
     const RulesOutcome outcome = ApplySellerRules(Rules(text), item, terms);
     EXPECT_EQ(text::GbkToUtf8(item.title), c.expected) << c.title;
@@ -232,7 +232,7 @@ TEST(SellerRules, TermsGoBeforePrefixAndSuffixAndOnlyWhenAskedFor) {
   text.titlePrefix = "最好"_gbk;
   text.titleSuffix = " 包邮"_gbk;
   text.titleReplace = "旧=最好"_gbk;
-  ItemRecord item;
+  package::ItemRecord item;
   item.title = "旧款 最好"_gbk;
   ApplySellerRules(Rules(text), item, terms);
   EXPECT_EQ(item.title, "最好最好款 最好 包邮"_gbk) << "off by default";
@@ -262,7 +262,7 @@ TEST(SellerRules, PricesBelowOneCentAreRefused) {
       {SellerRulesText{}, "0.00", ";", std::nullopt},
   };
   for (const auto& c : cases) {
-    ItemRecord item;
+    package::ItemRecord item;
     item.price = c.price;
     item.skuProps = c.skuProps;
     EXPECT_EQ(ApplySellerRules(Rules(c.rules), item).refusedPrice, c.refused) << c.price << " " << c.skuProps;
@@ -284,12 +284,12 @@ TEST(SellerRules, BrokenTrailBytesAreWalkedAsTheCheckWalksThem) {
             "0\xEF\xBF\xBD\x7F");
   SellerRulesText text;
   text.titleMaxBytes = "1";
-  ItemRecord item;
+  package::ItemRecord item;
   item.title = broken;
   ApplySellerRules(Rules(text), item);
   EXPECT_EQ(item.title, "\x81") << "one byte fits: the lead byte alone";
 
-  ItemRecord described;
+  package::ItemRecord described;
   described.itemId = "1";
   described.title = "T";
   described.price = "1.00";
@@ -297,18 +297,19 @@ TEST(SellerRules, BrokenTrailBytesAreWalkedAsTheCheckWalksThem) {
   std::string description;
   while (description.size() < 50000) description += broken;  // 50000 bytes, 50000 characters
   described.description = description;
-  const auto row = BuildPackageRow(described, PackageLayout::Version5, "h");
+  const auto row = package::BuildPackageRow(described, package::PackageLayout::Version5, "h");
   std::ostringstream out;
-  WritePackage(out, row, PackageLayout::Version5);
-  const auto table = ReadPackage(out.str());
+  package::WritePackage(out, row, package::PackageLayout::Version5);
+  const auto table = package::ReadPackage(out.str());
   ASSERT_TRUE(table);
-  const auto findings = CheckPackage(
+  const auto findings = package::CheckPackage(
       *table, [](const std::string&) { return std::optional<std::uintmax_t>(1); }, text::TermFinder());
-  const auto tooLong = std::find_if(findings.begin(), findings.end(),
-                                    [](const PackageFinding& f) { return f.kind == FindingKind::DescriptionTooLong; });
+  const auto tooLong = std::find_if(findings.begin(), findings.end(), [](const package::PackageFinding& f) {
+    return f.kind == package::FindingKind::DescriptionTooLong;
+  });
   ASSERT_NE(tooLong, findings.end());
   EXPECT_EQ(tooLong->count, 50000);
 }
 
 }  // namespace
-}  // namespace vendral::package
+}  // namespace vendral::item

@@ -10,7 +10,7 @@
 
 #include "desktop/mode_table.h"
 #include "fake_view.h"
-#include "package/run_journal.h"
+#include "run/run_journal.h"
 #include "text/file_lock.h"
 #include "text/gbk_codec.h"
 
@@ -48,7 +48,7 @@ class SessionTest : public ::testing::Test {
     const std::string desktopFolder = (folder / "desktop").string();
     session = std::make_unique<desktop::DesktopSession>(desktop::SessionParts{
         state, view, collect,
-        [this, desktopFolder](package::RunShell& shell) {
+        [this, desktopFolder](run::RunShell& shell) {
           return std::make_unique<FakeRun>(shell, clock, desktopFolder, release,
                                            [this](const std::string& ini) { state.settings.LoadText(ini); });
         },
@@ -65,7 +65,7 @@ class SessionTest : public ::testing::Test {
     for (const auto& row : session->List().List().Rows()) ids.push_back(row.id);
     return ids;
   }
-  bool Idle() { return view.controls == desktop::ControlsFor(package::RunPhase::Idle); }
+  bool Idle() { return view.controls == desktop::ControlsFor(run::RunPhase::Idle); }
   bool Running() { return view.controls.stop && view.controls.pauseCaption == "暂停"; }
 
   std::filesystem::path folder;
@@ -134,15 +134,15 @@ TEST_F(SessionTest, ActionsSetTheModeBannerAndTab) {
 // stop only while the workers can still be steered, export always.
 TEST(ControlsFor, EachRunPhase) {
   struct Case {
-    package::RunPhase phase;
+    run::RunPhase phase;
     const char* on;
     const char* pauseCaption;
   };
   const Case cases[] = {
-      {package::RunPhase::Idle, "add import path list delete clear start export", "暂停"},
-      {package::RunPhase::Running, "pause stop export busy", "暂停"},
-      {package::RunPhase::Paused, "pause stop export", "继续"},
-      {package::RunPhase::Finishing, "export busy", "暂停"},
+      {run::RunPhase::Idle, "add import path list delete clear start export", "暂停"},
+      {run::RunPhase::Running, "pause stop export busy", "暂停"},
+      {run::RunPhase::Paused, "pause stop export", "继续"},
+      {run::RunPhase::Finishing, "export busy", "暂停"},
   };
   for (const Case& c : cases) {
     const desktop::ControlStates s = desktop::ControlsFor(c.phase);
@@ -406,13 +406,13 @@ TEST_F(SessionTest, InterruptedRunIsOfferedAtStart) {
     view.settingsShown = 0;
     release = true;
     const std::string packagePath = (folder / "pkg.csv").string();
-    package::JournalHeader header;
+    run::JournalHeader header;
     header.packagePath = packagePath;
     header.settingsSnapshot = "[DL_PIC]\r\ndownload=0\r\n";
     header.runRows = {
         {"a1", "1.00", "http://x/1", "1"}, {"a2", "1.00", "http://x/2", "2"}, {"a3", "1.00", "http://x/3", "3"}};
     text::DiskFileStore files;
-    package::RunJournal journal(files, package::JournalPathFor((folder / "desktop-runs").string(), packagePath));
+    run::RunJournal journal(files, run::JournalPathFor((folder / "desktop-runs").string(), packagePath));
     ASSERT_FALSE(journal.Start(header));
     ASSERT_FALSE(journal.Append({header.runRows[0], "|*|1|*|\r\n", {}}));
 
@@ -462,13 +462,13 @@ TEST_F(SessionTest, InterruptedRunIsOfferedAtStart) {
 TEST_F(SessionTest, AJournalInUseIsNeitherOfferedNorDeleted) {
   // Spelled as the run spells a package (forward slashes on Windows too), so the journal is its.
   const std::string packagePath = (folder / "pkg.csv").generic_string();
-  package::JournalHeader header;
+  run::JournalHeader header;
   header.packagePath = packagePath;
   header.runRows = {{"a1", "1.00", "http://x/1", "1"}};
   text::DiskFileStore files;
-  package::RunJournal journal(files, package::JournalPathFor((folder / "desktop-runs").string(), packagePath));
+  run::RunJournal journal(files, run::JournalPathFor((folder / "desktop-runs").string(), packagePath));
   ASSERT_FALSE(journal.Start(header));
-  const std::string lockPath = package::JournalLockPath(journal.Path());
+  const std::string lockPath = run::JournalLockPath(journal.Path());
   text::LockAttempt other = text::TryLockFile(lockPath, "vendral-cli, pid 7");
   ASSERT_TRUE(other.lock.Held());
 

@@ -15,14 +15,14 @@ namespace vendral::desktoptest {
 namespace {
 
 // Records the reports as they arrive on the UI thread.
-class RecordingTarget final : public package::RunShell {
+class RecordingTarget final : public run::RunShell {
  public:
   void AppendLog(const std::string& line) override { lines.push_back(line); }
-  void RunPhaseChanged(package::RunPhase) override {}
-  void RunProgressChanged(const package::RunProgress&) override {}
+  void RunPhaseChanged(run::RunPhase) override {}
+  void RunProgressChanged(const run::RunProgress&) override {}
   void RowSucceeded(collect::RowKey row) override { rows.push_back(row); }
   void PackagePathChanged(const std::string& path) override { paths.push_back(path); }
-  void RunEnded(const package::RunOutcome&) override {}
+  void RunEnded(const run::RunOutcome&) override {}
   std::vector<std::string> lines, paths;
   std::vector<collect::RowKey> rows;
 };

@@ -31,7 +31,7 @@ class FakeStartup final : public desktop::StartupView {
         desktop::SessionParts{*state,
                               window,
                               collect,
-                              [](package::RunShell&) { return std::unique_ptr<desktop::RunWiring>(); },
+                              [](run::RunShell&) { return std::unique_ptr<desktop::RunWiring>(); },
                               clock,
                               {},
                               {},

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "skin/module_memory_posix.h"
 #include "skin/module_resolver.h"
-#include "skin/posix_module_memory.h"
 
 namespace vendral::testing {
 

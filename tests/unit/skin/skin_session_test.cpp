@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "skin/built_in_skin_engine.h"
-#include "skin/posix_module_memory.h"
+#include "skin/module_memory_posix.h"
 #include "skin/skin_data.h"
 #include "skin/skin_file.h"
 #include "support/scratch_folder.h"

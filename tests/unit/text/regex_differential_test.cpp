@@ -16,7 +16,7 @@
 #include <random>
 #include <sstream>
 
-#include "package/item_patterns.h"
+#include "item/item_patterns.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
 #include "text/md5_text.h"
@@ -50,17 +50,17 @@ std::vector<PatternCase> ProgramPatterns() {
       {"<a class=\"permalink\" href=\"(.*?)\" target=\"_blank\">(.*?)</a>", T},
       {"<a class=permalink href=\"(.*?)\" target=_blank>(.*?)</a>", T},
       // Description clean-up and the item worker, as the program compiles them.
-      {package::patterns::kLink, T},
-      {package::patterns::kLinkTarget, T},
-      {package::patterns::kPromotionTable, T},
-      {package::patterns::kSizedImage, T},
-      {package::patterns::kMobileProperty, S},
-      {package::patterns::kStock, S},
-      {package::patterns::kWirelessImage, S},
-      {package::patterns::kDescriptionImage, S},
-      {package::patterns::kBackgroundImage, S},
-      {package::patterns::kMallSku, S},
-      {package::patterns::kNonMallSku, S},
+      {item::patterns::kLink, T},
+      {item::patterns::kLinkTarget, T},
+      {item::patterns::kPromotionTable, T},
+      {item::patterns::kSizedImage, T},
+      {item::patterns::kMobileProperty, S},
+      {item::patterns::kStock, S},
+      {item::patterns::kWirelessImage, S},
+      {item::patterns::kDescriptionImage, S},
+      {item::patterns::kBackgroundImage, S},
+      {item::patterns::kMallSku, S},
+      {item::patterns::kNonMallSku, S},
       {"name_alias\":\"" + "红色"_gbk + "\",\"pid\":(\\d*?),\"prop_name\":\"" + "颜色"_gbk +
            "\",\"sort_order\":.*?,\"status\":\".*?\",\"vid\"(:\\d*?)}",
        S},
