@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The main job: installs what building and running need (not the test tools), builds the three
-# programs (not the tests), and opens the desktop program with a list of items ready to copy; on a
+# The main job: installs what building and running need (not the test tools), builds the programs
+# it runs (not the tests), and opens the desktop program with a list of items ready to copy; on a
 # machine without a display (or with VENDRAL_HEADLESS=1) it generates the import package headless
 # instead.
 #
@@ -10,15 +10,27 @@
 # Output goes to out/demo (or $VENDRAL_DEMO_DIR).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/install-deps.sh" build
+# The desktop program when there is a display to show it on, otherwise the headless run: only what
+# that run needs is installed and built (the Qt packages and the desktop program are most of both).
+if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" && -z "${VENDRAL_HEADLESS:-}" ]]; then
+  window=1
+  "$root/scripts/install-deps.sh" build desktop
+  targets="vendral vendral-marketsim"
+  configure=(-DVENDRAL_BUILD_GUI=ON -DVENDRAL_PRECOMPILE_HEADERS=ON)
+else
+  window=
+  "$root/scripts/install-deps.sh" build
+  targets="vendral-cli vendral-marketsim"
+  configure=(-DVENDRAL_BUILD_GUI=OFF)
+fi
 # Its own build folder, optimised as the tests' build but without debug information and without
 # the tests, so that the first run compiles only what it runs; the desktop program's shared headers
 # are parsed once. The compiler cache is left out: this folder's flags are its own, so a first
-# build would only fill the cache, and later builds here are incremental.
+# build would only fill the cache, and later builds here are incremental. No hardening flags either:
+# they bring debug information with them, and this build is for a local run, not for shipping.
 build="$root/build-demo"
-CCACHE_DISABLE=1 VENDRAL_BUILD_DIR="$build" VENDRAL_BUILD_TYPE=Release \
-  VENDRAL_TARGETS="vendral vendral-cli vendral-marketsim" "$root/scripts/build.sh" -DVENDRAL_BUILD_TESTS=OFF \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DVENDRAL_PRECOMPILE_HEADERS=ON
+VENDRAL_HARDENING=0 CCACHE_DISABLE=1 VENDRAL_BUILD_DIR="$build" VENDRAL_BUILD_TYPE=Release VENDRAL_TARGETS="$targets" \
+  "$root/scripts/build.sh" -DVENDRAL_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" "${configure[@]}"
 
 cli="$build/src/cli/vendral-cli"
 sim="$build/tools/marketsim/vendral-marketsim"
@@ -41,7 +53,7 @@ else
   list="${VENDRAL_LIST:-$out/sim/fixtures.txt}"
 fi
 
-if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" && -z "${VENDRAL_HEADLESS:-}" ]]; then
+if [[ -n "$window" ]]; then
   echo "Opening the desktop program; press 生成数据包 to copy the listed items (packages go to the desktop"
   echo "folder unless you choose a path with 更改)."
   [[ $(id -u) -eq 0 ]] && export QTWEBENGINE_DISABLE_SANDBOX=1  # Chromium refuses to run as root otherwise

@@ -9,7 +9,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh" build fuzz
 
 build="$root/build-fuzz"
-CC=clang CXX=clang++ VENDRAL_BUILD_DIR="$build" VENDRAL_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" \
+VENDRAL_HARDENING=0 CC=clang CXX=clang++ VENDRAL_BUILD_DIR="$build" VENDRAL_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" \
   -DVENDRAL_FUZZ=ON -DVENDRAL_BUILD_GUI=OFF -DVENDRAL_BUILD_TESTS=OFF
 
 out="$root/out/fuzz"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages for the named purposes (default: build). Each purpose has one list:
-#   build       compile vendral, vendral-cli and vendral-marketsim, and run them (with the Chinese
-#               font and Qt's Chinese texts)
+#   build       compile and run vendral-cli and vendral-marketsim (the core's libraries)
+#   desktop     on top of build, the desktop program vendral: Qt 6 with WebEngine, Qt's Chinese
+#               texts and the Chinese font
 #   test        the test suite on top of build (GoogleTest, the differential peers, the package check)
 #   bench       the benchmarks under bench/ (Google Benchmark)
 #   fuzz        the libFuzzer build (clang and its runtime)
@@ -19,9 +20,8 @@ set -euo pipefail
 declare -A lists
 lists[build]="
   build-essential cmake ninja-build ccache pkg-config
-  libboost-regex-dev libcurl4-openssl-dev libssl-dev zlib1g-dev libopencc-dev libsimpleini-dev libxlsxwriter-dev
-  qt6-base-dev qt6-webengine-dev libgl-dev
-  fonts-wqy-microhei qt6-translations-l10n"
+  libboost-regex-dev libcurl4-openssl-dev libssl-dev zlib1g-dev libopencc-dev libsimpleini-dev libxlsxwriter-dev"
+lists[desktop]="qt6-base-dev qt6-webengine-dev libgl-dev fonts-wqy-microhei qt6-translations-l10n"
 lists[package]="dpkg-dev lintian desktop-file-utils appstream"
 lists[test]="
   libgtest-dev libgmock-dev
@@ -38,7 +38,7 @@ purposes=("$@")
 packages=()
 for purpose in "${purposes[@]}"; do
   if [[ -z "${lists[$purpose]+set}" ]]; then
-    echo "install-deps.sh: unknown purpose '$purpose' (build, test, bench, fuzz, package, screenshot, windows, wine-window)" >&2
+    echo "install-deps.sh: unknown purpose '$purpose' (build, desktop, test, bench, fuzz, package, screenshot, windows, wine-window)" >&2
     exit 2
   fi
   for p in ${lists[$purpose]}; do packages+=("$p"); done

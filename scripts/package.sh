@@ -5,7 +5,7 @@
 # errors (their warnings are printed).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/install-deps.sh" build package
+"$root/scripts/install-deps.sh" build desktop package
 build="${VENDRAL_PACKAGE_BUILD_DIR:-$root/build-package}"
 out="$root/out"
 

@@ -5,7 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VENDRAL_BUILD_DIR:-$root/build}"
-"$root/scripts/install-deps.sh" build screenshot
+"$root/scripts/install-deps.sh" build desktop screenshot
 
 work="$(mktemp -d)"
 display=":$((90 + RANDOM % 9))"

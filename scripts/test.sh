@@ -8,7 +8,7 @@
 #                                                them under Wine (scripts/test-windows.sh)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/install-deps.sh" build test
+"$root/scripts/install-deps.sh" build desktop test
 # The sources' layout first: a file that differs from .clang-format fails the run at once.
 "$root/scripts/format.sh" --check
 
