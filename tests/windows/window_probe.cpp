@@ -2,13 +2,15 @@
 // main window is shown and answers, how many rows its list holds, how much memory the process
 // takes, and how long a click on a header button takes to be answered. Used by the installer's test
 // (does the installed program show its window?) and by bench/windows_window_bench.sh (the figures).
-//   window_probe [--runs N] [--rows N] [--clicks N] [--title TEXT] [--timeout S] -- PROGRAM [ARGUMENTS...]
+//   window_probe [--runs N] [--rows N] [--clicks N] [--title TEXT] [--timeout S] [--pause-ms N]
+//                -- PROGRAM [ARGUMENTS...]
 // Prints one line per run and a summary; exit status 0 when every run showed the window (with the
 // rows asked for), 1 when one did not, 2 on a usage error.
 #include <windows.h>
 // The system headers below need windows.h first.
 #include <commctrl.h>
 #include <psapi.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -94,6 +96,7 @@ struct Options {
   int rows = -1;  // -1: the list is not checked
   int clicks = 0;
   int timeoutSeconds = 30;
+  int pauseMs = 0;  // between two runs
   std::wstring title = L"Vendral V" VENDRAL_VERSION_MAJOR_MINOR;
   std::wstring commandLine;
 };
@@ -111,7 +114,10 @@ struct RunFigures {
 bool MeasureClicks(HWND window, int clicks, std::vector<double>& times) {
   HWND listMode = ChildOf(window, L"BUTTON", L"列表采集");
   HWND itemMode = ChildOf(window, L"BUTTON", L"单个采集");
-  HWND label = ChildOf(window, L"STATIC", L"商品地址：");
+  DWORD_PTR ignored = 0;
+  // Single-item mode first, whose label the clicks then find.
+  if (itemMode != nullptr) ::SendMessageTimeoutW(itemMode, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+  HWND label = ChildOf(window, L"STATIC", L"宝贝地址：");
   if (listMode == nullptr || itemMode == nullptr || label == nullptr) {
     std::fprintf(stderr, "window_probe: the header's mode buttons or the address label were not found\n");
     return false;
@@ -119,11 +125,10 @@ bool MeasureClicks(HWND window, int clicks, std::vector<double>& times) {
   for (int i = 0; i < clicks; ++i) {
     const bool toList = i % 2 == 0;
     const auto start = Clock::now();
-    DWORD_PTR ignored = 0;
     ::SendMessageTimeoutW(toList ? listMode : itemMode, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
     const std::wstring now = TextOf(label);
     times.push_back(MillisecondsSince(start));
-    if (now != (toList ? L"列表地址：" : L"商品地址：")) {
+    if (now != (toList ? L"列表地址：" : L"宝贝地址：")) {
       std::fprintf(stderr, "window_probe: click %d was not carried out (the address label did not change)\n", i + 1);
       return false;
     }
@@ -187,7 +192,17 @@ RunFigures RunOnce(const Options& options) {
       figures.peakWorkingSetMb = static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0);
     }
   }
-  // The window closes to the tray, so the program is ended rather than asked.
+  // The window closes to the tray, so the program is ended rather than asked. Its tray icon goes
+  // first, as the program's own exit removes it: Wine's desktop process (which every program's
+  // first window waits for) spends about 2 s on the icon of a killed owner, and the next run's
+  // start would count that.
+  if (window != nullptr) {
+    NOTIFYICONDATAW icon{};
+    icon.cbSize = sizeof icon;
+    icon.hWnd = window;
+    icon.uID = 1;
+    ::Shell_NotifyIconW(NIM_DELETE, &icon);
+  }
   ::TerminateProcess(process.hProcess, 0);
   ::WaitForSingleObject(process.hProcess, 10000);
   ::CloseHandle(process.hThread);
@@ -221,13 +236,15 @@ int wmain(int argc, wchar_t** argv) {
       options.timeoutSeconds = _wtoi(value);
     else if (name == L"--title")
       options.title = value;
+    else if (name == L"--pause-ms")
+      options.pauseMs = _wtoi(value);
     else
       break;
   }
   if (i >= argc - 1 || std::wcscmp(argv[i], L"--") != 0 || options.runs < 1) {
     std::fprintf(stderr,
                  "usage: window_probe [--runs N] [--rows N] [--clicks N] [--title TEXT] [--timeout S] "
-                 "-- PROGRAM [ARGUMENTS...]\n");
+                 "[--pause-ms N] -- PROGRAM [ARGUMENTS...]\n");
     return 2;
   }
   for (++i; i < argc; ++i) options.commandLine += (options.commandLine.empty() ? L"" : L" ") + Quoted(argv[i]);
@@ -235,6 +252,7 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<double> shown, answered, peaks, clicks;
   bool allOk = true;
   for (int run = 1; run <= options.runs; ++run) {
+    if (run > 1) std::this_thread::sleep_for(std::chrono::milliseconds(options.pauseMs));
     const RunFigures figures = RunOnce(options);
     allOk = allOk && figures.ok;
     if (!figures.ok) continue;
