@@ -3,9 +3,10 @@
 # (scripts/package-windows.sh), installs it silently (/S) into a fresh Wine prefix
 # (build-windows/wine-installer) on a private X display, checks the files, the Start-menu link and
 # the uninstall entry, starts the installed vendral.exe and waits for its main window
-# (window_probe.exe), puts a file into the seller's data folder, uninstalls silently with the entry's
-# QuietUninstallString and checks that the program, its link and its entry are gone and the data
-# folder is still there. Run by scripts/test-windows.sh.
+# (window_probe.exe), puts a file into the seller's data folder, checks that the uninstaller changes
+# nothing while the program runs, uninstalls silently with the entry's QuietUninstallString and
+# checks that the program, its link and its entry are gone and the data folder is still there. Run
+# by scripts/test-windows.sh.
 #   VENDRAL_JOBS=N   parallel build jobs (default: number of cores)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -46,7 +47,12 @@ install_dir="$local_app_data/Programs/Vendral"
 link="$app_data/Microsoft/Windows/Start Menu/Programs/Vendral.lnk"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vendral'
 
-"$wine" "Z:$setup" /S || fail "the silent install failed (exit status $?)"
+status=0
+"$wine" "Z:$setup" /S 2>"$work/install.log" || status=$?
+if ((status != 0)); then
+  tail -n 20 "$work/install.log" >&2
+  fail "the silent install failed (exit status $status)"
+fi
 for file in vendral.exe vendral-cli.exe uninstall.exe vendral.ico help/index.html help/style.css; do
   [[ -f "$install_dir/$file" ]] || fail "$file is not in $install_dir"
 done
@@ -86,6 +92,22 @@ printf 'inst0001:%s,inst0002:%s\r\n' "$(printf '0%.0s' {1..32})" "$(printf '1%.0
 mkdir -p "$app_data/vendral/lists"
 echo "seller's list" >"$app_data/vendral/lists/kept.txt"
 data_before="$(cd "$app_data/vendral" && find . -type f | sort)"
+
+# While the program runs, the uninstaller changes nothing and gives up (silent: exit status 2). It
+# runs in place here (_?=), so that its exit status is the answer.
+"$wine" "$install_dir/vendral.exe" --credentials "Z:$work/credentials.txt" >/dev/null 2>&1 &
+running=$!
+for _ in $(seq 150); do
+  xwininfo -root -tree 2>/dev/null | grep -q '"Vendral V' && break
+  sleep 0.2
+done
+status=0
+"$wine" "$install_dir/uninstall.exe" /S "_?=$install_location" || status=$?
+kill "$running" 2>/dev/null || true
+wait "$running" 2>/dev/null || true
+((status == 2)) || fail "the uninstaller did not give up while vendral.exe ran (exit status $status)"
+[[ -f "$install_dir/vendral.exe" && -f "$link" ]] || fail "the uninstaller removed files while vendral.exe ran"
+"$wine" reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstaller removed its entry while vendral.exe ran"
 
 # Uninstall as the system's app list would, with the entry's own command. The uninstaller copies
 # itself to the temporary folder and returns at once; the copy removes the folder.
