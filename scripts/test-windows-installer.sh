@@ -124,4 +124,7 @@ done
   fail "the seller's file in the data folder is gone"
 [[ "$(cd "$app_data/vendral" && find . -type f | sort)" == "$data_before" ]] ||
   fail "the data folder changed: $(cd "$app_data/vendral" && find . -type f | sort | tr '\n' ' ')"
-echo "test-windows-installer.sh: $(basename "$setup") installed per user into $install_location, started and uninstalled; the data folder's $(wc -l <<<"$data_before") files stayed"
+# The prefix (700 MB) is kept only when a check failed, to look into.
+stop_wine_display
+rm -rf "$prefix"
+echo "test-windows-installer.sh: $(basename "$setup") installed per user into $install_location, started and uninstalled; the data folder kept its files ($(wc -l <<<"$data_before"))"
