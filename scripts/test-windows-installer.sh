@@ -56,6 +56,10 @@ fi
 for file in vendral.exe vendral-cli.exe uninstall.exe vendral.ico help/index.html help/style.css; do
   [[ -f "$install_dir/$file" ]] || fail "$file is not in $install_dir"
 done
+# Per user: the installer and the uninstaller ask Windows for no elevation (their manifests).
+for program in "$setup" "$install_dir/uninstall.exe"; do
+  grep -aq 'requestedExecutionLevel level="asInvoker"' "$program" || fail "$(basename "$program") asks for elevation"
+done
 # A shell link (its header starts with the header size, 0x4C) to the installed program.
 [[ -f "$link" ]] || fail "no Start-menu link at $link"
 [[ "$(head -c 4 "$link" | od -An -tx1 | tr -d ' ')" == 4c000000 ]] || fail "$link is not a shell link"
