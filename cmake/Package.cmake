@@ -4,7 +4,7 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vendral)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "The Vendral developers")
+set(CPACK_PACKAGE_VENDOR "${VENDRAL_VENDOR}")
 set(CPACK_PACKAGE_CONTACT ${VENDRAL_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "copy Taobao and Tmall listings into an import package")
 # The extended description, in lines of Debian's length (at most 80 characters).

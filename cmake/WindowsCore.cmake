@@ -5,6 +5,7 @@ if(NOT WIN32)
   message(FATAL_ERROR "VENDRAL_WINDOWS_CORE builds for Windows: configure with -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake")
 endif()
 set(VENDRAL_BUILD_GUI OFF CACHE BOOL "" FORCE)
+include(WindowsPackaging)
 
 set(VENDRAL_BOOST_INCLUDE_DIR "" CACHE PATH "Boost 1.76 or later: the folder holding boost/")
 if(NOT EXISTS "${VENDRAL_BOOST_INCLUDE_DIR}/boost/regex.hpp")

@@ -13,6 +13,8 @@
 #               because libboost1.81-dev would remove the libboost1.74-dev the Linux build uses
 #   wine-window the Windows window under Wine on a private display (scripts/wine-env.sh): Wine's own
 #               fonts, the locale sources for zh_CN.UTF-8, the Chinese font, Xvfb and the capture tool
+#   windows-package  scripts/package-windows.sh: the Windows build and NSIS (makensis) for the
+#               installer vendral-<version>-setup.exe
 # Safe to run again: only what is missing is installed, and apt is asked nothing when nothing is.
 #   scripts/install-deps.sh build test
 set -euo pipefail
@@ -32,13 +34,14 @@ lists[fuzz]="clang libclang-rt-14-dev"
 lists[screenshot]="xvfb xauth imagemagick xdotool"
 lists[windows]="g++-mingw-w64-x86-64 libz-mingw-w64-dev wine64 libgtest-dev"
 lists[wine-window]="${lists[windows]} fonts-wine locales fonts-wqy-microhei xvfb xauth x11-utils imagemagick"
+lists[windows-package]="${lists[windows]} nsis"
 
 purposes=("$@")
 ((${#purposes[@]})) || purposes=(build)
 packages=()
 for purpose in "${purposes[@]}"; do
   if [[ -z "${lists[$purpose]+set}" ]]; then
-    echo "install-deps.sh: unknown purpose '$purpose' (build, desktop, test, bench, fuzz, package, screenshot, windows, wine-window)" >&2
+    echo "install-deps.sh: unknown purpose '$purpose' (build, desktop, test, bench, fuzz, package, screenshot, windows, wine-window, windows-package)" >&2
     exit 2
   fi
   for p in ${lists[$purpose]}; do packages+=("$p"); done
@@ -60,7 +63,7 @@ fi
 # Boost.Regex is header-only since 1.76, so the Windows build needs Boost's headers alone: the
 # package's files are unpacked beside the build (apt would replace Debian's 1.74 headers with them).
 for purpose in "${purposes[@]}"; do
-  [[ "$purpose" == windows || "$purpose" == wine-window ]] || continue
+  [[ "$purpose" == windows || "$purpose" == wine-window || "$purpose" == windows-package ]] || continue
   root="$(cd "$(dirname "$0")/.." && pwd)"
   deps="$root/build-windows/deps"
   if [[ ! -f "$deps/boost/usr/include/boost/version.hpp" ]]; then

@@ -3,7 +3,8 @@
 # (scripts/build-windows.sh), runs the unit tests under Wine (ctest in build-windows/), then starts
 # the Linux simulated marketplace and generates a package from its fixture list twice, with the Linux
 # vendral-cli and with vendral-cli.exe under Wine, and checks that the two packages hold the same rows
-# (the package folder's path set aside) and the same pictures by content.
+# (the package folder's path set aside) and the same pictures by content. Last, the installer
+# (scripts/test-windows-installer.sh): a silent install, start and uninstall in a fresh prefix.
 #   VENDRAL_JOBS=N   parallel build jobs and test programs (default: number of cores)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -82,3 +83,5 @@ if ! cmp -s <(pictures linux) <(pictures windows); then
 fi
 rows=$(($(normalise linux | wc -l) - 3))
 echo "test-windows.sh: the Windows package's $rows rows and $(pictures linux | wc -l) pictures equal the Linux package's"
+
+"$root/scripts/test-windows-installer.sh"
