@@ -253,9 +253,13 @@ TEST(WinHttpTransfer, ARedirectCarriesTheCallersIdentityOnlyToItsOwnServer) {
       for (const std::string& head : finals) {
         EXPECT_EQ(head.find("mine=1") != std::string::npos, c.sameOrigin && !withCredentials) << head;
         EXPECT_EQ(head.find("Bearer") != std::string::npos, c.sameOrigin && !withCredentials) << head;
-        if (!c.sameOrigin) EXPECT_EQ(head.find("Authorization:"), std::string::npos) << head;
+        if (!c.sameOrigin) {
+          EXPECT_EQ(head.find("Authorization:"), std::string::npos) << head;
+        }
       }
-      if (!c.sameOrigin) EXPECT_EQ(outcome.body, "who?");
+      if (!c.sameOrigin) {
+        EXPECT_EQ(outcome.body, "who?");
+      }
     }
   }
 }
