@@ -2,6 +2,8 @@
 
 #include <shlobj.h>
 
+#include "app/page_settings.h"
+#include "win32/small_window.h"
 #include "win32/wide_text.h"
 
 namespace vendral::win32 {
@@ -16,7 +18,8 @@ std::string DesktopFolder() {
 
 }  // namespace
 
-Program::Program(desktop::StartupFlow::Places places) : flow_(*this, state_, std::move(places)) {}
+Program::Program(desktop::StartupFlow::Places places)
+    : endpoints_(places.endpoints), flow_(*this, state_, std::move(places)) {}
 
 Program::~Program() {
   window_.reset();
@@ -26,8 +29,11 @@ int Program::Run() {
   queue_.Post([this] { flow_.Begin(); });
   MSG message;
   while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-    // Tab moves between the controls, Enter presses the default button ("添加到列表").
-    if (window_ && ::IsDialogMessageW(window_->Handle(), &message)) continue;
+    // Tab moves between the controls, Enter presses the default button ("添加到列表"); in the small
+    // windows Escape closes them.
+    HWND root = message.hwnd != nullptr ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    const bool ours = root != nullptr && ((window_ && root == window_->Handle()) || IsSmallWindow(root));
+    if (ours && ::IsDialogMessageW(root, &message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }
@@ -52,7 +58,8 @@ desktop::DesktopSession& Program::MakeWindow(const desktop::ProgramLinks& links,
   collect_.Set(links.MakeCollectCommands(state_, dataFolder, clock_));
   window_ = std::make_unique<MainWindow>(
       MainWindowDeps{state_, collect_, links.MakeRun(state_, dataFolder, DesktopFolder(), clock_), clock_, optionsPath,
-                     logFolder, [] { ::PostQuitMessage(0); }},
+                     logFolder, [] { ::PostQuitMessage(0); }, dataFolder,
+                     app::LoadProgramPages(endpoints_, dataFolder)},
       queue_);
   return window_->Session();
 }

@@ -32,6 +32,7 @@ class Program final : public desktop::StartupView {
   bool RunActive() const { return window_ && window_->RunActive(); }
 
  private:
+  std::string endpoints_;  // --endpoints, whose [pages] name the help pages
   UiQueue queue_;
   app::AppState state_;
   text::SystemLocalClock clock_;
