@@ -548,6 +548,51 @@ TEST_F(WindowDriverTest, GeneratesThePackageToTheChosenPath) {
   EXPECT_TRUE(::IsWindowEnabled(Button("生成数据包")));
 }
 
+// Leaving during a run: the exit question says what becomes of the run; at the next start the
+// program offers to continue it, and 是 finishes the package.
+TEST_F(WindowDriverTest, ARunLeftAtExitIsOfferedAtTheNextStart) {
+  if (simDir_.empty()) GTEST_SKIP() << "VENDRAL_SIM_DIR names no simulated marketplace";
+  Click(Button(desktop::ModeActions()[0].headerText));  // single items
+  HWND box = After(window_, desktop::ModeActions()[0].addressLabel);
+  std::ifstream items(simDir_ / "items.txt", std::ios::binary);
+  for (int added = 0; added < 8;) {
+    std::string line;
+    ASSERT_TRUE(std::getline(items, line));
+    const std::string address = line.substr(line.rfind("||") + 2, line.find_last_not_of("\r") - line.rfind("||") - 1);
+    const LRESULT before = Rows();
+    SetText(box, Wide(address));
+    Click(Button("添加到列表"));
+    ASSERT_TRUE(WaitFor([&] { return Rows() == before + 1; }, 30));
+    ++added;
+  }
+  const std::filesystem::path package = folder_ / "interrupted.csv";
+  Click(Button("更改"));
+  ASSERT_TRUE(ChooseFile(package));
+  Click(Button("生成数据包"));
+  ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(Button("停止")) != FALSE; }));
+  Click(Button(desktop::ModeActions()[5].headerText));
+  HWND question = WaitForBox("退出程序？");
+  ASSERT_NE(question, nullptr);
+  EXPECT_NE(Child(question, L"Static", Wide(desktop::ExitQuestionFor(true).runNote)), nullptr);
+  Click(Child(question, L"Button", L"确 定"));
+  ASSERT_EQ(::WaitForSingleObject(process_.hProcess, 15000), static_cast<DWORD>(WAIT_OBJECT_0));
+  EndProgram();
+  EXPECT_FALSE(std::filesystem::exists(package));
+
+  StartProgram();
+  ASSERT_NE(window_, nullptr);
+  HWND offer = WaitForBox("提示", 20);
+  ASSERT_NE(offer, nullptr);
+  EXPECT_NE(ChildStarting(offer, L"Static", L"上次有一个数据包没有生成完："), nullptr);
+  EXPECT_NE(Child(offer, L"Button", L"否"), nullptr);
+  ASSERT_TRUE(Answer(offer, "是"));
+  HWND completion = WaitForBox("复制完成！", 120);
+  ASSERT_NE(completion, nullptr);
+  EXPECT_TRUE(std::filesystem::exists(package));
+  ::PostMessageW(completion, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return !::IsWindow(completion); }));
+}
+
 // Text keeps its contrast on its background at the ends of each tint slider, measured in what the
 // screen shows; the background does change.
 TEST_F(WindowDriverTest, TextStaysReadableAtEveryTint) {
