@@ -37,7 +37,7 @@ std::string HelpPageText(int resource) {
   if (const size_t nav = html.find("<div class=\"nav\">"); nav != std::string::npos)
     html.erase(nav, html.find("</div>", nav) + 6 - nav);
   html = Replaced(Replaced(html, "</td><td>", " ｜ "), "</th><th>", " ｜ ");
-  html = Replaced(html, "<li>", "<li>・");
+  html = Replaced(html, "<li>", "<li>· ");
   for (const char* heading : {"<h2", "<h3"})
     html = Replaced(html, heading, "<p>" + std::string(kHeadingGap) + "</p>" + std::string(heading));
   const std::string visible = text::GbkToUtf8(text::VisibleHtmlText(text::Utf8ToGbk(html)));

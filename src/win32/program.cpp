@@ -16,6 +16,15 @@ std::string DesktopFolder() {
   return Utf8(path);
 }
 
+// The program runs on one processor once its window shows: the lowest of those it may use (which
+// need not be processor 0). The mask is the process's, its threads' now and later alike.
+void RestrictToFirstProcessor() {
+  DWORD_PTR allowed = 0;
+  DWORD_PTR system = 0;
+  if (!::GetProcessAffinityMask(::GetCurrentProcess(), &allowed, &system) || allowed == 0) return;
+  ::SetProcessAffinityMask(::GetCurrentProcess(), allowed & (~allowed + 1));
+}
+
 }  // namespace
 
 Program::Program(desktop::StartupFlow::Places places)
@@ -44,11 +53,15 @@ void Program::Post(std::function<void()> call) {
   queue_.Post(std::move(call));
 }
 
-void Program::ShowSplash(const std::string&, int) {}
+void Program::ShowSplash(const std::string& text, int progress) {
+  if (!splash_) splash_ = std::make_unique<SplashWindow>();
+  splash_->SetStatus(text, progress);
+}
 
 void Program::Refuse(const std::string& message, int status) {
-  queue_.Post([message, status] {
+  queue_.Post([this, message, status] {
     ::MessageBoxW(nullptr, Wide(message).c_str(), L"提示", MB_OK | MB_ICONWARNING);
+    if (splash_) splash_->Close();
     ::PostQuitMessage(status);
   });
 }
@@ -65,11 +78,17 @@ desktop::DesktopSession& Program::MakeWindow(const desktop::ProgramLinks& links,
 }
 
 void Program::ShowWindowSoon() {
-  queue_.Post([this] {
+  // The splash stands a moment at 100 % before the window takes its place.
+  const auto show = [this] {
     window_->Show();
+    RestrictToFirstProcessor();
     // After the window has painted, so the boxes stand in front of it.
     queue_.Post([this] { flow_.WindowShown(); });
-  });
+  };
+  if (splash_)
+    splash_->CloseAfter(300, show);
+  else
+    queue_.Post(show);
 }
 
 }  // namespace vendral::win32

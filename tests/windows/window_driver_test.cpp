@@ -600,6 +600,7 @@ TEST_F(WindowDriverTest, TextStaysReadableAtEveryTint) {
   HWND label = Child(window_, L"Static", L"宝贝数：");
   ASSERT_NE(label, nullptr);
   std::vector<COLORREF> backgrounds;
+  double lowest = 100;
   for (const char* caption : {"色调", "饱和度", "亮度"}) {
     HWND slider = Child(window_, TRACKBAR_CLASSW, Wide(caption));
     ASSERT_NE(slider, nullptr) << caption;
@@ -612,10 +613,12 @@ TEST_F(WindowDriverTest, TextStaysReadableAtEveryTint) {
       for (HWND text : {label, Child(window_, L"Static", L"保存路径：")}) {
         const Painted painted = PaintedOn(text);
         EXPECT_GE(painted.textContrast, 4.5) << caption << " at " << position;
+        lowest = std::min(lowest, painted.textContrast);
         backgrounds.push_back(painted.background);
       }
     }
   }
+  std::printf("the text's strokes reach %.1f:1 or more on their background at every slider end\n", lowest);
   std::sort(backgrounds.begin(), backgrounds.end());
   EXPECT_GT(std::unique(backgrounds.begin(), backgrounds.end()) - backgrounds.begin(), 3) << "the tint did not change";
 }
