@@ -58,19 +58,6 @@ enum ControlId : int {
 // The right-hand column of the tint sliders and the side panel, as on the Linux window.
 constexpr int kSideWidth = 200;
 
-// The tab controls paint their page area in the window's colour while a tint is set.
-LRESULT CALLBACK TabProcedure(HWND tabs, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
-  const auto* colours = reinterpret_cast<const WindowColours*>(data);
-  if (message == WM_ERASEBKGND && colours->WindowBrush() != nullptr) {
-    RECT client{};
-    ::GetClientRect(tabs, &client);
-    ::FillRect(reinterpret_cast<HDC>(wParam), &client, colours->WindowBrush());
-    return 1;
-  }
-  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(tabs, &TabProcedure, 1);
-  return ::DefSubclassProc(tabs, message, wParam, lParam);
-}
-
 // The layout's sizes at 96 dots per inch; everything scales with the window's DPI.
 constexpr int kWidth = 900;
 constexpr int kHeight = 700;
@@ -256,14 +243,10 @@ void MainWindow::BuildControls() {
     helpPages_.push_back(AddControl(L"BUTTON", kHelpPages[i].caption, WS_TABSTOP, kHelpFirst + static_cast<int>(i)));
   helpView_ = AddControl(L"EDIT", HelpPageText(kHelpPages[0].resource),
                          WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY, kHelpView);
-  ::SetWindowTextW(helpView_, Wide(HelpPageText(kHelpPages[0].resource)).c_str());
   BuildSideColumn();
-  // The main tabs lowest, the sub-tab above them.
-  for (HWND tabs : {settingsTabs_, tabs_}) {
-    ::SetWindowSubclass(tabs, &TabProcedure, 1, reinterpret_cast<DWORD_PTR>(&colours_));
-    // Below the pages' controls, which it must never paint over.
+  // Below the pages' controls, which they must never paint over; the main tabs lowest.
+  for (HWND tabs : {settingsTabs_, tabs_})
     ::SetWindowPos(tabs, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  }
   ShowTabPage(0);
 }
 
@@ -280,8 +263,8 @@ void MainWindow::BuildSideColumn() {
     ::SendMessageW(sliders_[index], TBM_SETRANGEMAX, FALSE, place.maximum);
     ::SendMessageW(sliders_[index], TBM_SETPOS, TRUE, place.neutralPosition);
   }
-  sidePanel_ = AddControl(L"EDIT", "", WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY, kSidePanel);
-  ::SetWindowTextW(sidePanel_, Wide(HelpPageText(kSidePanelPage.resource)).c_str());
+  sidePanel_ = AddControl(L"EDIT", HelpPageText(kSidePanelPage.resource),
+                          WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY, kSidePanel);
 }
 
 void MainWindow::BuildMenu() {
@@ -310,9 +293,11 @@ void MainWindow::Layout() {
   const int tabsTop = s(64);
   const int tabsBottom = height - logHeight - s(4);
   const int tabsWidth = width - s(12) - s(kSideWidth);
-  place(tabs_, s(4), tabsTop, tabsWidth, tabsBottom - tabsTop);
   RECT page{0, 0, tabsWidth, tabsBottom - tabsTop};
   ::SendMessageW(tabs_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
+  // Only the tabs' row: the pages' controls stand on the window's own background, which takes the
+  // tint (the control would paint its page area in the system's colour).
+  place(tabs_, s(4), tabsTop, tabsWidth, page.top + s(2));
   const int left = s(4) + page.left + s(4);
   const int top = tabsTop + page.top + s(4);
   const int right = s(4) + page.right - s(4);
@@ -341,9 +326,9 @@ void MainWindow::Layout() {
 
   // The settings page: the sub-tab fills the page above "保存配置"; the panel fills the sub-tab.
   const int saveTop = bottom - s(26);
-  place(settingsTabs_, left, top, right - left, saveTop - top - s(6));
   RECT inner{0, 0, right - left, saveTop - top - s(6)};
   ::SendMessageW(settingsTabs_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&inner));
+  place(settingsTabs_, left, top, right - left, inner.top + s(2));
   settingsPanel_->Place(left + inner.left, top + inner.top, inner.right - inner.left, inner.bottom - inner.top);
   place(settingsSave_, right - s(96), saveTop, s(96), s(26));
 

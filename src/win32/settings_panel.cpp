@@ -1,6 +1,7 @@
 #include "win32/settings_panel.h"
 
 #include <commctrl.h>
+#include <uxtheme.h>
 
 #include <algorithm>
 #include <string>
@@ -59,6 +60,9 @@ HWND SettingsPanel::Add(const wchar_t* className, const char* text, DWORD style,
                                    Scale(w), Scale(h), panel_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                    ::GetModuleHandleW(nullptr), nullptr);
   ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(look_.font), TRUE);
+  // Visual styles draw the texts of check boxes, radio buttons and frames in the theme's colour,
+  // whatever the tint; drawn without them they take the tint's readable colours.
+  if (::lstrcmpiW(className, L"BUTTON") == 0) ::SetWindowTheme(control, L"", L"");
   return control;
 }
 
@@ -70,8 +74,17 @@ void SettingsPanel::Build() {
   constexpr DWORD kChoice = WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST;
   constexpr DWORD kNote = WS_GROUP | SS_LEFT | SS_NOPREFIX;
   std::vector<HWND> groups;
+  HDC dc = ::GetDC(panel_);
+  HGDIOBJ oldFont = ::SelectObject(dc, look_.font);
   const auto group = [&](const char* caption, int y, int height) {
-    groups.push_back(Add(L"BUTTON", caption, WS_GROUP | BS_GROUPBOX, 0, 4, y, kGroupWidth, height));
+    groups.push_back(Add(L"BUTTON", caption, WS_GROUP | WS_CLIPSIBLINGS | BS_GROUPBOX, 0, 4, y, kGroupWidth, height));
+    // The frame's caption again as a label over its own: a themed frame draws its caption in the
+    // theme's colour whatever the tint, a label in the tint's readable one.
+    const std::wstring wide = Wide(caption);
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    Add(L"STATIC", caption, WS_GROUP | SS_LEFT | SS_NOPREFIX, 0, 10, y,
+        ::MulDiv(size.cx, 96, static_cast<int>(look_.dpi)) + 6, 18);
   };
   const auto label = [&](const char* text, int x, int y, int w) {
     return Add(L"STATIC", text, kNote, 0, x, y + 3, w, 20);
@@ -136,6 +149,8 @@ void SettingsPanel::Build() {
   version5_ = Add(L"BUTTON", "生成淘宝助理5.X数据", BS_AUTORADIOBUTTON, ++id, 180, 468, 160, 22);
   versionNative_ = Add(L"BUTTON", "生成淘宝助理5.X原生格式数据", BS_AUTORADIOBUTTON, ++id, 346, 468, 220, 22);
 
+  ::SelectObject(dc, oldFont);
+  ::ReleaseDC(panel_, dc);
   // The frames lie below the controls they hold, so that they never paint over them.
   for (HWND frame : groups) ::SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   contentHeight_ = Scale(kContentHeight);

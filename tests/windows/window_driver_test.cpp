@@ -164,9 +164,12 @@ struct Painted {
   COLORREF background = 0;
   double textContrast = 0;
 };
-Painted PaintedOn(HWND control) {
+// `part` (in the control's pixels) limits it to a part of the control; empty: the whole control.
+Painted PaintedOn(HWND control, RECT part = {}) {
   RECT place{};
   ::GetWindowRect(control, &place);
+  if (part.right > part.left)
+    place = {place.left + part.left, place.top + part.top, place.left + part.right, place.top + part.bottom};
   const int width = place.right - place.left;
   const int height = place.bottom - place.top;
   HDC screen = ::GetDC(nullptr);
@@ -594,13 +597,18 @@ TEST_F(WindowDriverTest, ARunLeftAtExitIsOfferedAtTheNextStart) {
 }
 
 // Text keeps its contrast on its background at the ends of each tint slider, measured in what the
-// screen shows; the background does change.
+// screen shows, on both pages of controls (labels, check boxes, a frame's caption); the background
+// does change.
 TEST_F(WindowDriverTest, TextStaysReadableAtEveryTint) {
-  Click(Button(desktop::ModeActions()[0].headerText));  // the collection page
-  HWND label = Child(window_, L"Static", L"宝贝数：");
-  ASSERT_NE(label, nullptr);
   std::vector<COLORREF> backgrounds;
   double lowest = 100;
+  const auto measure = [&](HWND text, RECT part, const std::string& where) {
+    ASSERT_NE(text, nullptr) << where;
+    const Painted painted = PaintedOn(text, part);
+    EXPECT_GE(painted.textContrast, 4.5) << where;
+    lowest = std::min(lowest, painted.textContrast);
+    backgrounds.push_back(painted.background);
+  };
   for (const char* caption : {"色调", "饱和度", "亮度"}) {
     HWND slider = Child(window_, TRACKBAR_CLASSW, Wide(caption));
     ASSERT_NE(slider, nullptr) << caption;
@@ -609,13 +617,17 @@ TEST_F(WindowDriverTest, TextStaysReadableAtEveryTint) {
     for (int position : {low, high, (low + high) / 2 + 1}) {
       ::SendMessageW(slider, TBM_SETPOS, TRUE, position);
       ::SendMessageW(window_, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(slider));
+      const std::string where = std::string(caption) + " at " + std::to_string(position) + ": ";
+      Click(Button(desktop::ModeActions()[0].headerText));  // the collection page
       ::Sleep(400);
-      for (HWND text : {label, Child(window_, L"Static", L"保存路径：")}) {
-        const Painted painted = PaintedOn(text);
-        EXPECT_GE(painted.textContrast, 4.5) << caption << " at " << position;
-        lowest = std::min(lowest, painted.textContrast);
-        backgrounds.push_back(painted.background);
-      }
+      measure(Child(window_, L"Static", L"宝贝数："), {}, where + "宝贝数：");
+      measure(Child(window_, L"Static", L"保存路径："), {}, where + "保存路径：");
+      Click(Button("下载配置"));  // the settings page
+      ::Sleep(400);
+      // The boxes' captions, right of the box itself, and the frame's caption.
+      measure(Child(window_, L"Button", L"下载描述图片"), {20, 0, 100, 20}, where + "下载描述图片");
+      measure(Child(window_, L"Button", L"自动去除描述中超链接"), {20, 0, 140, 20}, where + "自动去除描述中超链接");
+      measure(Child(window_, L"Static", L"宝贝图片选项"), {}, where + "宝贝图片选项");
     }
   }
   std::printf("the text's strokes reach %.1f:1 or more on their background at every slider end\n", lowest);
