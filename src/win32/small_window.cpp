@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "skin/text_contrast.h"
 #include "win32/wide_text.h"
 
 namespace vendral::win32 {
@@ -155,11 +156,17 @@ INT_PTR SmallWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       HWND control = reinterpret_cast<HWND>(lParam);
       HBRUSH brush = look_.colour ? look_.colour(message, dc, control) : nullptr;
       if (control != nullptr && control == coloured_) {
-        ::SetTextColor(dc, colouredText_);
         if (brush == nullptr) {
           ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
           brush = ::GetSysColorBrush(COLOR_BTNFACE);
         }
+        // Its own colour, moved as far as it must be to stay readable on the background at any tint
+        // (aiming above 4.5:1, as the tint's text colours do, since thin strokes paint lighter).
+        const COLORREF background = ::GetBkColor(dc);
+        const skin::Rgb shown =
+            skin::ReadableOn({GetRValue(colouredText_), GetGValue(colouredText_), GetBValue(colouredText_)},
+                             {{GetRValue(background), GetGValue(background), GetBValue(background)}}, 7.0);
+        ::SetTextColor(dc, RGB(shown.red, shown.green, shown.blue));
       }
       return reinterpret_cast<INT_PTR>(brush);
     }
