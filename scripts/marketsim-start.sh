@@ -1,11 +1,12 @@
-# Sourced by scripts that need the simulated marketplace: start_marketsim BINARY DIR starts it with
-# --out-dir DIR (its log in DIR.log), waits until it says "ready" and sets sim_pid; stop_marketsim
-# ends it. The caller installs its own trap that calls stop_marketsim.
+# Sourced by scripts that need the simulated marketplace: start_marketsim BINARY DIR [OPTION...]
+# starts it with --out-dir DIR and the options (its log in DIR.log), waits until it says "ready"
+# and sets sim_pid; stop_marketsim ends it. The caller installs its own trap that calls
+# stop_marketsim.
 sim_pid=""
 
 start_marketsim() {
   local binary="$1" dir="$2"
-  "$binary" --out-dir "$dir" >"$dir.log" 2>&1 &
+  "$binary" --out-dir "$dir" "${@:3}" >"$dir.log" 2>&1 &
   sim_pid=$!
   for _ in $(seq 1 300); do
     grep -q '^ready' "$dir.log" 2>/dev/null && return 0

@@ -18,7 +18,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-start_marketsim "${VENDRAL_BUILD_DIR:-$root/build}/tools/marketsim/vendral-marketsim" "$work/sim"
+# Answers take a little while, as over a network, so that a run lasts long enough to be stopped.
+start_marketsim "${VENDRAL_BUILD_DIR:-$root/build}/tools/marketsim/vendral-marketsim" "$work/sim" --latency-ms 200
 start_wine_display "$windows_build/wine"
 # Under Wine the Linux root is drive Z:.
 VENDRAL_SIM_DIR="Z:$work/sim" "$wine" "$windows_build/tests/windows/window_driver_test.exe"

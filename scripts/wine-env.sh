@@ -7,7 +7,9 @@
 #     through fontconfig;
 #   - Wine's own fonts copied into the prefix's Fonts folder: without them the caption buttons and
 #     the check marks draw as letters;
-#   - a private X display (Xvfb) on a free number.
+#   - a private X display (Xvfb) on a free number, with no window manager: Wine is told not to
+#     leave its windows to one (X11 Driver "Managed"=N), else every hide and destroy of a window
+#     waits two seconds for a manager that never answers (vendral.exe took 6 s to exit).
 wine=/usr/lib/wine/wine64
 wine_xvfb_pid=""
 
@@ -51,6 +53,7 @@ start_wine_display() {
   # so such a server is ended first.
   /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
   "$wine" wineboot --init >/dev/null 2>&1 || true
+  "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
   local fonts="$prefix/drive_c/windows/Fonts" source
   mkdir -p "$fonts"
   for source in /usr/share/wine/fonts /usr/lib/x86_64-linux-gnu/wine/fonts; do

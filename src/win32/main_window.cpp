@@ -10,7 +10,14 @@
 #include "app/version.h"
 #include "desktop/mode_table.h"
 #include "desktop/tray_rules.h"
+#include "win32/completion_window.h"
+#include "win32/help_pages.h"
+#include "win32/question_windows.h"
+#include "win32/webview_runtime.h"
 #include "win32/wide_text.h"
+// winbase.h's FreeModule macro would rename the skin loader's function of that name.
+#undef FreeModule
+#include "desktop/window_tint.h"
 
 namespace vendral::win32 {
 namespace {
@@ -40,7 +47,16 @@ enum ControlId : int {
   kLog,
   kSettingsSave,
   kTrayExit,
+  kLogin,
+  kSettingsTabs,
+  kHelpView,
+  kSidePanel,
+  kSliderFirst = 350,
+  kHelpFirst = 400,
 };
+
+// The right-hand column of the tint sliders and the side panel, as on the Linux window.
+constexpr int kSideWidth = 200;
 
 // The layout's sizes at 96 dots per inch; everything scales with the window's DPI.
 constexpr int kWidth = 900;
@@ -62,7 +78,8 @@ void Enable(HWND control, bool enabled) {
 
 }  // namespace
 
-MainWindow::MainWindow(MainWindowDeps deps, UiQueue& queue) : queue_(queue), deps_(std::move(deps)) {
+MainWindow::MainWindow(MainWindowDeps deps, UiQueue& queue)
+    : queue_(queue), deps_(std::move(deps)), tint_(std::make_unique<desktop::WindowTint>(deps_.dataFolder)) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = &MainWindow::Procedure;
@@ -79,24 +96,22 @@ MainWindow::MainWindow(MainWindowDeps deps, UiQueue& queue) : queue_(queue), dep
   if (dpi_ == 0) dpi_ = 96;
   ::SetWindowPos(window_, nullptr, 0, 0, ::MulDiv(kWidth, static_cast<int>(dpi_), 96),
                  ::MulDiv(kHeight, static_cast<int>(dpi_), 96), SWP_NOMOVE | SWP_NOZORDER);
+  taskbarCreated_ = ::RegisterWindowMessageW(L"TaskbarCreated");
   BuildControls();
 
   desktop::DesktopView& view = *this;
-  session_ = std::make_unique<desktop::DesktopSession>(desktop::SessionParts{deps_.state,
-                                                                             view,
-                                                                             deps_.collect,
-                                                                             std::move(deps_.makeRun),
-                                                                             deps_.clock,
-                                                                             deps_.logFolder,
-                                                                             {},
-                                                                             [] { return true; },
-                                                                             [this] {
-                                                                               if (deps_.exitConfirmed)
-                                                                                 deps_.exitConfirmed();
-                                                                             },
-                                                                             deps_.optionsPath});
+  session_ = std::make_unique<desktop::DesktopSession>(
+      desktop::SessionParts{deps_.state, view, deps_.collect, std::move(deps_.makeRun), deps_.clock, deps_.logFolder,
+                            [this](const desktop::Completion& c) { ShowCompletion(c); }, [this] { return trayAdded_; },
+                            [this] {
+                              if (deps_.exitConfirmed) deps_.exitConfirmed();
+                            },
+                            deps_.optionsPath});
   BuildMenu();
   AddTrayIcon();
+  // The skin's start-up tint, as the Linux window shows it.
+  tint_->AttachMainWindow(reinterpret_cast<skin::WindowId>(window_));
+  ApplyColours(tint_->Colours());
   Layout();
 }
 
@@ -134,6 +149,27 @@ HWND MainWindow::AddControl(const wchar_t* className, const std::string& caption
   return control;
 }
 
+WindowLook MainWindow::Look() {
+  return {font_, dpi_,
+          [this](UINT message, HDC dc, HWND control) { return colours_.ForControl(message, dc, control); }};
+}
+
+void MainWindow::AddTip(HWND control, const std::string& text) {
+  if (tips_ == nullptr) {
+    tips_ = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ::SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, ::MulDiv(360, static_cast<int>(dpi_), 96));
+  }
+  std::wstring wide = Wide(text);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = window_;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = wide.data();
+  ::SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
 void MainWindow::BuildControls() {
   // Microsoft YaHei where the system has it; the font mapper falls back to SimSun's glyphs.
   const int height = -::MulDiv(9, static_cast<int>(dpi_), 72);
@@ -159,6 +195,8 @@ void MainWindow::BuildControls() {
   addressLabel_ = AddControl(L"STATIC", "商品地址：", SS_LEFT, 0);
   address_ = AddControl(L"EDIT", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, kAddress);
   add_ = AddControl(L"BUTTON", "添加到列表", WS_TABSTOP | BS_DEFPUSHBUTTON, kAdd);
+  login_ = AddControl(L"BUTTON", "3", WS_TABSTOP, kLogin);
+  AddTip(login_, "浏览器（在店铺采集不能列出宝贝的情况下，登陆一下淘宝即可列出）");
   list_ = AddControl(WC_LISTVIEWW, "宝贝列表", WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
                      kList);
   ::SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
@@ -183,14 +221,50 @@ void MainWindow::BuildControls() {
   import_ = AddControl(L"BUTTON", "导入列表", WS_TABSTOP, kImport);
   export_ = AddControl(L"BUTTON", "导出列表", WS_TABSTOP, kExport);
   completion_ = AddControl(L"BUTTON", "复制结果", WS_TABSTOP, kCompletion);
+  AddTip(completion_, "再次打开上次生成的“复制完成！”窗口");
   ::ShowWindow(completion_, SW_HIDE);
   countLabel_ = AddControl(L"STATIC", "宝贝数：", SS_LEFT, 0);
   count_ = AddControl(L"STATIC", "0", SS_LEFT, 0);
   log_ = AddControl(L"EDIT", desktop::OperationLog::IntroductionText(),
                     WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, kLog);
+  // The "配置" tab: its sub-tab "宝贝采集设置" with the panel of its controls, and "保存配置" below,
+  // always in view.
+  settingsTabs_ = AddControl(WC_TABCONTROLW, "", WS_CLIPSIBLINGS, kSettingsTabs);
+  std::wstring subTab = L"宝贝采集设置";
+  TCITEMW subItem{};
+  subItem.mask = TCIF_TEXT;
+  subItem.pszText = subTab.data();
+  ::SendMessageW(settingsTabs_, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&subItem));
+  settingsPanel_ = std::make_unique<SettingsPanel>(window_, Look(), [this] {
+    if (session_) session_->Settings().Changed(settingsPanel_->Fields());
+  });
   settingsSave_ = AddControl(L"BUTTON", "保存配置", WS_TABSTOP, kSettingsSave);
-  helpText_ = AddControl(L"STATIC", "", SS_LEFT, 0);
+  for (size_t i = 0; i < std::size(kHelpPages); ++i)
+    helpPages_.push_back(AddControl(L"BUTTON", kHelpPages[i].caption, WS_TABSTOP, kHelpFirst + static_cast<int>(i)));
+  helpView_ = AddControl(L"EDIT", HelpPageText(kHelpPages[0].resource),
+                         WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY, kHelpView);
+  BuildSideColumn();
+  // Below the pages' controls, which they must never paint over; the main tabs lowest.
+  for (HWND tabs : {settingsTabs_, tabs_})
+    ::SetWindowPos(tabs, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ShowTabPage(0);
+}
+
+void MainWindow::BuildSideColumn() {
+  // The tint sliders, each after its caption, above the side panel: the window's text is the
+  // caption, which is how a test or a screen reader finds each.
+  for (const skin::SliderTint& place : skin::kTintSliders) {
+    const auto index = static_cast<size_t>(place.slider);
+    const std::string caption = desktop::WindowTint::SliderCaption(place.slider);
+    sliderLabels_[index] = AddControl(L"STATIC", caption, SS_LEFT, 0);
+    sliders_[index] = AddControl(TRACKBAR_CLASSW, caption, WS_TABSTOP | TBS_HORZ | TBS_NOTICKS,
+                                 kSliderFirst + static_cast<int>(index));
+    ::SendMessageW(sliders_[index], TBM_SETRANGEMIN, FALSE, place.minimum);
+    ::SendMessageW(sliders_[index], TBM_SETRANGEMAX, FALSE, place.maximum);
+    ::SendMessageW(sliders_[index], TBM_SETPOS, TRUE, place.neutralPosition);
+  }
+  sidePanel_ = AddControl(L"EDIT", HelpPageText(kSidePanelPage.resource),
+                          WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY, kSidePanel);
 }
 
 void MainWindow::BuildMenu() {
@@ -218,40 +292,80 @@ void MainWindow::Layout() {
   const int logHeight = s(110);
   const int tabsTop = s(64);
   const int tabsBottom = height - logHeight - s(4);
-  place(tabs_, s(4), tabsTop, width - s(8), tabsBottom - tabsTop);
-  RECT page{0, 0, width - s(8), tabsBottom - tabsTop};
+  const int tabsWidth = width - s(12) - s(kSideWidth);
+  RECT page{0, 0, tabsWidth, tabsBottom - tabsTop};
   ::SendMessageW(tabs_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
+  // Only the tabs' row: the pages' controls stand on the window's own background, which takes the
+  // tint (the control would paint its page area in the system's colour).
+  place(tabs_, s(4), tabsTop, tabsWidth, page.top + s(2));
   const int left = s(4) + page.left + s(4);
   const int top = tabsTop + page.top + s(4);
   const int right = s(4) + page.right - s(4);
   const int bottom = tabsTop + page.bottom - s(4);
+
+  // The collection page: address and path rows, the list with "复制结果" at its foot, the commands.
   place(addressLabel_, left, top + s(4), s(70), s(20));
-  place(address_, left + s(72), top, right - left - s(72) - s(100), s(24));
-  place(add_, right - s(96), top, s(96), s(24));
-  const int buttonsTop = bottom - s(60);
-  place(list_, left, top + s(30), right - left, buttonsTop - top - s(34));
-  place(pathLabel_, left, buttonsTop + s(4), s(70), s(20));
-  place(path_, left + s(72), buttonsTop, right - left - s(72) - s(60), s(24));
-  place(choosePath_, right - s(56), buttonsTop, s(56), s(24));
-  const int row = buttonsTop + s(32);
-  HWND buttons[] = {start_, pause_, stop_, remove_, clear_, import_, export_, completion_};
-  for (size_t i = 0; i < std::size(buttons); ++i)
-    place(buttons[i], left + static_cast<int>(i) * s(84), row, s(80), s(26));
-  place(countLabel_, right - s(100), row + s(4), s(56), s(20));
-  place(count_, right - s(44), row + s(4), s(44), s(20));
-  place(settingsSave_, left, top, s(96), s(26));
-  place(helpText_, left, top, right - left, s(40));
+  place(address_, left + s(72), top, right - left - s(72) - s(134), s(24));
+  place(add_, right - s(130), top, s(96), s(24));
+  place(login_, right - s(30), top, s(30), s(24));
+  place(pathLabel_, left, top + s(34), s(70), s(20));
+  place(path_, left + s(72), top + s(30), right - left - s(72) - s(134), s(24));
+  place(choosePath_, right - s(130), top + s(30), s(130), s(24));
+  const int row = bottom - s(26);
+  const int completionWidth = ::GetPropW(completion_, L"shown") != nullptr ? s(70) : 0;
+  place(list_, left, top + s(60), right - left - completionWidth, row - top - s(64));
+  place(completion_, right - s(66), row - s(30), s(66), s(26));
+  place(countLabel_, left, row + s(4), s(50), s(20));
+  place(count_, left + s(50), row + s(4), s(40), s(20));
+  HWND commands[] = {remove_, clear_, import_, export_};
+  for (size_t i = 0; i < std::size(commands); ++i)
+    place(commands[i], left + s(92) + static_cast<int>(i) * s(74), row, s(70), s(26));
+  place(pause_, right - s(144), row, s(70), s(26));
+  place(stop_, right - s(70), row, s(70), s(26));
+  place(start_, right - s(232), row, s(84), s(26));
+
+  // The settings page: the sub-tab fills the page above "保存配置"; the panel fills the sub-tab.
+  const int saveTop = bottom - s(26);
+  RECT inner{0, 0, right - left, saveTop - top - s(6)};
+  ::SendMessageW(settingsTabs_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&inner));
+  place(settingsTabs_, left, top, right - left, inner.top + s(2));
+  settingsPanel_->Place(left + inner.left, top + inner.top, inner.right - inner.left, inner.bottom - inner.top);
+  place(settingsSave_, right - s(96), saveTop, s(96), s(26));
+
+  // The help page: its row of pages above the page's text.
+  for (size_t i = 0; i < helpPages_.size(); ++i)
+    place(helpPages_[i], left + static_cast<int>(i) * s(96), top, s(92), s(24));
+  place(helpView_, left, top + s(30), right - left, bottom - top - s(30));
+
+  // The side column: the sliders' strip, then the side panel.
+  const int sideLeft = width - s(4) - s(kSideWidth);
+  for (const skin::SliderTint& slider : skin::kTintSliders) {
+    const auto index = static_cast<size_t>(slider.slider);
+    const int y = tabsTop + static_cast<int>(index) * s(24);
+    place(sliderLabels_[index], sideLeft + s(4), y + s(2), s(60), s(20));
+    place(sliders_[index], sideLeft + s(66), y, s(slider.width), s(slider.height));
+  }
+  place(sidePanel_, sideLeft, tabsTop + s(76), s(kSideWidth), tabsBottom - tabsTop - s(76));
   place(log_, s(4), height - logHeight, width - s(8), logHeight - s(4));
 }
 
 void MainWindow::ShowTabPage(int index) {
-  HWND collect[] = {addressLabel_, address_, add_,    list_,  pathLabel_, path_,   choosePath_, start_,
-                    pause_,        stop_,    remove_, clear_, import_,    export_, countLabel_, count_};
+  HWND collect[] = {addressLabel_, address_, add_,    login_, list_,   pathLabel_, path_,       choosePath_, start_,
+                    pause_,        stop_,    remove_, clear_, import_, export_,    countLabel_, count_};
   for (HWND control : collect) ::ShowWindow(control, index == 0 ? SW_SHOW : SW_HIDE);
   ::ShowWindow(completion_, index == 0 && ::GetPropW(completion_, L"shown") != nullptr ? SW_SHOW : SW_HIDE);
-  ::ShowWindow(settingsSave_, index == 1 ? SW_SHOW : SW_HIDE);
-  ::ShowWindow(helpText_, index == 2 ? SW_SHOW : SW_HIDE);
+  for (HWND control : {settingsTabs_, settingsPanel_->Handle(), settingsSave_})
+    ::ShowWindow(control, index == 1 ? SW_SHOW : SW_HIDE);
+  for (HWND control : helpPages_) ::ShowWindow(control, index == 2 ? SW_SHOW : SW_HIDE);
+  ::ShowWindow(helpView_, index == 2 ? SW_SHOW : SW_HIDE);
   ::SendMessageW(tabs_, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void MainWindow::ShowHelpPage(int index) {
+  if (index < 0 || index >= static_cast<int>(std::size(kHelpPages))) return;
+  ::SetWindowTextW(helpView_, Wide(HelpPageText(kHelpPages[index].resource)).c_str());
+  for (size_t i = 0; i < helpPages_.size(); ++i)
+    ::SendMessageW(helpPages_[i], BM_SETSTATE, static_cast<int>(i) == index ? TRUE : FALSE, 0);
 }
 
 std::string MainWindow::TextOf(HWND control) const {
@@ -265,6 +379,8 @@ std::string MainWindow::TextOf(HWND control) const {
 void MainWindow::Command(int id, int notification) {
   if (id >= kHeaderFirst && id < kHeaderFirst + 6) return session_->ChooseAction(id - kHeaderFirst + 1);
   if (id >= kMenuFirst && id < kMenuFirst + 6) return session_->ChooseAction(id - kMenuFirst + 1);
+  if (id >= kHelpFirst && id < kHelpFirst + static_cast<int>(std::size(kHelpPages)))
+    return ShowHelpPage(id - kHelpFirst);
   switch (id) {
     case kMenuLogFolder:
       return session_->OpenLogFolder();
@@ -302,7 +418,9 @@ void MainWindow::Command(int id, int notification) {
       return;
     }
     case kSettingsSave:
-      return session_->Settings().Save(settings_);
+      return session_->Settings().Save(settingsPanel_->Fields());
+    case kLogin:
+      return OpenLogin();
     case kTrayExit:
       return session_->RequestExit();
     default:
@@ -401,13 +519,92 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kTrayMessage:
       TrayMessage(lParam);
       return 0;
+    case WM_HSCROLL:
+      // A slider's release, or a keyboard step, which ends its own track.
+      if (LOWORD(wParam) == TB_ENDTRACK) SliderMoved(reinterpret_cast<HWND>(lParam));
+      return 0;
+    case WM_ERASEBKGND:
+      if (colours_.WindowBrush() != nullptr) {
+        RECT client{};
+        ::GetClientRect(window_, &client);
+        ::FillRect(reinterpret_cast<HDC>(wParam), &client, colours_.WindowBrush());
+        return 1;
+      }
+      return ::DefWindowProcW(window_, message, wParam, lParam);
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORLISTBOX:
+      if (HBRUSH brush = colours_.ForControl(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)))
+        return reinterpret_cast<LRESULT>(brush);
+      return ::DefWindowProcW(window_, message, wParam, lParam);
     case WM_CLOSE:
       if (closingForGood_ || !session_) return ::DefWindowProcW(window_, message, wParam, lParam);
       session_->CloseBoxClicked();
       return 0;
     default:
+      if (message == taskbarCreated_ && taskbarCreated_ != 0) {
+        // Explorer started again: its new notification area has no icon of ours yet.
+        AddTrayIcon();
+        return 0;
+      }
       return ::DefWindowProcW(window_, message, wParam, lParam);
   }
+}
+
+void MainWindow::SliderMoved(HWND slider) {
+  for (const skin::SliderTint& place : skin::kTintSliders) {
+    if (sliders_[static_cast<size_t>(place.slider)] != slider) continue;
+    const auto position = static_cast<int>(::SendMessageW(slider, TBM_GETPOS, 0, 0));
+    ApplyColours(tint_->SliderReleased(place.slider, position));
+  }
+}
+
+void MainWindow::ApplyColours(const std::optional<skin::SkinColours>& colours) {
+  if (!colours) return;  // a module engine paints the windows itself
+  colours_.Set(colours);
+  const auto ref = [](skin::Rgb colour) { return static_cast<LPARAM>(WindowColours::Ref(colour)); };
+  ::SendMessageW(list_, LVM_SETBKCOLOR, 0, ref(colours->base));
+  ::SendMessageW(list_, LVM_SETTEXTBKCOLOR, 0, ref(colours->base));
+  ::SendMessageW(list_, LVM_SETTEXTCOLOR, 0, ref(colours->text));
+  ::RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+  // The small windows open now repaint with the new colours too.
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND window, LPARAM) -> BOOL {
+        if (IsSmallWindow(window))
+          ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        return TRUE;
+      },
+      0);
+}
+
+void MainWindow::ShowCompletion(const desktop::Completion& completion) {
+  OpenCompletionWindow(
+      window_, Look(), completion,
+      CompletionLinks{[this](std::function<void()> call) { queue_.Post(std::move(call)); },
+                      [this](const std::string& folder) {
+                        if (!OpenWithSystem(folder))
+                          ShowMessage("提示", "系统无法打开这个文件夹，请手动打开：\n" + folder, {});
+                      },
+                      [this] { OpenHelp(deps_.pages.uploadHelpPage, "upload.html"); },
+                      [this] { OpenHelp(deps_.pages.failureHelpPage, "failure.html"); }, deps_.dataFolder});
+}
+
+void MainWindow::OpenHelp(const std::string& configured, const char* bundledFile) {
+  if (!configured.empty() && OpenWithSystem(configured)) return;
+  for (size_t i = 0; i < std::size(kHelpPages); ++i)
+    if (std::string(kHelpPages[i].file) == bundledFile) ShowHelpPage(static_cast<int>(i));
+  ShowTabPage(static_cast<int>(desktop::Tab::Help));
+  ::ShowWindow(window_, ::IsIconic(window_) ? SW_RESTORE : SW_SHOW);
+  ::SetForegroundWindow(window_);
+}
+
+void MainWindow::OpenLogin() {
+  // The login window needs the system's embedded browser (WebView2); without it the program says
+  // what to install, and listings go on as without a login.
+  const WebViewRuntime runtime = FindWebViewRuntime();
+  ShowMessage("提示", WebViewMissingText(runtime), {});
 }
 
 void MainWindow::Post(std::function<void()> call) {
@@ -479,7 +676,8 @@ void MainWindow::ShowCount(int rows) {
 
 void MainWindow::ShowCompletionButton() {
   ::SetPropW(completion_, L"shown", reinterpret_cast<HANDLE>(1));
-  ::ShowWindow(completion_, SW_SHOW);
+  ::ShowWindow(completion_, ::SendMessageW(tabs_, TCM_GETCURSEL, 0, 0) == 0 ? SW_SHOW : SW_HIDE);
+  Layout();  // the list gives the button its place at its foot
 }
 
 void MainWindow::AppendLogLine(const std::string& line) {
@@ -499,43 +697,35 @@ void MainWindow::AppendLogLine(const std::string& line) {
 
 void MainWindow::ShowMessage(const std::string& caption, const std::string& text, std::function<void()> done) {
   // Boxes open from the event loop, never inside the program's call.
-  queue_.Post([this, caption, text, done = std::move(done)] {
-    ::MessageBoxW(window_, Wide(text).c_str(), Wide(caption).c_str(), MB_OK);
-    if (done) done();
-  });
+  queue_.Post(
+      [this, caption, text, done = std::move(done)] { ShowMessageWindow(window_, Look(), caption, text, done); });
 }
 
 void MainWindow::AskYesNoCancel(const std::string& caption, const std::string& text,
                                 std::function<void(desktop::Answer)> answered) {
   queue_.Post([this, caption, text, answered = std::move(answered)] {
-    const int answer = ::MessageBoxW(window_, Wide(text).c_str(), Wide(caption).c_str(), MB_YESNOCANCEL);
-    answered(answer == IDYES ? desktop::Answer::Yes : answer == IDNO ? desktop::Answer::No : desktop::Answer::Cancel);
+    AskYesNoCancelWindow(window_, Look(), caption, text, answered);
   });
 }
 
 void MainWindow::AskTwoWay(const desktop::TwoWayQuestion& question, std::function<void(bool accepted)> answered) {
-  queue_.Post([this, question, answered = std::move(answered)] {
-    answered(::MessageBoxW(window_, Wide(question.text).c_str(), Wide(question.caption).c_str(), MB_YESNO) == IDYES);
-  });
+  queue_.Post(
+      [this, question, answered = std::move(answered)] { AskTwoWayWindow(window_, Look(), question, answered); });
 }
 
 void MainWindow::AskExit(const desktop::ExitQuestion& question, std::function<void(bool confirmed)> answered) {
-  queue_.Post([this, question, answered = std::move(answered)] {
-    const std::string text = question.runNote.empty() ? question.text : question.runNote + "\n" + question.text;
-    answered(::MessageBoxW(window_, Wide(text).c_str(), Wide(question.caption).c_str(), MB_OKCANCEL) == IDOK);
-  });
+  queue_.Post([this, question, answered = std::move(answered)] { AskExitWindow(window_, Look(), question, answered); });
 }
 
 void MainWindow::AskPageRange(desktop::PageRangeQuestion question) {
-  // The range window of its own is still to come; until it does, a long listing says why it stops
-  // and is cancelled as if the window had been closed, which adds nothing and logs so.
-  queue_.Post([this, question = std::move(question)] {
-    ::MessageBoxW(window_, Wide(question.note).c_str(), Wide(question.caption).c_str(), MB_OK | MB_ICONWARNING);
-    if (question.closed) question.closed();
-  });
+  ClosePageRange();
+  rangeWindow_ = OpenPageRangeWindow(window_, Look(), std::move(question));
 }
 
-void MainWindow::ClosePageRange() {}
+void MainWindow::ClosePageRange() {
+  if (rangeWindow_ != nullptr && ::IsWindow(rangeWindow_)) ClosePageRangeWindow(rangeWindow_);
+  rangeWindow_ = nullptr;
+}
 
 void MainWindow::ChooseFileToOpen(const std::string& filter, const std::string& suffix,
                                   std::function<void(const std::string& path)> chosen) {
@@ -595,7 +785,7 @@ void MainWindow::CopyToClipboard(const std::string& text) {
 }
 
 void MainWindow::ShowSettings(const desktop::SettingsFields& fields) {
-  settings_ = fields;
+  settingsPanel_->Show(fields);
 }
 
 void MainWindow::CloseMainWindow(desktop::CloseAction action) {

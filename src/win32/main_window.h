@@ -7,15 +7,26 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
+#include "app/page_settings.h"
 #include "desktop/collect_commands.h"
 #include "desktop/desktop_session.h"
 #include "desktop/desktop_view.h"
 #include "desktop/run_wiring.h"
+#include "skin/slider_tint.h"
 #include "text/local_time.h"
+#include "win32/settings_panel.h"
+#include "win32/small_window.h"
 #include "win32/ui_queue.h"
+#include "win32/window_colours.h"
+
+namespace vendral::desktop {
+class WindowTint;
+}
 
 namespace vendral::win32 {
 
@@ -28,6 +39,8 @@ struct MainWindowDeps {
   std::string optionsPath;
   std::string logFolder;
   std::function<void()> exitConfirmed;
+  std::string dataFolder;     // the skin engine module and the package check's banned terms
+  app::PageSettings pages{};  // configured help pages; empty: the bundled ones
 };
 
 // The main window in standard Win32 controls, each carrying its caption as its window text. All
@@ -41,6 +54,8 @@ class MainWindow final : public desktop::DesktopView {
   MainWindow& operator=(const MainWindow&) = delete;
 
   HWND Handle() const { return window_; }
+  // The font, DPI and colours the program's small windows take from the main window.
+  WindowLook Look();
   desktop::DesktopSession& Session() { return *session_; }
   bool RunActive() const;
   void Show();
@@ -85,6 +100,16 @@ class MainWindow final : public desktop::DesktopView {
   void Layout();
   void Command(int id, int notification);
   void ShowTabPage(int index);
+  void ShowHelpPage(int index);
+  // A help page of the completion window: the configured address with the system's browser, else
+  // the bundled page on the help tab.
+  void OpenHelp(const std::string& configured, const char* bundledFile);
+  void ShowCompletion(const desktop::Completion& completion);
+  void OpenLogin();
+  void BuildSideColumn();
+  void SliderMoved(HWND slider);
+  void ApplyColours(const std::optional<skin::SkinColours>& colours);
+  void AddTip(HWND control, const std::string& text);
   std::string TextOf(HWND control) const;
   void AddTrayIcon();
   void TrayMessage(LPARAM event);
@@ -93,6 +118,8 @@ class MainWindow final : public desktop::DesktopView {
 
   UiQueue& queue_;
   MainWindowDeps deps_;
+  std::unique_ptr<desktop::WindowTint> tint_;  // maps the data folder's engine module before any window
+  WindowColours colours_;
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
   UINT dpi_ = 96;
@@ -117,11 +144,20 @@ class MainWindow final : public desktop::DesktopView {
   HWND countLabel_ = nullptr;
   HWND count_ = nullptr;
   HWND log_ = nullptr;
+  HWND login_ = nullptr;
+  HWND tips_ = nullptr;
+  HWND settingsTabs_ = nullptr;  // the sub-tab "宝贝采集设置"
+  std::unique_ptr<SettingsPanel> settingsPanel_;
   HWND settingsSave_ = nullptr;
-  HWND helpText_ = nullptr;
+  std::vector<HWND> helpPages_;  // the help tab's row of pages
+  HWND helpView_ = nullptr;
+  std::array<HWND, 3> sliderLabels_{};
+  std::array<HWND, 3> sliders_{};
+  HWND sidePanel_ = nullptr;
+  HWND rangeWindow_ = nullptr;
+  UINT taskbarCreated_ = 0;  // the shell's "TaskbarCreated": the notification area is new
   bool trayAdded_ = false;
   bool closingForGood_ = false;
-  desktop::SettingsFields settings_;
   std::array<std::wstring, 4> cell_;  // the texts the list view reads back after LVN_GETDISPINFO
   std::unique_ptr<desktop::DesktopSession> session_;
 };

@@ -2,6 +2,8 @@
 
 #include <shlobj.h>
 
+#include "app/page_settings.h"
+#include "win32/small_window.h"
 #include "win32/wide_text.h"
 
 namespace vendral::win32 {
@@ -14,9 +16,19 @@ std::string DesktopFolder() {
   return Utf8(path);
 }
 
+// The program runs on one processor once its window shows: the lowest of those it may use (which
+// need not be processor 0). The mask is the process's, its threads' now and later alike.
+void RestrictToFirstProcessor() {
+  DWORD_PTR allowed = 0;
+  DWORD_PTR system = 0;
+  if (!::GetProcessAffinityMask(::GetCurrentProcess(), &allowed, &system) || allowed == 0) return;
+  ::SetProcessAffinityMask(::GetCurrentProcess(), allowed & (~allowed + 1));
+}
+
 }  // namespace
 
-Program::Program(desktop::StartupFlow::Places places) : flow_(*this, state_, std::move(places)) {}
+Program::Program(desktop::StartupFlow::Places places)
+    : endpoints_(places.endpoints), flow_(*this, state_, std::move(places)) {}
 
 Program::~Program() {
   window_.reset();
@@ -26,8 +38,11 @@ int Program::Run() {
   queue_.Post([this] { flow_.Begin(); });
   MSG message;
   while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-    // Tab moves between the controls, Enter presses the default button ("添加到列表").
-    if (window_ && ::IsDialogMessageW(window_->Handle(), &message)) continue;
+    // Tab moves between the controls, Enter presses the default button ("添加到列表"); in the small
+    // windows Escape closes them.
+    HWND root = message.hwnd != nullptr ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    const bool ours = root != nullptr && ((window_ && root == window_->Handle()) || IsSmallWindow(root));
+    if (ours && ::IsDialogMessageW(root, &message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }
@@ -38,11 +53,15 @@ void Program::Post(std::function<void()> call) {
   queue_.Post(std::move(call));
 }
 
-void Program::ShowSplash(const std::string&, int) {}
+void Program::ShowSplash(const std::string& text, int progress) {
+  if (!splash_) splash_ = std::make_unique<SplashWindow>();
+  splash_->SetStatus(text, progress);
+}
 
 void Program::Refuse(const std::string& message, int status) {
-  queue_.Post([message, status] {
+  queue_.Post([this, message, status] {
     ::MessageBoxW(nullptr, Wide(message).c_str(), L"提示", MB_OK | MB_ICONWARNING);
+    if (splash_) splash_->Close();
     ::PostQuitMessage(status);
   });
 }
@@ -52,17 +71,24 @@ desktop::DesktopSession& Program::MakeWindow(const desktop::ProgramLinks& links,
   collect_.Set(links.MakeCollectCommands(state_, dataFolder, clock_));
   window_ = std::make_unique<MainWindow>(
       MainWindowDeps{state_, collect_, links.MakeRun(state_, dataFolder, DesktopFolder(), clock_), clock_, optionsPath,
-                     logFolder, [] { ::PostQuitMessage(0); }},
+                     logFolder, [] { ::PostQuitMessage(0); }, dataFolder,
+                     app::LoadProgramPages(endpoints_, dataFolder)},
       queue_);
   return window_->Session();
 }
 
 void Program::ShowWindowSoon() {
-  queue_.Post([this] {
+  // The splash stands a moment at 100 % before the window takes its place.
+  const auto show = [this] {
     window_->Show();
+    RestrictToFirstProcessor();
     // After the window has painted, so the boxes stand in front of it.
     queue_.Post([this] { flow_.WindowShown(); });
-  });
+  };
+  if (splash_)
+    splash_->CloseAfter(300, show);
+  else
+    queue_.Post(show);
 }
 
 }  // namespace vendral::win32

@@ -8,12 +8,13 @@
 #include "desktop/startup_flow.h"
 #include "text/local_time.h"
 #include "win32/main_window.h"
+#include "win32/splash_window.h"
 #include "win32/ui_queue.h"
 
 namespace vendral::win32 {
 
-// The program's start-up on Windows: the window system's part of the shared start-up sequence. The
-// splash is the window's own title until the window shows; a refused start says why in a box.
+// The program's start-up on Windows: the window system's part of the shared start-up sequence: the
+// splash until the main window shows; a refused start says why in a box.
 class Program final : public desktop::StartupView {
  public:
   explicit Program(desktop::StartupFlow::Places places);
@@ -32,10 +33,12 @@ class Program final : public desktop::StartupView {
   bool RunActive() const { return window_ && window_->RunActive(); }
 
  private:
+  std::string endpoints_;  // --endpoints, whose [pages] name the help pages
   UiQueue queue_;
   app::AppState state_;
   text::SystemLocalClock clock_;
   desktop::CollectCommandsSlot collect_;
+  std::unique_ptr<SplashWindow> splash_;
   std::unique_ptr<MainWindow> window_;
   desktop::StartupFlow flow_;
 };

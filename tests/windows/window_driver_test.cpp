@@ -7,13 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "collect/item_list.h"
 #include "desktop/mode_table.h"
@@ -71,16 +76,19 @@ HWND Child(HWND parent, const std::wstring& className, const std::wstring& text)
   return search.found;
 }
 
-// A message box (dialog class) of this process owned by `owner`.
-HWND BoxOf(HWND owner) {
+// A visible window of the dialog class (a box, a question, a file chooser) owned by `owner`, with
+// the caption `caption` when one is given; null when none.
+HWND BoxOf(HWND owner, const std::wstring& caption = L"") {
   struct Search {
     HWND owner;
+    std::wstring caption;
     HWND found = nullptr;
-  } search{owner};
+  } search{owner, caption};
   ::EnumWindows(
       [](HWND window, LPARAM data) -> BOOL {
         auto* s = reinterpret_cast<Search*>(data);
-        if (ClassOf(window) == L"#32770" && ::GetWindow(window, GW_OWNER) == s->owner && ::IsWindowVisible(window)) {
+        if (ClassOf(window) == L"#32770" && ::GetWindow(window, GW_OWNER) == s->owner && ::IsWindowVisible(window) &&
+            (s->caption.empty() || TextOf(window) == s->caption)) {
           s->found = window;
           return FALSE;
         }
@@ -88,6 +96,111 @@ HWND BoxOf(HWND owner) {
       },
       reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+// The whole text of a window of another process, however long.
+std::wstring LongTextOf(HWND window) {
+  DWORD_PTR length = 0;
+  ::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length);
+  std::wstring text(length + 1, L'\0');
+  ::SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 5000,
+                        nullptr);
+  text.resize(::lstrlenW(text.c_str()));
+  return text;
+}
+
+// The first child of `parent` of class `className` whose text starts with `start`.
+HWND ChildStarting(HWND parent, const std::wstring& className, const std::wstring& start) {
+  struct Search {
+    std::wstring className, start;
+    HWND found = nullptr;
+  } search{className, start};
+  ::EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        if (_wcsicmp(ClassOf(child).c_str(), s->className.c_str()) == 0 && LongTextOf(child).rfind(s->start, 0) == 0) {
+          s->found = child;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+bool Checked(HWND button) {
+  return ::SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void SetText(HWND control, const std::wstring& text) {
+  ::SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+// Presses a key in `control` as the keyboard would: through the message loop of its program.
+void Press(HWND control, UINT key) {
+  ::PostMessageW(control, WM_KEYDOWN, key, 1);
+  ::PostMessageW(control, WM_KEYUP, key, 0xC0000001);
+}
+
+// The relative luminance and contrast ratio of two colours, as the contrast guidelines define them.
+double Luminance(COLORREF colour) {
+  const auto channel = [](int value) {
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(GetRValue(colour)) + 0.7152 * channel(GetGValue(colour)) +
+         0.0722 * channel(GetBValue(colour));
+}
+double Contrast(COLORREF a, COLORREF b) {
+  const double x = Luminance(a) + 0.05;
+  const double y = Luminance(b) + 0.05;
+  return x > y ? x / y : y / x;
+}
+
+// What the screen shows of `control`: its background (the commonest colour) and the best contrast
+// of any painted pixel against it, which is what the strokes of its text reach.
+struct Painted {
+  COLORREF background = 0;
+  double textContrast = 0;
+};
+// `part` (in the control's pixels) limits it to a part of the control; empty: the whole control.
+Painted PaintedOn(HWND control, RECT part = {}) {
+  RECT place{};
+  ::GetWindowRect(control, &place);
+  if (part.right > part.left)
+    place = {place.left + part.left, place.top + part.top, place.left + part.right, place.top + part.bottom};
+  const int width = place.right - place.left;
+  const int height = place.bottom - place.top;
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, width, height, screen, place.left, place.top, SRCCOPY);
+  std::map<COLORREF, int> counts;
+  const auto* pixels = static_cast<const DWORD*>(bits);
+  for (int i = 0; i < width * height; ++i) {
+    const DWORD p = pixels[i];
+    ++counts[RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)];
+  }
+  Painted painted;
+  int most = 0;
+  for (const auto& [colour, count] : counts)
+    if (count > most) most = count, painted.background = colour;
+  for (const auto& [colour, count] : counts)
+    painted.textContrast = std::max(painted.textContrast, Contrast(colour, painted.background));
+  ::SelectObject(memory, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+  return painted;
 }
 
 // The text of a cell of another process's list view: the item structure and its buffer must lie in
@@ -130,41 +243,109 @@ class WindowDriverTest : public ::testing::Test {
     // With the simulated marketplace (scripts/test-windows-window.sh starts it), its endpoints and
     // credentials; without it, credentials of our own and no marketplace.
     if (const char* sim = std::getenv("VENDRAL_SIM_DIR"); sim != nullptr && *sim) simDir_ = sim;
+    StartProgram();
+  }
+  static void TearDownTestSuite() {
+    EndProgram();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  // Starts vendral.exe on the suite's data folder and list file and waits for its window.
+  static void StartProgram() {
     const char* given = std::getenv("VENDRAL_EXE");
     const std::string exe = given != nullptr && *given ? given : "Z:" VENDRAL_BINARY_DIR "/src/win32/vendral.exe";
     std::wstring command = L"\"" + Wide(exe) + L"\" --data-dir \"" + (folder_ / "data").wstring() + L"\" --list \"" +
-                           list.wstring() + L"\"";
+                           (folder_ / "list.txt").wstring() + L"\"";
     if (simDir_.empty()) {
-      command += L" --credentials \"" + credentials.wstring() + L"\"";
+      command += L" --credentials \"" + (folder_ / "credentials.txt").wstring() + L"\"";
     } else {
       command += L" --credentials \"" + (simDir_ / "credentials.txt").wstring() + L"\" --endpoints \"" +
                  (simDir_ / "endpoints.ini").wstring() + L"\"";
     }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    window_ = nullptr;
     ASSERT_TRUE(
         ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_))
         << "cannot start " << exe;
     // Wine's first start of a prefix can take a while.
     ASSERT_TRUE(WaitFor(
         [] {
-          return (window_ = ::FindWindowW(L"VendralMainWindow", nullptr)) != nullptr && ::IsWindowVisible(window_);
+          window_ = nullptr;
+          ::EnumWindows(
+              [](HWND window, LPARAM) -> BOOL {
+                DWORD owner = 0;
+                ::GetWindowThreadProcessId(window, &owner);
+                if (owner != process_.dwProcessId || ClassOf(window) != L"VendralMainWindow") return TRUE;
+                window_ = window;
+                return FALSE;
+              },
+              0);
+          return window_ != nullptr && ::IsWindowVisible(window_);
         },
         90));
   }
-  static void TearDownTestSuite() {
-    if (process_.hProcess != nullptr) {
-      if (::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) ::TerminateProcess(process_.hProcess, 9);
-      ::CloseHandle(process_.hProcess);
-      ::CloseHandle(process_.hThread);
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+  // Ends the program, by force when it is still there.
+  static void EndProgram() {
+    if (process_.hProcess == nullptr) return;
+    if (::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) ::TerminateProcess(process_.hProcess, 9);
+    ::WaitForSingleObject(process_.hProcess, 10000);
+    ::CloseHandle(process_.hProcess);
+    ::CloseHandle(process_.hThread);
+    process_ = {};
   }
+
   HWND Button(const std::string& caption) { return Child(window_, L"Button", Wide(caption)); }
   HWND List() { return Child(window_, WC_LISTVIEWW, L"宝贝列表"); }
+  LRESULT Rows() { return ::SendMessageW(List(), LVM_GETITEMCOUNT, 0, 0); }
   // The count beside "宝贝数：", the control made after it.
   std::wstring Count() { return TextOf(::GetWindow(Child(window_, L"Static", L"宝贝数："), GW_HWNDNEXT)); }
+  // The control made after the label `label` (the box it names).
+  HWND After(HWND parent, const std::string& label) {
+    return ::GetWindow(Child(parent, L"Static", Wide(label)), GW_HWNDNEXT);
+  }
+  // The operation log: the box that begins with the program's introduction.
+  std::wstring Log() { return LongTextOf(ChildStarting(window_, L"Edit", L"1、Vendral")); }
+  // Waits for a box of the program captioned `caption`.
+  HWND WaitForBox(const std::string& caption, int seconds = 10) {
+    HWND box = nullptr;
+    WaitFor([&] { return (box = BoxOf(window_, Wide(caption))) != nullptr; }, seconds);
+    return box;
+  }
+  // Presses the button `caption` of `box` and waits for the box to go.
+  bool Answer(HWND box, const std::string& caption) {
+    HWND button = Child(box, L"Button", Wide(caption));
+    if (button == nullptr) return false;
+    Click(button);
+    return WaitFor([&] { return !::IsWindow(box) || !::IsWindowVisible(box); });
+  }
+  // Names the file `path` in the open file chooser and accepts it.
+  bool ChooseFile(const std::filesystem::path& path) {
+    HWND chooser = nullptr;
+    // The system's chooser: a dialog with the file name box (cmb13, or edt1 in the older layout).
+    if (!WaitFor([&] {
+          chooser = BoxOf(window_);
+          return chooser != nullptr && (::GetDlgItem(chooser, 0x47C) != nullptr || ::GetDlgItem(chooser, 0x480));
+        }))
+      return false;
+    HWND name = ::GetDlgItem(chooser, 0x47C) != nullptr ? ::GetDlgItem(chooser, 0x47C) : ::GetDlgItem(chooser, 0x480);
+    SetText(name, path.wstring());
+    ::PostMessageW(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(chooser, IDOK)));
+    return WaitFor([&] { return !::IsWindow(chooser); });
+  }
+  // The address of shop `index` of the simulated marketplace (its shops.txt).
+  std::string ShopAddress(int index) {
+    std::ifstream shops(simDir_ / "shops.txt", std::ios::binary);
+    const std::string start = "shop " + std::to_string(index) + "  ";
+    for (std::string line; std::getline(shops, line);) {
+      if (line.rfind(start, 0) != 0) continue;
+      const size_t from = start.size();
+      return line.substr(from, line.find("  ", from) - from);
+    }
+    return {};
+  }
 
   static inline std::filesystem::path folder_;
   static inline std::filesystem::path simDir_;
@@ -239,6 +420,278 @@ TEST_F(WindowDriverTest, ClearEmptiesTheListAndTheCount) {
   EXPECT_TRUE(WaitFor([&] { return Count() == L"0"; }));
 }
 
+// "3" opens the login window; without the system's embedded browser it says what to install.
+TEST_F(WindowDriverTest, TheLoginSaysWhatToInstallWithoutTheEmbeddedBrowser) {
+  Click(Button("3"));
+  HWND box = WaitForBox("提示");
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(ChildStarting(box, L"Static", L"没有找到内嵌浏览器"), nullptr);
+  Press(Child(box, L"Button", L"确定"), VK_ESCAPE);  // Escape closes it
+  EXPECT_TRUE(WaitFor([&] { return !::IsWindow(box); }));
+}
+
+// A shop of more than 35 pages asks for its range in a window of its own: Escape cancels the
+// listing; a wrong range shows its error and the window stays; a right one lists those pages.
+TEST_F(WindowDriverTest, ListsALongShopThroughThePageRangeWindow) {
+  if (simDir_.empty()) GTEST_SKIP() << "VENDRAL_SIM_DIR names no simulated marketplace";
+  const std::string shop = ShopAddress(0);
+  ASSERT_FALSE(shop.empty());
+  Click(Button(desktop::ModeActions()[2].headerText));  // whole shops
+  HWND box = After(window_, desktop::ModeActions()[2].addressLabel);
+  const LRESULT before = Rows();
+
+  SetText(box, Wide(shop));
+  Click(Button("添加到列表"));
+  HWND range = WaitForBox("待列出宝贝数量太多！", 30);
+  ASSERT_NE(range, nullptr);
+  Press(After(range, "从"), VK_ESCAPE);
+  EXPECT_TRUE(WaitFor([&] { return !::IsWindow(range); }));
+  EXPECT_TRUE(
+      WaitFor([&] { return Log().find(L"未输入页码范围，已取消本次列出，没有添加宝贝！") != std::wstring::npos; }));
+  EXPECT_EQ(Rows(), before);
+
+  SetText(box, Wide(shop));
+  Click(Button("添加到列表"));
+  range = WaitForBox("待列出宝贝数量太多！", 30);
+  ASSERT_NE(range, nullptr);
+  SetText(After(range, "从"), L"1");
+  SetText(After(range, "至"), L"37");
+  Click(Child(range, L"Button", L"确定"));
+  EXPECT_TRUE(WaitFor([&] {
+    HWND error = Child(range, L"Static", L"超始页大于结束页或间隔大于35页！请修改！");
+    return error != nullptr && ::IsWindowVisible(error);
+  }));
+  EXPECT_TRUE(::IsWindowVisible(range));
+  SetText(After(range, "从"), L"39");
+  SetText(After(range, "至"), L"40");
+  Click(Child(range, L"Button", L"确定"));
+  EXPECT_TRUE(WaitFor([&] { return !::IsWindow(range); }));
+  EXPECT_TRUE(WaitFor([&] { return Log().find(L"宝贝下载完成 【共提取了：") != std::wstring::npos; }, 60));
+  EXPECT_NE(Log().find(L"正在读取宝贝列表 第：  39 /40 页"), std::wstring::npos);
+  EXPECT_EQ(Log().find(L"正在读取宝贝列表 第：  38 /40 页"), std::wstring::npos);
+  EXPECT_GT(Rows(), before);
+  EXPECT_EQ(Count(), std::to_wstring(Rows()));
+}
+
+// "停止" holds the run and asks: 取消 goes on, 否 ends it with nothing written, 是 writes what is
+// done and opens the completion window, whose check lists its findings.
+TEST_F(WindowDriverTest, StopsARunWithEachAnswer) {
+  if (simDir_.empty()) GTEST_SKIP() << "VENDRAL_SIM_DIR names no simulated marketplace";
+  ASSERT_GE(Rows(), 5) << "the shop's rows of the test before";
+  const LRESULT rows = Rows();
+  const auto startRun = [&](const std::filesystem::path& package) {
+    Click(Button("更改"));
+    ASSERT_TRUE(ChooseFile(package));
+    EXPECT_TRUE(WaitFor([&] {
+      const std::wstring shown = LongTextOf(After(window_, "保存路径："));
+      const std::wstring name = package.filename().wstring();
+      return shown.size() > name.size() && shown.compare(shown.size() - name.size(), name.size(), name) == 0;
+    }));
+    Click(Button("生成数据包"));
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(Button("停止")) != FALSE; }));
+    Click(Button("停止"));
+  };
+  const std::string question = "是否将已完成的宝贝生成数据包！";
+
+  const std::filesystem::path dropped = folder_ / "dropped.csv";
+  startRun(dropped);
+  HWND box = WaitForBox(question);
+  ASSERT_NE(box, nullptr);
+  for (const char* caption : {"是", "否", "取消"}) EXPECT_NE(Child(box, L"Button", Wide(caption)), nullptr) << caption;
+  ASSERT_TRUE(Answer(box, "取消"));
+  EXPECT_TRUE(::IsWindowEnabled(Button("停止")));  // the run goes on
+  EXPECT_FALSE(::IsWindowEnabled(Button("生成数据包")));
+  Click(Button("停止"));
+  box = WaitForBox(question);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(Answer(box, "否"));
+  EXPECT_TRUE(WaitFor([&] { return ::IsWindowEnabled(Button("生成数据包")) != FALSE; }, 30));
+  EXPECT_FALSE(std::filesystem::exists(dropped));
+  EXPECT_EQ(Rows(), rows);
+
+  const std::filesystem::path written = folder_ / "written.csv";
+  startRun(written);
+  box = WaitForBox(question);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(Answer(box, "是"));
+  HWND completion = WaitForBox("复制完成！", 60);
+  ASSERT_NE(completion, nullptr);
+  EXPECT_TRUE(std::filesystem::exists(written));
+  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "written"));
+  EXPECT_NE(Child(completion, L"Static", L"下载总数： " + std::to_wstring(rows)), nullptr);
+  for (const char* caption : {"打开生成数据包的文件夹", "查看上传教程及解决上传中的问题", "检查数据包"})
+    EXPECT_NE(Child(completion, L"Button", Wide(caption)), nullptr) << caption;
+  Click(Child(completion, L"Button", L"检查数据包"));
+  HWND findings = Child(completion, L"ListBox", L"数据包检查结果");
+  ASSERT_NE(findings, nullptr);
+  EXPECT_TRUE(
+      WaitFor([&] { return ::IsWindowVisible(findings) && ::SendMessageW(findings, LB_GETCOUNT, 0, 0) > 0; }, 30));
+  Press(Child(completion, L"Button", L"检查数据包"), VK_ESCAPE);
+  EXPECT_TRUE(WaitFor([&] { return !::IsWindow(completion); }));
+  EXPECT_TRUE(::IsWindowVisible(Button("复制结果")));  // it opens the window again
+  EXPECT_LE(Rows(), rows);                             // the rows written left the list
+}
+
+// A run to the end writes the package where it was chosen and says so in the completion window.
+TEST_F(WindowDriverTest, GeneratesThePackageToTheChosenPath) {
+  if (simDir_.empty()) GTEST_SKIP() << "VENDRAL_SIM_DIR names no simulated marketplace";
+  ASSERT_GT(Rows(), 0);
+  const std::filesystem::path package = folder_ / "包裹.csv";
+  Click(Button("更改"));
+  ASSERT_TRUE(ChooseFile(package));
+  Click(Button("生成数据包"));
+  HWND completion = WaitForBox("复制完成！", 120);
+  ASSERT_NE(completion, nullptr);
+  EXPECT_TRUE(std::filesystem::exists(package));
+  EXPECT_GT(std::filesystem::file_size(package), 200u);
+  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "包裹"));
+  EXPECT_NE(ChildStarting(completion, L"Static", L"成功下载： "), nullptr);
+  ::PostMessageW(completion, WM_CLOSE, 0, 0);  // the close box
+  EXPECT_TRUE(WaitFor([&] { return !::IsWindow(completion); }));
+  EXPECT_TRUE(::IsWindowEnabled(Button("生成数据包")));
+}
+
+// Leaving during a run: the exit question says what becomes of the run; at the next start the
+// program offers to continue it, and 是 finishes the package.
+TEST_F(WindowDriverTest, ARunLeftAtExitIsOfferedAtTheNextStart) {
+  if (simDir_.empty()) GTEST_SKIP() << "VENDRAL_SIM_DIR names no simulated marketplace";
+  Click(Button(desktop::ModeActions()[0].headerText));  // single items
+  HWND box = After(window_, desktop::ModeActions()[0].addressLabel);
+  std::ifstream items(simDir_ / "items.txt", std::ios::binary);
+  for (int added = 0; added < 8;) {
+    std::string line;
+    ASSERT_TRUE(std::getline(items, line));
+    const std::string address = line.substr(line.rfind("||") + 2, line.find_last_not_of("\r") - line.rfind("||") - 1);
+    const LRESULT before = Rows();
+    SetText(box, Wide(address));
+    Click(Button("添加到列表"));
+    ASSERT_TRUE(WaitFor([&] { return Rows() == before + 1; }, 30));
+    ++added;
+  }
+  const std::filesystem::path package = folder_ / "interrupted.csv";
+  Click(Button("更改"));
+  ASSERT_TRUE(ChooseFile(package));
+  Click(Button("生成数据包"));
+  ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(Button("停止")) != FALSE; }));
+  Click(Button(desktop::ModeActions()[5].headerText));
+  HWND question = WaitForBox("退出程序？");
+  ASSERT_NE(question, nullptr);
+  EXPECT_NE(Child(question, L"Static", Wide(desktop::ExitQuestionFor(true).runNote)), nullptr);
+  Click(Child(question, L"Button", L"确 定"));
+  ASSERT_EQ(::WaitForSingleObject(process_.hProcess, 15000), static_cast<DWORD>(WAIT_OBJECT_0));
+  EndProgram();
+  EXPECT_FALSE(std::filesystem::exists(package));
+
+  StartProgram();
+  ASSERT_NE(window_, nullptr);
+  HWND offer = WaitForBox("提示", 20);
+  ASSERT_NE(offer, nullptr);
+  EXPECT_NE(ChildStarting(offer, L"Static", L"上次有一个数据包没有生成完："), nullptr);
+  EXPECT_NE(Child(offer, L"Button", L"否"), nullptr);
+  ASSERT_TRUE(Answer(offer, "是"));
+  HWND completion = WaitForBox("复制完成！", 120);
+  ASSERT_NE(completion, nullptr);
+  EXPECT_TRUE(std::filesystem::exists(package));
+  ::PostMessageW(completion, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return !::IsWindow(completion); }));
+}
+
+// Text keeps its contrast on its background at the ends of each tint slider, measured in what the
+// screen shows, on both pages of controls (labels, check boxes, a frame's caption); the background
+// does change.
+TEST_F(WindowDriverTest, TextStaysReadableAtEveryTint) {
+  std::vector<COLORREF> backgrounds;
+  double lowest = 100;
+  const auto measure = [&](HWND text, RECT part, const std::string& where) {
+    ASSERT_NE(text, nullptr) << where;
+    const Painted painted = PaintedOn(text, part);
+    EXPECT_GE(painted.textContrast, 4.5) << where;
+    lowest = std::min(lowest, painted.textContrast);
+    backgrounds.push_back(painted.background);
+  };
+  for (const char* caption : {"色调", "饱和度", "亮度"}) {
+    HWND slider = Child(window_, TRACKBAR_CLASSW, Wide(caption));
+    ASSERT_NE(slider, nullptr) << caption;
+    const auto low = static_cast<int>(::SendMessageW(slider, TBM_GETRANGEMIN, 0, 0));
+    const auto high = static_cast<int>(::SendMessageW(slider, TBM_GETRANGEMAX, 0, 0));
+    for (int position : {low, high, (low + high) / 2 + 1}) {
+      ::SendMessageW(slider, TBM_SETPOS, TRUE, position);
+      ::SendMessageW(window_, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(slider));
+      const std::string where = std::string(caption) + " at " + std::to_string(position) + ": ";
+      Click(Button(desktop::ModeActions()[0].headerText));  // the collection page
+      ::Sleep(400);
+      measure(Child(window_, L"Static", L"宝贝数："), {}, where + "宝贝数：");
+      measure(Child(window_, L"Static", L"保存路径："), {}, where + "保存路径：");
+      Click(Button("下载配置"));  // the settings page
+      ::Sleep(400);
+      // The boxes' captions, right of the box itself, and the frame's caption.
+      measure(Child(window_, L"Button", L"下载描述图片"), {20, 0, 100, 20}, where + "下载描述图片");
+      measure(Child(window_, L"Button", L"自动去除描述中超链接"), {20, 0, 140, 20}, where + "自动去除描述中超链接");
+      measure(Child(window_, L"Static", L"宝贝图片选项"), {}, where + "宝贝图片选项");
+    }
+  }
+  std::printf("the text's strokes reach %.1f:1 or more on their background at every slider end\n", lowest);
+  std::sort(backgrounds.begin(), backgrounds.end());
+  EXPECT_GT(std::unique(backgrounds.begin(), backgrounds.end()) - backgrounds.begin(), 3) << "the tint did not change";
+}
+
+// The settings page: a rule it cannot read is refused and nothing is saved; what is saved comes back
+// after the program starts again. The exit question, with its own captions, ends the first program.
+TEST_F(WindowDriverTest, SettingsAreSavedAndReadBackAfterARestart) {
+  Click(Button("下载配置"));
+  HWND save = Button("保存配置");
+  ASSERT_NE(save, nullptr);
+  EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(save) != FALSE; }));
+  const std::filesystem::path options = folder_ / "data" / "options" / "options.ini";
+
+  SetText(After(window_, "价格倍数："), L"abc");
+  Click(save);
+  HWND box = WaitForBox("提示");
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(Child(box, L"Static", L"“价格倍数”填写有误，请修改！（配置没有保存）"), nullptr);
+  ASSERT_TRUE(Answer(box, "确定"));
+
+  SetText(After(window_, "价格倍数："), L"1.5");
+  SetText(After(window_, "标题前缀："), L"【正品】");
+  Click(Child(window_, L"Button", L"下载描述图片"));
+  Click(Child(window_, L"Button", L"生成淘宝助理4.X数据"));
+  Click(Child(window_, L"Button", L"去除促销表格（默认不勾选，有时会将本来需要的内容去掉，请注意）"));
+  HWND failure = After(window_, "描述图片下载失败处理方式：");
+  ::SendMessageW(failure, CB_SETCURSEL, 1, 0);
+  EXPECT_TRUE(WaitFor([&] { return Checked(Child(window_, L"Button", L"生成淘宝助理4.X数据")); }));
+  Click(save);
+  box = WaitForBox("提示");
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(Child(box, L"Static", L"已经保存！"), nullptr);
+  ASSERT_TRUE(Answer(box, "确定"));
+  EXPECT_TRUE(std::filesystem::exists(options));
+
+  // The exit question in its own window: Escape keeps the program, "确 定" ends it.
+  Click(Button(desktop::ModeActions()[5].headerText));
+  box = WaitForBox("退出程序？");
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(Child(box, L"Static", L"你是否确定退出程序！"), nullptr);
+  Press(Child(box, L"Button", L"确 定"), VK_ESCAPE);
+  EXPECT_TRUE(WaitFor([&] { return !::IsWindow(box); }));
+  EXPECT_EQ(::WaitForSingleObject(process_.hProcess, 500), static_cast<DWORD>(WAIT_TIMEOUT));
+  Click(Button(desktop::ModeActions()[5].headerText));
+  box = WaitForBox("退出程序？");
+  ASSERT_NE(box, nullptr);
+  Click(Child(box, L"Button", L"确 定"));
+  EXPECT_EQ(::WaitForSingleObject(process_.hProcess, 15000), static_cast<DWORD>(WAIT_OBJECT_0));
+  EndProgram();
+
+  StartProgram();
+  ASSERT_NE(window_, nullptr);
+  EXPECT_EQ(LongTextOf(After(window_, "价格倍数：")), L"1.5");
+  EXPECT_EQ(LongTextOf(After(window_, "标题前缀：")), L"【正品】");
+  EXPECT_FALSE(Checked(Child(window_, L"Button", L"下载描述图片")));
+  EXPECT_TRUE(Checked(Child(window_, L"Button", L"生成淘宝助理4.X数据")));
+  EXPECT_FALSE(Checked(Child(window_, L"Button", L"生成淘宝助理5.X数据")));
+  EXPECT_TRUE(Checked(Child(window_, L"Button", L"去除促销表格（默认不勾选，有时会将本来需要的内容去掉，请注意）")));
+  EXPECT_EQ(::SendMessageW(After(window_, "描述图片下载失败处理方式："), CB_GETCURSEL, 0, 0), 1);
+}
+
 // Last: the exit question, cancelled and then confirmed, which ends the program.
 TEST_F(WindowDriverTest, TheExitQuestionCancelledStaysConfirmedEnds) {
   const desktop::ModeAction& exit = desktop::ModeActions()[5];
@@ -251,8 +704,11 @@ TEST_F(WindowDriverTest, TheExitQuestionCancelledStaysConfirmedEnds) {
   EXPECT_EQ(::WaitForSingleObject(process_.hProcess, 500), static_cast<DWORD>(WAIT_TIMEOUT));
   Click(Button(exit.headerText));
   ASSERT_TRUE(WaitFor([&] { return (box = BoxOf(window_)) != nullptr; }));
+  const auto asked = std::chrono::steady_clock::now();
   ::PostMessageW(box, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(::WaitForSingleObject(process_.hProcess, 15000), static_cast<DWORD>(WAIT_OBJECT_0));
+  std::printf("the program ended %.1f s after its exit was confirmed\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
 }
 
 }  // namespace
