@@ -24,13 +24,17 @@ else
   configure=(-DVENDRAL_BUILD_GUI=OFF)
 fi
 # Its own build folder, optimised as the tests' build but without debug information and without
-# the tests, so that the first run compiles only what it runs; the desktop program's shared headers
-# are parsed once. The compiler cache is left out: this folder's flags are its own, so a first
-# build would only fill the cache, and later builds here are incremental. No hardening flags either:
-# they bring debug information with them, and this build is for a local run, not for shipping.
+# the tests, so that the first run compiles only what it runs. Each library is compiled as a few
+# unity files (CMake's unity build, 16 sources a file), so the standard library's, Boost's and Qt's
+# headers are parsed a few times rather than once a source, and the desktop program's shared headers
+# are precompiled; a first build takes well under half the compiler time it took source by source.
+# The compiler cache is left out: this folder's flags are its own, so a first build would only fill
+# the cache, and later builds here are incremental. No hardening flags either: they bring debug
+# information with them, and this build is for a local run, not for shipping.
 build="$root/build-demo"
 VENDRAL_HARDENING=0 CCACHE_DISABLE=1 VENDRAL_BUILD_DIR="$build" VENDRAL_BUILD_TYPE=Release VENDRAL_TARGETS="$targets" \
-  "$root/scripts/build.sh" -DVENDRAL_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" "${configure[@]}"
+  "$root/scripts/build.sh" -DVENDRAL_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 "${configure[@]}"
 
 cli="$build/src/cli/vendral-cli"
 sim="$build/tools/marketsim/vendral-marketsim"

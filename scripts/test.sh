@@ -38,6 +38,18 @@ if [[ -n "${VENDRAL_SANITIZE:-}" ]]; then
 fi
 ctest "${ctest_args[@]}"
 
+# The main job as the README gives it, headless: its own unity build of vendral-cli and the
+# simulator, and a package generated from the simulator's fixture list.
+if [[ -z "${VENDRAL_SANITIZE:-}" ]]; then
+  mkdir -p "$root/out"
+  VENDRAL_HEADLESS=1 VENDRAL_DEMO_DIR="$root/out/demo-check" "$root/scripts/demo.sh" >"$root/out/demo-check.log" 2>&1 || {
+    tail -30 "$root/out/demo-check.log" >&2
+    echo "test.sh: the main job (scripts/demo.sh, headless) failed" >&2
+    exit 1
+  }
+  tail -1 "$root/out/demo-check.log"
+fi
+
 # The Windows build under Wine, only when asked for: it installs MinGW-w64 and Wine and takes minutes.
 if [[ -n "${VENDRAL_WINDOWS:-}" ]]; then
   "$root/scripts/test-windows.sh"

@@ -12,8 +12,6 @@
 namespace vendral::skin {
 namespace {
 
-constexpr std::uint64_t k4GiB = std::uint64_t{1} << 32;
-
 bool CallEntryPoint(const MappedModule& module, std::uint32_t reason) {
 #if VENDRAL_SKIN_CAN_CALL_IMAGE_CODE
   const auto entry = reinterpret_cast<abi::DllEntryPoint>(module.codeBase + module.layout.addressOfEntryPoint);

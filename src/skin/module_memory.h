@@ -18,6 +18,9 @@ inline constexpr std::uint32_t kExecuteWriteCopy = 0x80;
 inline constexpr std::uint32_t kNoCache = 0x200;
 }  // namespace protection
 
+// The end of the low 4 GiB, where an image whose code addresses itself in 32 bits must lie.
+constexpr std::uintptr_t k4GiB = std::uintptr_t{1} << 32;
+
 // The address-space operations the module loader needs from the operating system. Every call
 // other than the reservations acts only inside a range this object reserved and refuses the rest;
 // ranges are rounded out to whole pages, except Decommit, which touches only the pages lying

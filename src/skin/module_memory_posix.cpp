@@ -9,8 +9,6 @@
 namespace vendral::skin {
 namespace {
 
-constexpr std::uintptr_t k4GiB = std::uintptr_t{1} << 32;
-
 std::optional<int> ToProt(std::uint32_t value) {
   switch (value & ~protection::kNoCache) {  // no uncached user mappings on Linux; the flag is dropped
     case protection::kNoAccess:

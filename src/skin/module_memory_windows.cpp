@@ -7,8 +7,6 @@
 namespace vendral::skin {
 namespace {
 
-constexpr std::uintptr_t k4GiB = std::uintptr_t{1} << 32;
-
 bool Readable(DWORD protect) {
   if ((protect & (PAGE_GUARD | PAGE_NOACCESS)) != 0) return false;
   const DWORD base = protect & 0xFF;
