@@ -3,15 +3,17 @@
 # (scripts/build-windows.sh), runs the unit tests under Wine (ctest in build-windows/), then starts
 # the Linux simulated marketplace and generates a package from its fixture list twice, with the Linux
 # vendral-cli and with vendral-cli.exe under Wine, and checks that the two packages hold the same rows
-# (the package folder's path set aside) and the same pictures by content. Last, the installer
-# (scripts/test-windows-installer.sh): a silent install, start and uninstall in a fresh prefix.
+# (the package folder's path set aside) and the same pictures by content. Then the window
+# (scripts/test-windows-window.sh): vendral.exe driven through window messages on a private X
+# display against the simulator. Last, the installer (scripts/test-windows-installer.sh): a silent
+# install, start and uninstall in a fresh prefix.
 #   VENDRAL_JOBS=N   parallel build jobs and test programs (default: number of cores)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${VENDRAL_JOBS:-$(nproc)}"
 wine=/usr/lib/wine/wine64  # Debian's loader, not on PATH
 
-"$root/scripts/build-windows.sh"
+"$root/scripts/build-windows.sh" -DVENDRAL_WARNINGS_AS_ERRORS=ON
 # The Wine prefix lives beside the build; its first start takes a few seconds.
 export WINEPREFIX="$root/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 "$wine" wineboot --init >/dev/null 2>&1 || true
@@ -84,4 +86,7 @@ fi
 rows=$(($(normalise linux | wc -l) - 3))
 echo "test-windows.sh: the Windows package's $rows rows and $(pictures linux | wc -l) pictures equal the Linux package's"
 
+stop_marketsim
+trap - EXIT
+"$root/scripts/test-windows-window.sh"
 "$root/scripts/test-windows-installer.sh"

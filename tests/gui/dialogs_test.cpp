@@ -12,13 +12,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "gui/browser/url_opener.h"
 #include "gui/collect/collect_page.h"
 #include "gui/collect/item_list_model.h"
 #include "gui/common/dialogs.h"
 #include "gui/main_window/operation_log.h"
+#include "gui/secondary/completion_window.h"
 #include "gui/startup/translations.h"
-#include "gui/windows/completion_window.h"
-#include "gui/windows/url_opener.h"
 #include "gui_test_registry.h"
 #include "gui_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "gui/windows/help_pages.h"
+#include "gui/help/help_pages.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "gui/windows/login_window.h"
+#include "gui/secondary/login_window.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,7 @@
 #include <QWebEngineView>
 #include <memory>
 
-#include "gui/windows/web_profile.h"
+#include "gui/browser/web_profile.h"
 #include "gui_test_registry.h"
 #include "marketsim/marketsim.h"
 #include "net/endpoint_settings.h"

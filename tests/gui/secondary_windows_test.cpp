@@ -11,11 +11,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "gui/browser/url_opener.h"
 #include "gui/common/qt_text.h"
-#include "gui/windows/completion_window.h"
-#include "gui/windows/exit_confirm_window.h"
-#include "gui/windows/splash_window.h"
-#include "gui/windows/url_opener.h"
+#include "gui/secondary/completion_window.h"
+#include "gui/secondary/exit_confirm_window.h"
+#include "gui/secondary/splash_window.h"
 #include "gui_test_registry.h"
 #include "package/csv_layout.h"
 #include "text/gbk_literal.h"

@@ -1,4 +1,4 @@
-#include "gui/windows/tray_controller.h"
+#include "gui/main_window/tray_controller.h"
 
 #include <QAction>
 #include <QMenu>

@@ -19,6 +19,7 @@
 
 #include "app/version.h"
 #include "desktop/mode_table.h"
+#include "gui/browser/url_opener.h"
 #include "gui/collect/address_box.h"
 #include "gui/collect/collect_page.h"
 #include "gui/collect/item_list_model.h"
@@ -30,7 +31,6 @@
 #include "gui/main_window/operation_log.h"
 #include "gui/main_window/program_icon.h"
 #include "gui/main_window/settings_page_widget.h"
-#include "gui/windows/url_opener.h"
 
 namespace vendral::gui {
 namespace {

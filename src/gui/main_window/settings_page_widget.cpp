@@ -56,8 +56,17 @@ void CheckOnly(QButtonGroup& group, QAbstractButton* checked) {
 SettingsPageWidget::SettingsPageWidget(QWidget* parent) : QWidget(parent) {
   auto* inner = new QWidget;
   inner->setObjectName(QStringLiteral("宝贝采集设置"));
+  auto* column = new QVBoxLayout(inner);
+  for (QGroupBox* group :
+       {PictureGroup(inner), LinkGroup(inner), SpecialGroup(inner), RulesGroup(inner), OutputGroup(inner)})
+    column->addWidget(group);
+  column->addStretch();
+  PlaceInTabs(inner);
+  ConnectControls();
+}
 
-  auto* pictures = new QGroupBox(QStringLiteral("宝贝图片选项"), inner);
+QGroupBox* SettingsPageWidget::PictureGroup(QWidget* parent) {
+  auto* pictures = new QGroupBox(QStringLiteral("宝贝图片选项"), parent);
   downloadPictures = Make<QCheckBox>(QStringLiteral("选择框6"), QStringLiteral("下载描述图片"), pictures);
   taobaoSpaceOnly = Make<QCheckBox>(QStringLiteral("选择框7"), QStringLiteral("只下载淘宝空间图片"), pictures);
   auto* failureLabel = Note(QStringLiteral("描述图片下载失败处理方式："), pictures);
@@ -75,8 +84,11 @@ SettingsPageWidget::SettingsPageWidget(QWidget* parent) : QWidget(parent) {
   pictureGrid->addWidget(failureChoice, 1, 1);
   pictureGrid->addWidget(Note(QStringLiteral("（建议选择带删除的选项）"), pictures), 1, 2);
   pictureGrid->setColumnStretch(3, 1);
+  return pictures;
+}
 
-  auto* links = new QGroupBox(QStringLiteral("去除超链选项"), inner);
+QGroupBox* SettingsPageWidget::LinkGroup(QWidget* parent) {
+  auto* links = new QGroupBox(QStringLiteral("去除超链选项"), parent);
   keepLinks = Make<QRadioButton>(QStringLiteral("单选框5"), QStringLiteral("不处理描述中的超链接"), links);
   removeLinks = Make<QRadioButton>(QStringLiteral("单选框4"), QStringLiteral("自动去除描述中超链接"), links);
   replaceLinks = Make<QRadioButton>(QStringLiteral("单选框3"), QStringLiteral("将描述中超链接替换为："), links);
@@ -90,8 +102,11 @@ SettingsPageWidget::SettingsPageWidget(QWidget* parent) : QWidget(parent) {
   linkRow->addWidget(removeLinks);
   linkRow->addWidget(replaceLinks);
   linkRow->addWidget(replacementLink, 1);
+  return links;
+}
 
-  auto* special = new QGroupBox(QStringLiteral("特殊选项"), inner);
+QGroupBox* SettingsPageWidget::SpecialGroup(QWidget* parent) {
+  auto* special = new QGroupBox(QStringLiteral("特殊选项"), parent);
   customSalesProperties =
       Make<QCheckBox>(QStringLiteral("选择框1"), QStringLiteral("采集自定义销售属性（默认不勾选）"), special);
   removeSalesProperties =
@@ -106,9 +121,12 @@ SettingsPageWidget::SettingsPageWidget(QWidget* parent) : QWidget(parent) {
   auto* specialColumn = new QVBoxLayout(special);
   for (QCheckBox* box : {customSalesProperties, removeSalesProperties, removeAliases, removePromotionTables})
     specialColumn->addWidget(box);
+  return special;
+}
 
-  // The seller's rules, applied to every row as it is built; empty boxes keep the copied values.
-  auto* rules = new QGroupBox(QStringLiteral("价格、标题与库存规则"), inner);
+// The seller's rules, applied to every row as it is built; empty boxes keep the copied values.
+QGroupBox* SettingsPageWidget::RulesGroup(QWidget* parent) {
+  auto* rules = new QGroupBox(QStringLiteral("价格、标题与库存规则"), parent);
   rules->setObjectName(QStringLiteral("rulesGroup"));
   auto* rulesGrid = new QGridLayout(rules);
   priceFactor = RuleBox(QStringLiteral("priceFactor"), QStringLiteral("价格倍数"), *rulesGrid, 0, 0, rules);
@@ -137,8 +155,11 @@ SettingsPageWidget::SettingsPageWidget(QWidget* parent) : QWidget(parent) {
   rulesGrid->addWidget(titleDropTerms, 4, 0, 1, 4);
   rulesGrid->setColumnStretch(1, 1);
   rulesGrid->setColumnStretch(3, 1);
+  return rules;
+}
 
-  auto* output = new QGroupBox(QStringLiteral("生成选项"), inner);
+QGroupBox* SettingsPageWidget::OutputGroup(QWidget* parent) {
+  auto* output = new QGroupBox(QStringLiteral("生成选项"), parent);
   version4 = Make<QRadioButton>(QStringLiteral("单选框1"), QStringLiteral("生成淘宝助理4.X数据"), output);
   version5 = Make<QRadioButton>(QStringLiteral("单选框2"), QStringLiteral("生成淘宝助理5.X数据"), output);
   versionNative =
@@ -153,11 +174,11 @@ SettingsPageWidget::SettingsPageWidget(QWidget* parent) : QWidget(parent) {
   outputRow->addWidget(version5);
   outputRow->addWidget(versionNative);
   outputRow->addStretch();
+  return output;
+}
 
-  auto* column = new QVBoxLayout(inner);
-  for (QGroupBox* group : {pictures, links, special, rules, output}) column->addWidget(group);
-  column->addStretch();
-
+// The page in its one tab, scrolled, with "保存配置" below it.
+void SettingsPageWidget::PlaceInTabs(QWidget* inner) {
   auto* tabs = new QTabWidget(this);
   tabs->setObjectName(QStringLiteral("设置选择夹"));
   // The page scrolls rather than making the window taller than its 700 pixels.
@@ -182,7 +203,10 @@ SettingsPageWidget::SettingsPageWidget(QWidget* parent) : QWidget(parent) {
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(4, 4, 4, 4);
   page->addWidget(tabs);
+}
 
+// Every control hands its change to the page at once.
+void SettingsPageWidget::ConnectControls() {
   for (QCheckBox* box : {downloadPictures, taobaoSpaceOnly, customSalesProperties, removeSalesProperties, removeAliases,
                          removePromotionTables, titleDropTerms})
     connect(box, &QCheckBox::toggled, this, &SettingsPageWidget::OnControlChanged);

@@ -8,6 +8,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -55,6 +56,13 @@ class SettingsPageWidget final : public QWidget {
   void changed();
 
  private:
+  QGroupBox* PictureGroup(QWidget* parent);
+  QGroupBox* LinkGroup(QWidget* parent);
+  QGroupBox* SpecialGroup(QWidget* parent);
+  QGroupBox* RulesGroup(QWidget* parent);
+  QGroupBox* OutputGroup(QWidget* parent);
+  void PlaceInTabs(QWidget* inner);
+  void ConnectControls();
   void OnControlChanged();
 
   QButtonGroup* linkGroup_;

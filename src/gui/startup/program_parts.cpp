@@ -5,13 +5,13 @@
 
 #include "app/page_settings.h"
 #include "app/program_sources.h"
+#include "gui/browser/url_opener.h"
 #include "gui/main_window/header_bar.h"
 #include "gui/main_window/main_window.h"
+#include "gui/secondary/completion_window.h"
+#include "gui/secondary/exit_confirm_window.h"
+#include "gui/secondary/login_window.h"
 #include "gui/startup/process_affinity.h"
-#include "gui/windows/completion_window.h"
-#include "gui/windows/exit_confirm_window.h"
-#include "gui/windows/login_window.h"
-#include "gui/windows/url_opener.h"
 
 namespace vendral::gui {
 

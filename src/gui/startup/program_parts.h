@@ -5,14 +5,14 @@
 #include <optional>
 
 #include "desktop/collect_commands.h"
+#include "gui/browser/cookie_mirror.h"
+#include "gui/browser/web_profile.h"
+#include "gui/help/help_pages.h"
+#include "gui/main_window/tray_controller.h"
+#include "gui/secondary/splash_window.h"
 #include "gui/skin/window_skin.h"
 #include "gui/startup/command_line.h"
 #include "gui/startup/startup.h"
-#include "gui/windows/cookie_mirror.h"
-#include "gui/windows/help_pages.h"
-#include "gui/windows/splash_window.h"
-#include "gui/windows/tray_controller.h"
-#include "gui/windows/web_profile.h"
 
 namespace vendral::gui {
 

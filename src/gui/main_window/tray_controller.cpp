@@ -1,4 +1,4 @@
-#include "gui/windows/tray_controller.h"
+#include "gui/main_window/tray_controller.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -7,8 +7,8 @@
 #include <string>
 
 #include "desktop/tray_rules.h"
-#include "gui/windows/exit_confirm_window.h"
-#include "gui/windows/window_art.h"
+#include "gui/secondary/exit_confirm_window.h"
+#include "gui/secondary/window_art.h"
 
 namespace vendral::gui {
 TrayController::TrayController(QWidget* window, TrayHooks hooks)

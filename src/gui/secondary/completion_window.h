@@ -7,8 +7,8 @@
 #include <string>
 
 #include "desktop/completion.h"
-#include "gui/windows/help_pages.h"
-#include "gui/windows/url_opener.h"
+#include "gui/browser/url_opener.h"
+#include "gui/help/help_pages.h"
 
 class QLabel;
 class QListWidget;

@@ -1,4 +1,4 @@
-#include "gui/windows/splash_window.h"
+#include "gui/secondary/splash_window.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -8,7 +8,7 @@
 #include <QProgressBar>
 #include <QScreen>
 
-#include "gui/windows/window_art.h"
+#include "gui/secondary/window_art.h"
 
 namespace vendral::gui {
 namespace {

@@ -1,4 +1,4 @@
-#include "gui/windows/cookie_mirror.h"
+#include "gui/browser/cookie_mirror.h"
 
 #include <QDateTime>
 #include <QNetworkCookie>

@@ -1,4 +1,4 @@
-#include "gui/windows/url_opener.h"
+#include "gui/browser/url_opener.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "gui/windows/completion_window.h"
+#include "gui/secondary/completion_window.h"
 
 #include <QFile>
 #include <QLabel>

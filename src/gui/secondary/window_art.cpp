@@ -1,4 +1,4 @@
-#include "gui/windows/window_art.h"
+#include "gui/secondary/window_art.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "gui/windows/web_profile.h"
+#include "gui/browser/web_profile.h"
 
 #include <QFile>
 #include <QWebEngineCertificateError>

@@ -1,10 +1,10 @@
-#include "gui/windows/exit_confirm_window.h"
+#include "gui/secondary/exit_confirm_window.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 
-#include "gui/windows/window_art.h"
+#include "gui/secondary/window_art.h"
 
 namespace vendral::gui {
 

@@ -1,9 +1,9 @@
-#include "gui/windows/login_window.h"
+#include "gui/secondary/login_window.h"
 
 #include <QLabel>
 #include <QWebEngineView>
 
-#include "gui/windows/web_profile.h"
+#include "gui/browser/web_profile.h"
 
 namespace vendral::gui {
 
