@@ -50,8 +50,10 @@ start_wine_display() {
   mkdir -p "$prefix"
   # The display comes first: Wine's desktop process, which wineboot starts, stays on the display it
   # found, and a wineserver left running for this prefix keeps its own; the prefix is the build's,
-  # so such a server is ended first.
+  # so such a server is ended first, and waited for: a wineboot that reaches the ending server
+  # would start nothing.
   /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
   "$wine" wineboot --init >/dev/null 2>&1 || true
   "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
   local fonts="$prefix/drive_c/windows/Fonts" source

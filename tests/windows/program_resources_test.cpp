@@ -8,14 +8,12 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "text/wide_text.h"
 
 namespace {
 
 std::wstring Wide(const std::string& utf8) {
-  const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-  return wide;
+  return vendral::text::WideFromUtf8(utf8);
 }
 
 struct Program {

@@ -22,15 +22,13 @@
 
 #include "collect/item_list.h"
 #include "desktop/mode_table.h"
+#include "text/wide_text.h"
 
 namespace vendral {
 namespace {
 
 std::wstring Wide(const std::string& utf8) {
-  const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-  return wide;
+  return vendral::text::WideFromUtf8(utf8);
 }
 
 std::wstring TextOf(HWND window) {
@@ -443,7 +441,7 @@ TEST_F(WindowDriverTest, ListsALongShopThroughThePageRangeWindow) {
   SetText(box, Wide(shop));
   Click(Button("添加到列表"));
   HWND range = WaitForBox("待列出宝贝数量太多！", 30);
-  ASSERT_NE(range, nullptr);
+  ASSERT_NE(range, nullptr) << text::Utf8FromWide(Log());
   Press(After(range, "从"), VK_ESCAPE);
   EXPECT_TRUE(WaitFor([&] { return !::IsWindow(range); }));
   EXPECT_TRUE(
