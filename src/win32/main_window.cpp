@@ -227,6 +227,9 @@ void MainWindow::BuildControls() {
   count_ = AddControl(L"STATIC", "0", SS_LEFT, 0);
   log_ = AddControl(L"EDIT", desktop::OperationLog::IntroductionText(),
                     WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, kLog);
+  // An edit box takes about 32,000 characters unless told otherwise, and drops what is added past
+  // that without a word: the log's 3000 lines need far more.
+  ::SendMessageW(log_, EM_SETLIMITTEXT, 0, 0);
   // The "配置" tab: its sub-tab "宝贝采集设置" with the panel of its controls, and "保存配置" below,
   // always in view.
   settingsTabs_ = AddControl(WC_TABCONTROLW, "", WS_CLIPSIBLINGS, kSettingsTabs);

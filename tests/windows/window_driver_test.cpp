@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "collect/item_list.h"
+#include "desktop/desktop_view.h"
 #include "desktop/mode_table.h"
 #include "text/wide_text.h"
 
@@ -303,8 +304,19 @@ class WindowDriverTest : public ::testing::Test {
   HWND After(HWND parent, const std::string& label) {
     return ::GetWindow(Child(parent, L"Static", Wide(label)), GW_HWNDNEXT);
   }
+  // Presses the header action `number` (0-based) and gives the address box once its label shows
+  // the mode: a click is posted, and the window shows the mode's label from its own queue after it,
+  // so the box found before then would be the one of the mode before.
+  HWND AddressBoxOf(size_t number) {
+    const desktop::ModeAction& action = desktop::ModeActions()[number];
+    Click(Button(action.headerText));
+    HWND box = nullptr;
+    WaitFor([&] { return (box = After(window_, action.addressLabel)) != nullptr; });
+    return box;
+  }
   // The operation log: the box that begins with the program's introduction.
-  std::wstring Log() { return LongTextOf(ChildStarting(window_, L"Edit", L"1、Vendral")); }
+  HWND LogBox() { return ChildStarting(window_, L"Edit", L"1、Vendral"); }
+  std::wstring Log() { return LongTextOf(LogBox()); }
   // Waits for a box of the program captioned `caption`.
   HWND WaitForBox(const std::string& caption, int seconds = 10) {
     HWND box = nullptr;
@@ -359,6 +371,10 @@ TEST_F(WindowDriverTest, ShowsTheTitleTheListFileAndItsCount) {
   for (const char* caption :
        {"添加到列表", "生成数据包", "暂停", "停止", "删除", "清空", "导入列表", "导出列表", "更改"})
     EXPECT_NE(Button(caption), nullptr) << caption;
+  // The log keeps its last lines whatever their length: an edit box's own limit (about 32,000
+  // characters) would silently drop every line past it, a few runs into the day.
+  const auto limit = static_cast<size_t>(::SendMessageW(LogBox(), EM_GETLIMITTEXT, 0, 0));
+  EXPECT_GE(limit, static_cast<size_t>(desktop::kLogShownLines) * 200);
 }
 
 TEST_F(WindowDriverTest, EachHeaderActionSetsItsAddressLabel) {
@@ -380,9 +396,8 @@ TEST_F(WindowDriverTest, AddsAnItemOfTheSimulatedMarketplace) {
   std::getline(items, first);
   const std::string address = first.substr(first.rfind("||") + 2, first.find_last_not_of("\r") - first.rfind("||") - 1);
   const std::string id = address.substr(address.rfind('=') + 1);
-  Click(Button(desktop::ModeActions()[0].headerText));  // single items
+  HWND box = AddressBoxOf(0);  // single items
   const LRESULT before = ::SendMessageW(List(), LVM_GETITEMCOUNT, 0, 0);
-  HWND box = ::GetWindow(Child(window_, L"Static", Wide(desktop::ModeActions()[0].addressLabel)), GW_HWNDNEXT);
   ASSERT_EQ(ClassOf(box), L"Edit");
   ::SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(address).c_str()));
   Click(Button("添加到列表"));
@@ -434,8 +449,8 @@ TEST_F(WindowDriverTest, ListsALongShopThroughThePageRangeWindow) {
   if (simDir_.empty()) GTEST_SKIP() << "VENDRAL_SIM_DIR names no simulated marketplace";
   const std::string shop = ShopAddress(0);
   ASSERT_FALSE(shop.empty());
-  Click(Button(desktop::ModeActions()[2].headerText));  // whole shops
-  HWND box = After(window_, desktop::ModeActions()[2].addressLabel);
+  HWND box = AddressBoxOf(2);  // whole shops
+  ASSERT_NE(box, nullptr);
   const LRESULT before = Rows();
 
   SetText(box, Wide(shop));
@@ -553,8 +568,8 @@ TEST_F(WindowDriverTest, GeneratesThePackageToTheChosenPath) {
 // program offers to continue it, and 是 finishes the package.
 TEST_F(WindowDriverTest, ARunLeftAtExitIsOfferedAtTheNextStart) {
   if (simDir_.empty()) GTEST_SKIP() << "VENDRAL_SIM_DIR names no simulated marketplace";
-  Click(Button(desktop::ModeActions()[0].headerText));  // single items
-  HWND box = After(window_, desktop::ModeActions()[0].addressLabel);
+  HWND box = AddressBoxOf(0);  // single items
+  ASSERT_NE(box, nullptr);
   std::ifstream items(simDir_ / "items.txt", std::ios::binary);
   for (int added = 0; added < 8;) {
     std::string line;
@@ -563,7 +578,7 @@ TEST_F(WindowDriverTest, ARunLeftAtExitIsOfferedAtTheNextStart) {
     const LRESULT before = Rows();
     SetText(box, Wide(address));
     Click(Button("添加到列表"));
-    ASSERT_TRUE(WaitFor([&] { return Rows() == before + 1; }, 30));
+    ASSERT_TRUE(WaitFor([&] { return Rows() == before + 1; }, 30)) << text::Utf8FromWide(Log());
     ++added;
   }
   const std::filesystem::path package = folder_ / "interrupted.csv";
