@@ -15,6 +15,7 @@
 #include "win32/question_windows.h"
 #include "win32/webview_runtime.h"
 #include "win32/wide_text.h"
+#include "win32/window_owner.h"
 // winbase.h's FreeModule macro would rename the skin loader's function of that name.
 #undef FreeModule
 #include "desktop/window_tint.h"
@@ -486,13 +487,9 @@ void MainWindow::TrayMessage(LPARAM event) {
 }
 
 LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->window_ = window;
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<MainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = WindowOwner<MainWindow>(window, message, lParam);
   if (self == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCCREATE) self->window_ = window;
   return self->Handle(message, wParam, lParam);
 }
 

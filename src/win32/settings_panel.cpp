@@ -7,6 +7,7 @@
 #include <string>
 
 #include "win32/wide_text.h"
+#include "win32/window_owner.h"
 
 namespace vendral::win32 {
 namespace {
@@ -238,14 +239,9 @@ void SettingsPanel::ScrollTo(int position) {
 }
 
 LRESULT CALLBACK SettingsPanel::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<SettingsPanel*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->panel_ = window;
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<SettingsPanel*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = WindowOwner<SettingsPanel>(window, message, lParam);
   if (self == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+  if (message == WM_NCCREATE) self->panel_ = window;
   return self->Handle(message, wParam, lParam);
 }
 

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "win32/wide_text.h"
+#include "win32/window_owner.h"
 
 namespace vendral::win32 {
 namespace {
@@ -120,10 +121,7 @@ void SplashWindow::Paint() {
 }
 
 LRESULT CALLBACK SplashWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE)
-    ::SetWindowLongPtrW(window, GWLP_USERDATA,
-                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-  auto* self = reinterpret_cast<SplashWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = WindowOwner<SplashWindow>(window, message, lParam);
   if (self == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
   switch (message) {
     case WM_PAINT:
@@ -140,9 +138,6 @@ LRESULT CALLBACK SplashWindow::Procedure(HWND window, UINT message, WPARAM wPara
       if (then) then();
       return 0;
     }
-    case WM_NCDESTROY:
-      ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      break;
     default:
       break;
   }

@@ -55,17 +55,18 @@ bool WaitFor(const std::function<bool()>& ready, int seconds = 10) {
   return ready();
 }
 
-// The child of `parent` of class `className` whose window text is `text`; null when none.
-HWND Child(HWND parent, const std::wstring& className, const std::wstring& text) {
+// The first child of `parent` of class `className` whose text `matches`; null when none.
+HWND FirstChild(HWND parent, const std::wstring& className, const std::function<bool(HWND)>& matches) {
   struct Search {
-    std::wstring className, text;
+    const std::wstring& className;
+    const std::function<bool(HWND)>& matches;
     HWND found = nullptr;
-  } search{className, text};
+  } search{className, matches};
   ::EnumChildWindows(
       parent,
       [](HWND child, LPARAM data) -> BOOL {
         auto* s = reinterpret_cast<Search*>(data);
-        if (_wcsicmp(ClassOf(child).c_str(), s->className.c_str()) == 0 && TextOf(child) == s->text) {
+        if (_wcsicmp(ClassOf(child).c_str(), s->className.c_str()) == 0 && s->matches(child)) {
           s->found = child;
           return FALSE;
         }
@@ -73,6 +74,11 @@ HWND Child(HWND parent, const std::wstring& className, const std::wstring& text)
       },
       reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+// The child of `parent` of class `className` whose window text is `text`; null when none.
+HWND Child(HWND parent, const std::wstring& className, const std::wstring& text) {
+  return FirstChild(parent, className, [&](HWND child) { return TextOf(child) == text; });
 }
 
 // A visible window of the dialog class (a box, a question, a file chooser) owned by `owner`, with
@@ -110,22 +116,7 @@ std::wstring LongTextOf(HWND window) {
 
 // The first child of `parent` of class `className` whose text starts with `start`.
 HWND ChildStarting(HWND parent, const std::wstring& className, const std::wstring& start) {
-  struct Search {
-    std::wstring className, start;
-    HWND found = nullptr;
-  } search{className, start};
-  ::EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        if (_wcsicmp(ClassOf(child).c_str(), s->className.c_str()) == 0 && LongTextOf(child).rfind(s->start, 0) == 0) {
-          s->found = child;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  return FirstChild(parent, className, [&](HWND child) { return LongTextOf(child).rfind(start, 0) == 0; });
 }
 
 bool Checked(HWND button) {
