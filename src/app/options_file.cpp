@@ -3,14 +3,12 @@
 #define SI_NO_CONVERSION  // values stay GBK bytes, exactly as stored
 #include <SimpleIni.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
-#include <string_view>
 #include <utility>
 
 #include "text/atomic_file.h"
@@ -167,20 +165,18 @@ SaveKeys KeysOf(const GenerationSettings& page, bool snapshot) {
   return keys;
 }
 
-// The mirrors after a save: each follows the page once the keys it is read from were written.
-void UpdateMirrors(const GenerationSettings& page, const SaveKeys& saved, const item::RulesReading& rules,
+// The mirrors after a save: each follows the page once the keys it is read from were written, as
+// far as the save got. The picture keys come first, the failure handling unless the save stopped
+// at it, the layout and the rules only in a save that went through.
+void UpdateMirrors(const GenerationSettings& page, SaveOutcome stop, const item::RulesReading& rules,
                    SettingsMirrors& mirrors) {
-  const auto written = [&](std::string_view key) {
-    return std::any_of(saved.entries.begin(), saved.entries.end(),
-                       [&](const OptionsEntry& entry) { return entry.key == key; });
-  };
-  if (written("taobao_only")) mirrors.pictureDownload = PictureDownloadOf(page);
-  if (written("fall")) mirrors.pictureFailure = *page.pictureFailure;
-  if (written("type")) mirrors.layout = page.layout;
-  if (saved.stop == SaveOutcome::Saved) {
-    mirrors.rules = rules.rules;
-    mirrors.rulesText = page.rules;
-  }
+  mirrors.pictureDownload = PictureDownloadOf(page);
+  if (stop == SaveOutcome::NoPictureFailureChoice) return;
+  mirrors.pictureFailure = *page.pictureFailure;
+  if (stop != SaveOutcome::Saved) return;
+  mirrors.layout = page.layout;
+  mirrors.rules = rules.rules;
+  mirrors.rulesText = page.rules;
 }
 
 // A run's snapshot keeps the mirrors beside the page, since a run reads both and they differ while
@@ -198,7 +194,7 @@ SaveOutcome SaveSettings(const GenerationSettings& page, SettingsMirrors& mirror
   const bool stored = write(keys.entries);
   // The mirrors follow what the save meant to store, as the page's controls do, even when the
   // file could not take it.
-  UpdateMirrors(page, keys, rules, mirrors);
+  UpdateMirrors(page, keys.stop, rules, mirrors);
   if (keys.stop != SaveOutcome::Saved) return keys.stop;
   return stored ? SaveOutcome::Saved : SaveOutcome::WriteFailed;
 }

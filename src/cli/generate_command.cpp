@@ -104,6 +104,14 @@ std::optional<int> LoadRunList(const GenerateOptions& options, collect::ItemList
   return std::nullopt;
 }
 
+// --strict: an item missing parts after its tries gets no row, whatever the options file says.
+void ApplyStrict(const GenerateOptions& options, app::LiveSettings& settings) {
+  if (!options.strict) return;
+  run::GenerationSettings page = settings.Get().page;
+  page.incompleteAsFailed = true;
+  settings.SetPage(page);
+}
+
 // The options file with --format and --strict over it; an exit status when a rule cannot be read.
 std::optional<int> LoadRunSettings(const GenerateOptions& options, const std::string& dataFolder,
                                    app::LiveSettings& settings, std::ostream& err) {
@@ -113,11 +121,7 @@ std::optional<int> LoadRunSettings(const GenerateOptions& options, const std::st
     return 2;
   }
   if (!options.format.empty()) settings.ForceLayout(FormatLayout(options.format));
-  if (options.strict) {
-    run::GenerationSettings page = settings.Get().page;
-    page.incompleteAsFailed = true;
-    settings.SetPage(page);
-  }
+  ApplyStrict(options, settings);
   return std::nullopt;
 }
 
@@ -235,12 +239,7 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
     return *status;
 
   // A resumed run is made of the journal's settings; --strict given now still counts.
-  const auto amend = [&](app::LiveSettings& settings) {
-    if (!options.strict) return;
-    run::GenerationSettings page = settings.Get().page;
-    page.incompleteAsFailed = true;
-    settings.SetPage(page);
-  };
+  const auto amend = [&](app::LiveSettings& settings) { ApplyStrict(options, settings); };
   // No worker runs yet, so the list needs no lock here; the workers report through the shell.
   const run::StartResult started = journal ? generator.Resume(list, *journal, amend) : controller.StartRun(list);
   if (started.outcome == run::StartOutcome::PackageInUse) {
