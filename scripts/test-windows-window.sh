@@ -23,3 +23,11 @@ start_marketsim "${VENDRAL_BUILD_DIR:-$root/build}/tools/marketsim/vendral-marke
 start_wine_display "$windows_build/wine"
 # Under Wine the Linux root is drive Z:.
 VENDRAL_SIM_DIR="Z:$work/sim" "$wine" "$windows_build/tests/windows/window_driver_test.exe"
+# vendral.exe runs in the system's code page (936 here). A program that asks for another one (a
+# manifest's activeCodePage) makes Wine rewrite the prefix's font choices for it, and the menu's
+# Chinese then draws as boxes: the prefix must come out as it went in.
+/usr/lib/wine/wineserver -w
+if ! grep -q '^"Codepages"="936,936"' "$windows_build/wine/user.reg"; then
+  echo "test-windows-window.sh: the prefix's code page changed while vendral.exe ran ($(grep '^"Codepages"' "$windows_build/wine/user.reg"))" >&2
+  exit 1
+fi

@@ -11,11 +11,13 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${VENDRAL_JOBS:-$(nproc)}"
-wine=/usr/lib/wine/wine64  # Debian's loader, not on PATH
 
+"$root/scripts/install-deps.sh" wine-window
 "$root/scripts/build-windows.sh" -DVENDRAL_WARNINGS_AS_ERRORS=ON
-# The Wine prefix lives beside the build; its first start takes a few seconds.
-export WINEPREFIX="$root/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The Wine prefix lives beside the build, in the locale the window's tests use; its first start takes
+# a few seconds.
+source "$root/scripts/wine-env.sh"
+use_wine_prefix "$root/build-windows/wine"
 "$wine" wineboot --init >/dev/null 2>&1 || true
 
 (cd "$root/build-windows" && ctest --output-on-failure -j "$jobs" --timeout 900)

@@ -1,7 +1,11 @@
-# Sourced by the scripts that run the Windows window under Wine. start_wine_display PREFIX makes the
+# Sourced by the scripts that run the Windows programs under Wine. start_wine_display PREFIX makes the
 # Wine environment a fresh machine needs for Chinese windows and sets WINEPREFIX, DISPLAY, LANG and
 # wine (the loader, not on PATH); stop_wine_display ends the display and the prefix's wineserver. The
-# caller installs its own trap that calls stop_wine_display.
+# caller installs its own trap that calls stop_wine_display. use_wine_prefix PREFIX is the part
+# without a display, for the programs that show no window (the unit tests, vendral-cli.exe): every
+# start of a prefix must be in the same locale, since Wine rewrites the prefix for each locale it
+# meets and does not take all of it back (a prefix once started in English keeps "MS Shell Dlg" on
+# Tahoma, and the window's menu then draws its Chinese as boxes).
 #   - the zh_CN.UTF-8 locale (Wine takes its code page and its UI language from it);
 #   - a Chinese font (fonts-wqy-microhei, in install-deps.sh's windows list), which Wine finds
 #     through fontconfig;
@@ -24,11 +28,15 @@ ensure_chinese_locale() {
   }
 }
 
-start_wine_display() {
-  local prefix="$1"
+use_wine_prefix() {
   ensure_chinese_locale
   export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
-  export WINEPREFIX="$prefix" WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEPREFIX="$1" WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml="
+}
+
+start_wine_display() {
+  local prefix="$1"
+  use_wine_prefix "$prefix"
   # A free display: the first number without a lock file.
   local number
   for number in $(seq 90 140); do
