@@ -33,7 +33,9 @@ int main(int argc, char* argv[]) {
   program.ShowSplash();
   Startup startup(commandLine, program.MakeStartupParts());
   QObject::connect(&startup, &Startup::windowShown, &startup, [&startup] {
-    QObject::connect(startup.Window(), &MainWindow::exitConfirmed, qApp, &QCoreApplication::quit);
+    // exit(), not quit(): quit() first asks every window to close and gives up when one refuses,
+    // and the main window refuses its close box (it hides to the tray) while it is still standing.
+    QObject::connect(startup.Window(), &MainWindow::exitConfirmed, qApp, [] { QCoreApplication::exit(0); });
   });
   QTimer::singleShot(0, &startup, &Startup::Begin);
   const int status = QApplication::exec();

@@ -11,11 +11,12 @@
 #include "gui/secondary/window_art.h"
 
 namespace vendral::gui {
+// Not the window's child: its owner destroys it, which may be after the window has gone.
 TrayController::TrayController(QWidget* window, TrayHooks hooks)
-    : QObject(window), window_(window), hooks_(std::move(hooks)), menu_(std::make_unique<QMenu>()) {
+    : window_(window), hooks_(std::move(hooks)), menu_(std::make_unique<QMenu>()) {
   if (!hooks_.available) hooks_.available = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
   if (!hooks_.confirmExit) hooks_.confirmExit = [](QWidget* parent) { return ExitConfirmWindow::Confirm(parent); };
-  if (!hooks_.exit) hooks_.exit = [] { QCoreApplication::quit(); };
+  if (!hooks_.exit) hooks_.exit = [] { QCoreApplication::exit(0); };
 
   menu_->setTitle(QString::fromUtf8(desktop::kTrayMenuTitle));
   menu_->setObjectName(menu_->title());
@@ -59,7 +60,7 @@ void TrayController::HandleActivation(QSystemTrayIcon::ActivationReason reason) 
                                    : reason == QSystemTrayIcon::MiddleClick ? desktop::TrayClick::Middle
                                    : reason == QSystemTrayIcon::Context     ? desktop::TrayClick::Context
                                                                             : desktop::TrayClick::Single;
-  if (!desktop::TrayClickShowsWindow(click)) return;
+  if (!desktop::TrayClickShowsWindow(click) || !window_) return;
   window_->showNormal();
   window_->raise();
   window_->activateWindow();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <functional>
 #include <memory>
@@ -29,7 +30,7 @@ class TrayController : public QObject {
   Q_OBJECT
 
  public:
-  // Defaults: ExitConfirmWindow::Confirm asks, QCoreApplication::quit ends.
+  // Defaults: ExitConfirmWindow::Confirm asks, QCoreApplication::exit ends.
   explicit TrayController(QWidget* window, TrayHooks hooks = {});
   ~TrayController() override;
 
@@ -49,7 +50,7 @@ class TrayController : public QObject {
   void ExitChosen();
 
  private:
-  QWidget* window_;
+  QPointer<QWidget> window_;
   TrayHooks hooks_;
   std::unique_ptr<QMenu> menu_;
   std::unique_ptr<QSystemTrayIcon> icon_;
