@@ -25,10 +25,14 @@ const std::shared_ptr<const text::TermFinder>& DefaultTerms() {
   return terms;
 }
 
+// A removal takes out every entry it would match: "-top1" takes out "TOP1" and "ＴＯＰ１".
 void AddUnlessRemoved(std::vector<std::string>& to, const std::vector<std::string>& from,
                       const std::vector<std::string>& removed) {
+  std::vector<std::string> removedKeys;
+  for (const std::string& entry : removed) removedKeys.push_back(text::TermFinder::MatchKey(entry));
   for (const std::string& entry : from)
-    if (std::find(removed.begin(), removed.end(), entry) == removed.end()) to.push_back(entry);
+    if (std::find(removedKeys.begin(), removedKeys.end(), text::TermFinder::MatchKey(entry)) == removedKeys.end())
+      to.push_back(entry);
 }
 
 }  // namespace
@@ -82,6 +86,17 @@ const text::TermFinder& DefaultBannedTerms() {
 
 std::string SellerBannedTermsPath(const std::string& dataFolder) {
   return dataFolder + "/banned_words.txt";
+}
+
+std::string SellerBannedTermsText(const std::string& dataFolder) {
+  std::string bytes;
+  if (dataFolder.empty() || !text::ReadWholeFile(SellerBannedTermsPath(dataFolder), bytes)) return {};
+  return BannedTermsFileText(bytes);
+}
+
+std::shared_ptr<const text::TermFinder> BannedTermsFromText(const std::string& sellerText) {
+  if (sellerText.empty()) return DefaultTerms();
+  return std::make_shared<const text::TermFinder>(MakeBannedTerms(ReadBannedTermsList(sellerText)));
 }
 
 BannedTermsLoad LoadBannedTerms(const std::string& dataFolder) {

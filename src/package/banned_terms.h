@@ -41,6 +41,13 @@ const text::TermFinder& DefaultBannedTerms();
 // The seller's list in a data folder.
 std::string SellerBannedTermsPath(const std::string& dataFolder);
 
+// The seller's list of a data folder as GBK text, as a run keeps it in its journal; empty when there
+// is none or it cannot be read.
+std::string SellerBannedTermsText(const std::string& dataFolder);
+
+// The terms a kept list text makes (the program's list amended by it; empty: the program's alone).
+std::shared_ptr<const text::TermFinder> BannedTermsFromText(const std::string& sellerText);
+
 enum class SellerTermsFile { Missing, Read, Unreadable };
 
 struct BannedTermsLoad {

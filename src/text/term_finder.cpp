@@ -12,15 +12,50 @@ namespace {
 
 constexpr size_t kSymbols = 0x10000;
 
-// One GBK character as one symbol: a single byte as itself (ASCII letters in lower case), a pair as
-// lead × 256 + trail. Pairs start at 0x8140, so the two never meet.
+// GBK's row of full-width ASCII forms: 0xA3A1 "！" to 0xA3FE, in ASCII's order from "!" on. Two of
+// its places hold other characters: 0xA3A4 is "￥" and 0xA3FE "￣", which stay themselves.
+constexpr unsigned char kFullWidthLead = 0xA3;
+
+std::uint16_t LowerAscii(unsigned char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<std::uint16_t>(c + 32) : c;
+}
+
+// One GBK character as one symbol: a single byte as itself (ASCII letters in lower case), a
+// full-width ASCII form as its half-width character, any other pair as lead × 256 + trail. Pairs
+// start at 0x8140, so the two never meet.
 std::uint16_t SymbolAt(std::string_view text, size_t at, size_t length) {
   const auto first = static_cast<unsigned char>(text[at]);
-  if (length == 2) return static_cast<std::uint16_t>(first << 8 | static_cast<unsigned char>(text[at + 1]));
-  return first >= 'A' && first <= 'Z' ? static_cast<std::uint16_t>(first + 32) : first;
+  if (length == 2) {
+    const auto second = static_cast<unsigned char>(text[at + 1]);
+    if (first == kFullWidthLead && second >= 0xA1 && second <= 0xFD && second != 0xA4)
+      return LowerAscii(static_cast<unsigned char>(second - 0x80));
+    return static_cast<std::uint16_t>(first << 8 | second);
+  }
+  return LowerAscii(first);
+}
+
+bool IsWordSymbol(std::uint16_t symbol) {
+  return (symbol >= 'a' && symbol <= 'z') || (symbol >= '0' && symbol <= '9');
 }
 
 }  // namespace
+
+std::string TermFinder::MatchKey(std::string_view gbk) {
+  std::string key;
+  key.reserve(gbk.size());
+  for (size_t i = 0; i < gbk.size();) {
+    const size_t length = GbkCharacterLength(gbk, i);
+    const std::uint16_t symbol = SymbolAt(gbk, i, length);
+    if (symbol < 0x100) {
+      key += static_cast<char>(symbol);
+    } else {
+      key += static_cast<char>(symbol >> 8);
+      key += static_cast<char>(symbol & 0xFF);
+    }
+    i += length;
+  }
+  return key;
+}
 
 TermFinder::TermFinder(const std::vector<std::string>& terms, const std::vector<std::string>& innocentWords)
     : nodes_(1), rootNext_(kSymbols, 0) {
@@ -40,10 +75,15 @@ std::int32_t TermFinder::Child(std::int32_t node, std::uint16_t symbol) const {
 void TermFinder::Add(std::string_view gbk, bool innocent) {
   if (gbk.empty()) return;
   std::int32_t node = 0;
+  size_t characters = 0;
+  std::uint16_t firstSymbol = 0;
+  std::uint16_t lastSymbol = 0;
   for (size_t i = 0; i < gbk.size();) {
     const size_t length = GbkCharacterLength(gbk, i);
     const std::uint16_t symbol = SymbolAt(gbk, i, length);
     i += length;
+    if (characters++ == 0) firstSymbol = symbol;
+    lastSymbol = symbol;
     std::int32_t child = Child(node, symbol);
     if (child < 0) {
       child = static_cast<std::int32_t>(nodes_.size());
@@ -66,7 +106,9 @@ void TermFinder::Add(std::string_view gbk, bool innocent) {
     return;
   }
   end.output = static_cast<std::int32_t>(patterns_.size());
-  patterns_.push_back({gbk.size(), innocent, innocent ? 0 : terms_.size()});
+  patterns_.push_back(
+      {characters, innocent, IsWordSymbol(firstSymbol), IsWordSymbol(lastSymbol), innocent ? 0 : terms_.size()});
+  longest_ = std::max(longest_, characters);
   if (!innocent) terms_.emplace_back(gbk);
 }
 
@@ -102,20 +144,37 @@ std::vector<TermMatch> TermFinder::FindAll(std::string_view gbk) const {
   std::vector<TermMatch> found;
   if (terms_.empty()) return found;
   std::vector<std::pair<size_t, size_t>> innocent;  // start, end
+  // The last characters read, enough for the longest pattern and the character before it: where
+  // a match starts (its bytes may differ from the pattern's, full-width forms being two bytes) and
+  // what stands before it.
+  struct Seen {
+    size_t start = 0;
+    std::uint16_t symbol = 0;
+  };
+  const size_t window = longest_ + 1;
+  std::vector<Seen> seen(window);
+  size_t read = 0;  // characters read so far
   std::int32_t state = 0;
   for (size_t i = 0; i < gbk.size();) {
     const size_t length = GbkCharacterLength(gbk, i);
-    state = Step(state, SymbolAt(gbk, i, length));
+    const std::uint16_t symbol = SymbolAt(gbk, i, length);
+    seen[read % window] = {i, symbol};
+    ++read;
+    state = Step(state, symbol);
     i += length;
     const Node& reached = nodes_[static_cast<size_t>(state)];
     for (std::int32_t node = reached.output >= 0 ? state : reached.outputLink; node >= 0;
          node = nodes_[static_cast<size_t>(node)].outputLink) {
       const Pattern& pattern = patterns_[static_cast<size_t>(nodes_[static_cast<size_t>(node)].output)];
+      const size_t first = read - pattern.characters;  // the match's first character, counted from 0
+      const size_t start = seen[first % window].start;
       if (pattern.innocent) {
-        innocent.emplace_back(i - pattern.bytes, i);
-      } else {
-        found.push_back({i - pattern.bytes, pattern.bytes, pattern.term});
+        innocent.emplace_back(start, i);
+        continue;
       }
+      if (pattern.wordStart && first > 0 && IsWordSymbol(seen[(first - 1) % window].symbol)) continue;
+      if (pattern.wordEnd && i < gbk.size() && IsWordSymbol(SymbolAt(gbk, i, GbkCharacterLength(gbk, i)))) continue;
+      found.push_back({start, i - start, pattern.term});
     }
   }
   if (!innocent.empty()) {

@@ -20,7 +20,10 @@ struct TermMatch {
 // Finds many GBK terms in one pass over a text (an Aho–Corasick automaton over GBK characters), so
 // the time grows with the text, not with the number of terms. Matches start and end on character
 // boundaries: a term's bytes that begin at the trail byte of a character are no match. ASCII letters
-// match either case. Built once, then read-only: one finder may be shared between threads.
+// match either case, and the full-width forms of ASCII characters ("ＴＯＰ１") match their
+// half-width ones. A term that starts or ends with an ASCII letter or digit is a word there: it
+// matches only where the neighbouring character is no letter or digit ("TOP1" in "TOP1榜单", not in
+// "TOP10" or "Laptop15"). Built once, then read-only: one finder may be shared between threads.
 class TermFinder {
  public:
   TermFinder() = default;
@@ -35,6 +38,10 @@ class TermFinder {
   const std::vector<std::string>& Terms() const { return terms_; }
   bool Empty() const { return terms_.empty(); }
 
+  // The form two texts are compared in: ASCII letters in lower case, full-width ASCII forms as
+  // their half-width characters. Two terms with the same key are one term.
+  static std::string MatchKey(std::string_view gbk);
+
  private:
   struct Node {
     std::vector<std::pair<std::uint16_t, std::int32_t>> next;  // by symbol, sorted
@@ -43,9 +50,11 @@ class TermFinder {
     std::int32_t outputLink = -1;  // the nearest node along the fail links with an output
   };
   struct Pattern {
-    size_t bytes = 0;
+    size_t characters = 0;
     bool innocent = false;
-    size_t term = 0;  // index in terms_ (terms only)
+    bool wordStart = false;  // begins with an ASCII letter or digit
+    bool wordEnd = false;    // ends with one
+    size_t term = 0;         // index in terms_ (terms only)
   };
 
   void Add(std::string_view gbk, bool innocent);
@@ -57,6 +66,7 @@ class TermFinder {
   std::vector<Pattern> patterns_;
   std::vector<Node> nodes_;
   std::vector<std::int32_t> rootNext_;  // the root's children by symbol: most steps start there
+  size_t longest_ = 0;                  // the most characters of any pattern
 };
 
 }  // namespace vendral::text

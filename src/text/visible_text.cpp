@@ -1,6 +1,8 @@
 #include "text/visible_text.h"
 
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "text/gbk_codec.h"
 
@@ -14,8 +16,57 @@ constexpr std::array<std::string_view, 18> kBreakingTags = {"br", "p",  "div", "
 constexpr std::array<std::pair<std::string_view, char>, 5> kEntities = {
     {{"&nbsp;", ' '}, {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}}};
 
+bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 bool IsNameByte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  return IsLetter(c) || (c >= '0' && c <= '9');
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// A numeric character reference at `at` ("&#26368;", "&#x6700;"): the character it names as GBK
+// (one "?" when GBK has none) and its length; none when the text there is no such reference.
+std::optional<std::pair<std::string, size_t>> NumericReference(std::string_view html, size_t at) {
+  size_t i = at + 2;
+  if (html.compare(at, 2, "&#") != 0) return std::nullopt;
+  const bool hex = i < html.size() && (html[i] == 'x' || html[i] == 'X');
+  if (hex) ++i;
+  char32_t code = 0;
+  size_t digits = 0;
+  for (; i < html.size() && digits < 8; ++i, ++digits) {
+    const char c = html[i];
+    int value = -1;
+    if (c >= '0' && c <= '9') value = c - '0';
+    if (hex && c >= 'a' && c <= 'f') value = c - 'a' + 10;
+    if (hex && c >= 'A' && c <= 'F') value = c - 'A' + 10;
+    if (value < 0) break;
+    code = code * (hex ? 16 : 10) + static_cast<char32_t>(value);
+  }
+  if (digits == 0 || i >= html.size() || html[i] != ';') return std::nullopt;
+  // Nothing a browser would show: a zero, a surrogate half or a number past Unicode.
+  if (code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+    return std::make_pair(std::string(), i + 1 - at);
+  std::string utf8;
+  AppendUtf8(utf8, code);
+  return std::make_pair(Utf8ToGbk(utf8), i + 1 - at);
 }
 
 // The tag's name in lower case ("div" of "<DIV class=x>", "script" of "</script>").
@@ -64,8 +115,8 @@ std::string VisibleHtmlText(std::string_view gbkHtml) {
       i = end == std::string_view::npos ? html.size() : end + 3;
       continue;
     }
-    // "<" before a letter, "/" or "!" opens a tag; any other "<" is text ("a < b").
-    if (c == '<' && i + 1 < html.size() && (IsNameByte(html[i + 1]) || html[i + 1] == '/' || html[i + 1] == '!')) {
+    // "<" before a letter, "/" or "!" opens a tag; any other "<" is text ("a < b", "<3元").
+    if (c == '<' && i + 1 < html.size() && (IsLetter(html[i + 1]) || html[i + 1] == '/' || html[i + 1] == '!')) {
       const size_t end = TagEnd(html, i);
       const std::string name = TagName(html.substr(i, end - i));
       i = end;
@@ -91,6 +142,11 @@ std::string VisibleHtmlText(std::string_view gbkHtml) {
         }
       }
       if (named) continue;
+      if (const auto reference = NumericReference(html, i)) {
+        text += reference->first;
+        i += reference->second;
+        continue;
+      }
     }
     const size_t length = GbkCharacterLength(html, i);
     text.append(html.substr(i, length));

@@ -43,6 +43,18 @@ TEST(BannedTerms, ListLinesAddRemoveAndMarkInnocentWords) {
   EXPECT_EQ(TermsIn(terms, "爆款最佳第一第一名"), (std::vector<std::string>{"爆款", "第一"}));
 }
 
+// A removal line takes a term out however its letters are written, as matching ignores their case
+// and width.
+TEST(BannedTerms, RemovalsMatchAsTermsDo) {
+  const text::TermFinder kept = MakeBannedTerms(ReadBannedTermsList("爆款TOP\n"_gbk));
+  EXPECT_EQ(TermsIn(kept, "爆款top"), std::vector<std::string>{"爆款TOP"});
+  for (const char* removal : {"-爆款TOP\n", "-爆款top\n", "-爆款ＴＯＰ\n"}) {
+    const text::TermFinder terms =
+        MakeBannedTerms(ReadBannedTermsList(text::Utf8ToGbk("爆款TOP\n") + text::Utf8ToGbk(removal)));
+    EXPECT_TRUE(TermsIn(terms, "爆款top").empty()) << removal;
+  }
+}
+
 TEST(BannedTerms, SellersFileInEitherEncoding) {
   const std::string utf8 = "爆款\n-最佳\n";
   const struct {

@@ -190,7 +190,7 @@ text::TermFinder Terms(const std::vector<std::string>& termsUtf8, const std::vec
 }
 
 TEST(SellerRules, DroppingTermsFromTitles) {
-  const text::TermFinder terms = Terms({"最好", "最低价", "全网最低", "第一", "万能"}, {"万能表"});
+  const text::TermFinder terms = Terms({"最好", "最低价", "全网最低", "第一", "万能", "NO.1"}, {"万能表"});
   const struct {
     const char* title;  // UTF-8
     const char* maxBytes;
@@ -211,6 +211,10 @@ TEST(SellerRules, DroppingTermsFromTitles) {
       // The cut comes after the removal: a term the cut would split is gone before it.
       {"纯棉T恤最好款", "10", "纯棉T恤款", {"最好"}},
       {"纯棉T恤款最好", "9", "纯棉T恤款", {"最好"}},
+      // A term with a letter or digit at its end is a word: a colour number keeps its digits, and a
+      // full-width spelling goes whole.
+      {"口红 色号No.16", "", "口红 色号No.16", {}},
+      {"口红 ＮＯ．１ 色号", "", "口红 色号", {"NO.1"}},
   };
   for (const auto& c : cases) {
     SellerRulesText text;

@@ -44,6 +44,38 @@ TEST(TermFinder, FindsEveryOccurrenceOnCharacterBoundaries) {
   for (const auto& c : cases) EXPECT_EQ(Found(finder, c.text), c.found) << c.text;
 }
 
+// A term that starts or ends with an ASCII letter or digit is a word at that end; full-width forms
+// are their half-width characters; the matched bytes are the text's, however long its characters.
+TEST(TermFinder, LettersAndDigitsAtATermsEndsMakeItAWord) {
+  const TermFinder finder = Finder({"NO.1", "TOP1", "最", "全网第1"});
+  const struct {
+    const char* text;
+    std::vector<std::string> found;
+    std::vector<size_t> lengths;
+  } words[] = {
+      {"色号No.16", {}, {}},
+      {"TOP10榜单", {}, {}},
+      {"Laptop15", {}, {}},
+      {"TOP1榜单", {"TOP1@0"}, {4}},
+      {"(top1)", {"TOP1@1"}, {4}},
+      {"销量No.1的", {"NO.1@4"}, {4}},
+      {"ＮＯ．１好物", {"NO.1@0"}, {8}},
+      {"ＴＯＰ１０", {}, {}},
+      {"款ＴＯＰ１款", {"TOP1@2"}, {8}},
+      // A term that ends in a Chinese character is no word there: only its digit end counts.
+      {"全网第1名", {"全网第1@0"}, {7}},
+      {"全网第12", {}, {}},
+      {"最好", {"最@0"}, {2}},
+  };
+  for (const auto& c : words) {
+    EXPECT_EQ(Found(finder, c.text), c.found) << c.text;
+    std::vector<size_t> lengths;
+    for (const TermMatch& match : finder.FindAll(Utf8ToGbk(c.text))) lengths.push_back(match.length);
+    EXPECT_EQ(lengths, c.lengths) << c.text;
+  }
+  EXPECT_EQ(TermFinder::MatchKey(Utf8ToGbk("ＴｏＰ１最")), Utf8ToGbk("top1最"));
+}
+
 TEST(TermFinder, NeverMatchesFromATrailByte) {
   // 测 is B2 E2 and 试 CA D4: the bytes E2 CA in the middle are 馐, which is not in the text.
   const TermFinder finder = Finder({"馐"});
@@ -61,7 +93,7 @@ TEST(TermFinder, NeverMatchesFromATrailByte) {
 TEST(TermFinder, RepeatedAndEmptyTermsCountOnce) {
   const TermFinder finder({"", "ab", "ab"});
   EXPECT_EQ(finder.Terms(), std::vector<std::string>{"ab"});
-  EXPECT_EQ(finder.FindAll("xabx").size(), 1u);
+  EXPECT_EQ(finder.FindAll("x ab x").size(), 1u);
   EXPECT_TRUE(TermFinder().FindAll("ab").empty());
   // An innocent word equal to a term silences it.
   EXPECT_TRUE(TermFinder({"ab"}, {"ab"}).FindAll("ab").empty());
