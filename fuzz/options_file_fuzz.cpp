@@ -11,10 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   run::SettingsMirrors mirrors;
   const run::GenerationSettings page = app::LoadSettings(ini, mirrors);
   std::map<std::string, std::string> written;
-  const app::SaveOutcome outcome = app::SaveSettings(page, mirrors, [&](const app::OptionsEntries& entries) {
+  const app::SaveResult outcome = app::SaveSettings(page, mirrors, [&](const app::OptionsEntries& entries) {
     for (const app::OptionsEntry& entry : entries) written[entry.section + "/" + entry.key] = entry.value;
     return true;
   });
-  FUZZ_CHECK(outcome != app::SaveOutcome::WriteFailed);  // every write above succeeds
+  FUZZ_CHECK(outcome.outcome != app::SaveOutcome::WriteFailed && !outcome.writeFailed);  // every write succeeds
   return 0;
 }

@@ -43,12 +43,17 @@ class LiveSettings {
   }
   // "保存配置": writes the page in one replacement of the file and updates the mirrors as far as
   // the save got.
-  SaveOutcome Save(const OptionsWriter& write) {
+  SaveResult Save(const OptionsWriter& write) {
     Snapshot saving = Get();
-    const SaveOutcome outcome = SaveSettings(saving.page, saving.mirrors, write);
+    const SaveResult outcome = SaveSettings(saving.page, saving.mirrors, write);
     std::lock_guard lock(mutex_);
     settings_.mirrors = std::move(saving.mirrors);
     return outcome;
+  }
+  // Puts back what Get returned earlier (a resumed run that did not start).
+  void Restore(Snapshot snapshot) {
+    std::lock_guard lock(mutex_);
+    settings_ = std::move(snapshot);
   }
   // Overrides the package layout (the CLI's --format) in the page and its mirror.
   void ForceLayout(package::PackageLayout layout) {

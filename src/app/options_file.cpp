@@ -186,17 +186,17 @@ constexpr const char* kRunRulesSection = "RUN_RULES";
 
 }  // namespace
 
-SaveOutcome SaveSettings(const GenerationSettings& page, SettingsMirrors& mirrors, const OptionsWriter& write) {
+SaveResult SaveSettings(const GenerationSettings& page, SettingsMirrors& mirrors, const OptionsWriter& write) {
   // Rules that cannot be read are refused before anything is written.
   const item::RulesReading rules = item::ReadSellerRules(page.rules);
-  if (rules.unreadable) return SaveOutcome::UnreadableRule;
+  if (rules.unreadable) return {SaveOutcome::UnreadableRule, false};
   const SaveKeys keys = KeysOf(page, false);
   const bool stored = write(keys.entries);
   // The mirrors follow what the save meant to store, as the page's controls do, even when the
   // file could not take it.
   UpdateMirrors(page, keys.stop, rules, mirrors);
-  if (keys.stop != SaveOutcome::Saved) return keys.stop;
-  return stored ? SaveOutcome::Saved : SaveOutcome::WriteFailed;
+  if (keys.stop != SaveOutcome::Saved) return {keys.stop, !stored};
+  return {stored ? SaveOutcome::Saved : SaveOutcome::WriteFailed, !stored};
 }
 
 std::string SettingsText(const run::SettingsSnapshot& settings) {

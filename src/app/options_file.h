@@ -38,10 +38,17 @@ enum class SaveOutcome {
   UnreadableRule,          // nothing written: a seller's rule cannot be read (ReadSellerRules names it)
 };
 
+// How a save went: where it stopped, and whether the file refused the keys written before the stop
+// (a save that stops at a missing choice can also fail to store what came before it).
+struct SaveResult {
+  SaveOutcome outcome = SaveOutcome::Saved;
+  bool writeFailed = false;  // the keys before the stop were not stored (WriteFailed implies it)
+};
+
 // Writes the settings in the fixed key order, in one write, and updates the mirrors of the keys
 // written. The two missing choices stop the save where they are met (the keys before them are
 // written); a seller's rule that cannot be read stops it before the first key.
-SaveOutcome SaveSettings(const GenerationSettings& page, SettingsMirrors& mirrors, const OptionsWriter& write);
+SaveResult SaveSettings(const GenerationSettings& page, SettingsMirrors& mirrors, const OptionsWriter& write);
 
 // An OptionsWriter over an INI file: each call reads the file, sets the keys and replaces the file
 // once, atomically, creating the folder when it is missing. Keys it is not given stay as they are.

@@ -57,12 +57,17 @@ void SettingsPage::Changed(const SettingsFields& fields) {
 
 void SettingsPage::Save(const SettingsFields& fields) {
   Changed(fields);
-  const app::SaveOutcome outcome = settings_.Save(app::IniFileWriter(optionsPath_));
+  const app::SaveResult outcome = settings_.Save(app::IniFileWriter(optionsPath_));
   view_.ShowMessage("提示", SaveOutcomeText(outcome, settings_.Get().page), {});
 }
 
-std::string SettingsPage::SaveOutcomeText(app::SaveOutcome outcome, const run::GenerationSettings& page) {
-  switch (outcome) {
+std::string SettingsPage::SaveOutcomeText(const app::SaveResult& result, const run::GenerationSettings& page) {
+  // A save that stopped at a missing choice may also have failed to store what came before it:
+  // the seller hears both.
+  if (result.writeFailed && result.outcome != app::SaveOutcome::WriteFailed &&
+      result.outcome != app::SaveOutcome::Saved)
+    return SaveOutcomeText({result.outcome, false}, page) + "\n配置文件写入失败！";
+  switch (result.outcome) {
     case app::SaveOutcome::Saved:
       return "已经保存！";
     case app::SaveOutcome::NoPictureFailureChoice:

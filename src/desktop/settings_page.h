@@ -27,7 +27,7 @@ class SettingsPage {
   // The page's settings from the controls; what has no control (the strict choice) comes from `base`.
   static run::GenerationSettings SettingsOf(const SettingsFields& fields, run::GenerationSettings base);
   // What "保存配置" says for each ending.
-  static std::string SaveOutcomeText(app::SaveOutcome outcome, const run::GenerationSettings& page);
+  static std::string SaveOutcomeText(const app::SaveResult& result, const run::GenerationSettings& page);
 
  private:
   app::LiveSettings& settings_;

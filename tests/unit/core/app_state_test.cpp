@@ -22,7 +22,7 @@ TEST(LiveSettings, MirrorsFollowLoadAndSaveOnly) {
   EXPECT_TRUE(settings.Get().page.removeSalesProperties);
   EXPECT_EQ(settings.Get().mirrors.layout, package::PackageLayout::Version5);
 
-  EXPECT_EQ(settings.Save(IniFileWriter((folder / "options" / "options.ini").string())), SaveOutcome::Saved);
+  EXPECT_EQ(settings.Save(IniFileWriter((folder / "options" / "options.ini").string())).outcome, SaveOutcome::Saved);
   EXPECT_EQ(settings.Get().mirrors.layout, package::PackageLayout::Version4);
   LiveSettings reloaded;
   reloaded.Load((folder / "options" / "options.ini").string());

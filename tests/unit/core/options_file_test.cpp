@@ -75,14 +75,14 @@ TEST(OptionsFile, SaveOrderAndEarlyStops) {
   SettingsMirrors mirrors;
   GenerationSettings page;
   page.pictureFailure.reset();
-  SaveOutcome outcome = SaveSettings(page, mirrors, recorder);
+  SaveOutcome outcome = SaveSettings(page, mirrors, recorder).outcome;
   EXPECT_EQ(outcome, SaveOutcome::NoPictureFailureChoice);
   EXPECT_EQ(written, (std::vector<std::string>{"DL_PIC/download=真", "DL_PIC/taobao_only=假"}));
 
   written.clear();
   page.pictureFailure = package::PictureFailureHandling::Delete;
   page.linkHandling = package::LinkHandling::Replace;
-  outcome = SaveSettings(page, mirrors, recorder);
+  outcome = SaveSettings(page, mirrors, recorder).outcome;
   EXPECT_EQ(outcome, SaveOutcome::NoReplacementLink);
   EXPECT_EQ(written.back(), "DL_PIC/qcl=3");
   EXPECT_EQ(mirrors.pictureFailure, package::PictureFailureHandling::Delete);
@@ -90,7 +90,7 @@ TEST(OptionsFile, SaveOrderAndEarlyStops) {
   written.clear();
   page.replacementLink = "http://shop.example/$1";
   page.layout = package::PackageLayout::Version4;
-  outcome = SaveSettings(page, mirrors, recorder);
+  outcome = SaveSettings(page, mirrors, recorder).outcome;
   EXPECT_EQ(outcome, SaveOutcome::Saved);
   EXPECT_EQ(written, (std::vector<std::string>{"DL_PIC/download=真",
                                                "DL_PIC/taobao_only=假",
@@ -123,9 +123,16 @@ TEST(OptionsFile, SaveOrderAndEarlyStops) {
     return false;
   };
   page.layout = package::PackageLayout::Version5Native;
-  EXPECT_EQ(SaveSettings(page, mirrors, failing), SaveOutcome::WriteFailed);
+  EXPECT_EQ(SaveSettings(page, mirrors, failing).outcome, SaveOutcome::WriteFailed);
   EXPECT_EQ(written.back(), "RULES/title_drop_terms=");
   EXPECT_EQ(mirrors.layout, package::PackageLayout::Version5Native);
+
+  // A save that stops at the missing link and whose earlier keys the file refused reports both.
+  page.replacementLink.clear();
+  const SaveResult stoppedAndFailed = SaveSettings(page, mirrors, failing);
+  EXPECT_EQ(stoppedAndFailed.outcome, SaveOutcome::NoReplacementLink);
+  EXPECT_TRUE(stoppedAndFailed.writeFailed);
+  EXPECT_FALSE(SaveSettings(page, mirrors, recorder).writeFailed);
 }
 
 // The seller's rules: GBK like the rest, applied from the mirror once loaded or saved readable; a
@@ -153,12 +160,12 @@ TEST(OptionsFile, SellerRules) {
     return true;
   };
   page.layout = package::PackageLayout::Version5Native;
-  EXPECT_EQ(SaveSettings(page, mirrors, recorder), SaveOutcome::UnreadableRule);
+  EXPECT_EQ(SaveSettings(page, mirrors, recorder).outcome, SaveOutcome::UnreadableRule);
   EXPECT_TRUE(written.empty());
   EXPECT_EQ(mirrors.layout, package::PackageLayout::Version5);
 
   page.rules.priceFactor = "0.9";
-  EXPECT_EQ(SaveSettings(page, mirrors, recorder), SaveOutcome::Saved);
+  EXPECT_EQ(SaveSettings(page, mirrors, recorder).outcome, SaveOutcome::Saved);
   EXPECT_NE(std::find(written.begin(), written.end(), "SAVE/type=6"), written.end());
   EXPECT_NE(std::find(written.begin(), written.end(), "RULES/price_factor=0.9"), written.end());
   EXPECT_EQ(mirrors.layout, package::PackageLayout::Version5Native);
@@ -241,7 +248,7 @@ TEST(OptionsFile, FileWriterCreatesMissingFolderAndRoundTrips) {
   // Blanks at a value's ends survive the file (written in quotes), as a seller's suffix needs them.
   page.rules.titlePrefix = "【包邮】 "_gbk;
   page.rules.titleSuffix = " 正品"_gbk;
-  EXPECT_EQ(SaveSettings(page, mirrors, IniFileWriter(path)), SaveOutcome::Saved);
+  EXPECT_EQ(SaveSettings(page, mirrors, IniFileWriter(path)).outcome, SaveOutcome::Saved);
   SettingsMirrors reloadedMirrors;
   const GenerationSettings reloaded = LoadSettingsFile(path, reloadedMirrors);
   EXPECT_TRUE(reloaded.removePromotionTables);
@@ -259,7 +266,8 @@ TEST(PackagePath, ChosenPathRules) {
   } cases[] = {
       {"/data/shop.v2.csv", "/data/shop.v2.csv", "/data/", "shop.v2", false},
       {"/data/shop", "/data/shop.csv", "/data/", "shop", false},
-      {"/my.folder/shop", "", "", "", true},
+      // Only the file name decides: a folder's dot is no extension.
+      {"/my.folder/shop", "/my.folder/shop.csv", "/my.folder/", "shop", false},
       {"/data/.csv", "", "", "", true},
   };
   for (const auto& c : cases) {
