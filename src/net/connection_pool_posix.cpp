@@ -4,6 +4,7 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <array>
 #include <map>
@@ -23,6 +24,18 @@ struct StoreDeleter {
   void operator()(X509_STORE* store) const { X509_STORE_free(store); }
 };
 using StorePtr = std::unique_ptr<X509_STORE, StoreDeleter>;
+
+// A certificate decodes its extensions (key identifiers, constraints, its digest) into caches of its
+// own the first time a verification looks at it, and a later reader does not wait for that filling.
+// The store is shared by every connection of every worker, so two handshakes at once could fill
+// and read one certificate's caches together; filled here, before the store is shared, they are
+// only ever read.
+void FillCertificateCaches(X509_STORE* store) {
+  STACK_OF(X509_OBJECT)* objects = X509_STORE_get0_objects(store);
+  for (int i = 0; i < sk_X509_OBJECT_num(objects); ++i) {
+    if (X509* cert = X509_OBJECT_get0_X509(sk_X509_OBJECT_value(objects, i))) X509_check_purpose(cert, -1, 0);
+  }
+}
 
 // The trust libcurl would use on its own (its configured bundle and folder, as Debian builds it),
 // plus the certificates of `caFile`. An unreadable extra file leaves the system store alone.
@@ -49,6 +62,7 @@ StorePtr LoadTrustStore(const std::string& caFile) {
       BIO_free(file);
     }
   }
+  FillCertificateCaches(store.get());
   return store;
 }
 
