@@ -33,7 +33,8 @@ PackageGenerator::PackageGenerator(AppState& state, const net::EndpointSettings&
           },
           run::RunSettings{setup_.desktopFolder, journalFolder_, 5,
                            [this] { return state_.settings.Get().page.incompleteAsFailed; },
-                           [this] { return SettingsText(state_.settings.Get()); }, setup_.programName},
+                           [this] { return SettingsText(state_.settings.Get()); },
+                           [this] { return package::SellerBannedTermsText(setup_.dataFolder); }, setup_.programName},
           [this] { return state_.settings.Get().mirrors.layout; }, setup_.files ? *setup_.files : disk_) {}
 
 std::string JournalFolder(const std::string& dataFolder) {
@@ -42,7 +43,7 @@ std::string JournalFolder(const std::string& dataFolder) {
 
 std::string PackageGenerator::JournalPathOf(const std::string& chosenPath) const {
   const std::optional<package::PackagePath> package = package::PackageIdentity(chosenPath);
-  return package ? run::JournalPathFor(journalFolder_, package->boxText) : std::string();
+  return package ? run::JournalPathFor(journalFolder_, *package) : std::string();
 }
 
 std::optional<run::JournalContents> PackageGenerator::InterruptedRun(const std::string& chosenPath) const {
@@ -51,12 +52,16 @@ std::optional<run::JournalContents> PackageGenerator::InterruptedRun(const std::
   return run::ReadJournalFile(path);
 }
 
-run::StartResult PackageGenerator::Resume(const collect::ItemList& list, const run::JournalContents& journal,
+run::StartResult PackageGenerator::Resume(const collect::ItemList& list, run::PackageClaim claim,
                                           const std::function<void(LiveSettings&)>& amend) {
-  state_.settings.LoadText(journal.header.settingsSnapshot);
-  state_.settings.ForceLayout(journal.header.layout);
+  if (!claim.journal) return controller_.StartClaimed(list, std::move(claim), run::StartMode::Fresh);
+  const LiveSettings::Snapshot before = state_.settings.Get();
+  state_.settings.LoadText(claim.journal->header.settingsSnapshot);
+  state_.settings.ForceLayout(claim.journal->header.layout);
   if (amend) amend(state_.settings);
-  return controller_.StartRun(list, &journal);
+  run::StartResult started = controller_.StartClaimed(list, std::move(claim), run::StartMode::Resume);
+  if (started.outcome != run::StartOutcome::Started) state_.settings.Restore(before);
+  return started;
 }
 
 net::NetContext MakeNetContext(const net::EndpointSettings& endpoints, std::shared_ptr<net::CookieStore> cookies) {

@@ -49,9 +49,10 @@ class PackageGenerator {
   std::string JournalPathOf(const std::string& chosenPath) const;
   // The interrupted run of the package a chosen path names, if its journal can be read.
   std::optional<run::JournalContents> InterruptedRun(const std::string& chosenPath) const;
-  // Continues an interrupted run: its settings become the live ones, `amend` changes them where the
-  // front end was told to (a flag given again), then the run starts on `list`.
-  run::StartResult Resume(const collect::ItemList& list, const run::JournalContents& journal,
+  // Continues the interrupted run whose journal `claim` read under its locks: its settings become
+  // the live ones, `amend` changes them where the front end was told to (a flag given again), then
+  // the run starts on `list`. A start that is refused puts the live settings back as they were.
+  run::StartResult Resume(const collect::ItemList& list, run::PackageClaim claim,
                           const std::function<void(LiveSettings&)>& amend = {});
 
  private:

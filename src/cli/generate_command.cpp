@@ -112,50 +112,51 @@ void ApplyStrict(const GenerateOptions& options, app::LiveSettings& settings) {
   settings.SetPage(page);
 }
 
-// The options file with --format and --strict over it; an exit status when a rule cannot be read.
-std::optional<int> LoadRunSettings(const GenerateOptions& options, const std::string& dataFolder,
-                                   app::LiveSettings& settings, std::ostream& err) {
+// The options file with --format and --strict over it.
+void LoadRunSettings(const GenerateOptions& options, const std::string& dataFolder, app::LiveSettings& settings) {
   settings.Load(options.optionsPath.empty() ? dataFolder + "/options/options.ini" : options.optionsPath);
-  if (const auto rules = item::ReadSellerRules(settings.Get().page.rules); rules.unreadable) {
-    err << "vendral-cli generate: the options file's [RULES] " << RuleKeyText(*rules.unreadable) << " cannot be read\n";
-    return 2;
-  }
   if (!options.format.empty()) settings.ForceLayout(FormatLayout(options.format));
   ApplyStrict(options, settings);
-  return std::nullopt;
 }
 
-// What the package's journal decides before the run starts: a journal in use, one left without
+// A seller's rule that cannot be read refuses the run (exit 2), naming the key and where it stands.
+std::optional<int> RefuseUnreadableRule(const app::LiveSettings::Snapshot& settings, const std::string& where,
+                                        std::ostream& err) {
+  const auto rules = item::ReadSellerRules(settings.page.rules);
+  if (!rules.unreadable) return std::nullopt;
+  err << "vendral-cli generate: " << where << "'s [RULES] " << RuleKeyText(*rules.unreadable) << " cannot be read\n";
+  return 2;
+}
+
+// What the claimed package's journal decides, read under the package's locks: one left without
 // --resume or --restart, one that cannot be read, or a layout the resumed run cannot change to
-// give an exit status; otherwise `journal` holds the run to resume, if any.
-std::optional<int> ReadPackageJournal(const GenerateOptions& options, app::PackageGenerator& generator,
-                                      const std::string& packagePath, std::optional<run::JournalContents>& journal,
-                                      CliShell& shell, const text::LocalClock& clock, std::ostream& err) {
-  const std::string journalPath = generator.JournalPathOf(packagePath);
-  std::error_code ignored;
-  const bool journalLeft = fs::exists(text::PathFromUtf8(journalPath), ignored);
-  // Checked again, without a gap, when the run takes the journal's lock.
-  if (const auto holder = run::JournalHolder(journalPath)) {
-    err << "vendral-cli generate: " << PackageInUseText(*holder, packagePath) << "\n";
-    return kGeneratePackageInUse;
-  }
+// give an exit status; otherwise the run goes on, resuming when `resume` is set.
+std::optional<int> DecideFromJournal(const GenerateOptions& options, const run::PackageClaim& claim,
+                                     const app::LiveSettings::Snapshot& settings, bool& resume, CliShell& shell,
+                                     const text::LocalClock& clock, std::ostream& err) {
+  const std::string& packagePath = claim.path.boxText;
+  const bool journalLeft = claim.journal || claim.journalUnreadable;
   if (journalLeft && !options.resume && !options.restart) {
     err << "vendral-cli generate: " << InterruptedRunText(packagePath) << "\n";
     return 2;
   }
-  if (!options.resume) return std::nullopt;
-  journal = generator.InterruptedRun(packagePath);
-  if (!journal && journalLeft) {
-    err << "vendral-cli generate: " << UnreadableJournalText(journalPath) << "\n";
+  resume = options.resume && claim.journal;
+  if (options.resume && claim.journalUnreadable) {
+    err << "vendral-cli generate: " << UnreadableJournalText(claim.journalPath) << "\n";
     return 2;
   }
-  if (!journal) shell.AppendLog(text::LogTime(clock.Now()) + text::Utf8ToGbk(NoJournalText()) + "\r\n");
+  if (options.resume && !claim.journal)
+    shell.AppendLog(text::LogTime(clock.Now()) + text::Utf8ToGbk(NoJournalText()) + "\r\n");
+  if (!resume) return RefuseUnreadableRule(settings, "the options file", err);
   // Half the package is written in the journal's layout; another one cannot be asked for now.
-  if (journal && !options.format.empty() && FormatLayout(options.format) != journal->header.layout) {
+  if (!options.format.empty() && FormatLayout(options.format) != claim.journal->header.layout) {
     err << "vendral-cli generate: " << ResumedLayoutText(options.format, packagePath) << "\n";
     return 2;
   }
-  return std::nullopt;
+  // The resumed run is made of the journal's settings, whatever the options file holds now.
+  app::LiveSettings journalSettings;
+  journalSettings.LoadText(claim.journal->header.settingsSnapshot);
+  return RefuseUnreadableRule(journalSettings.Get(), "the interrupted run's journal", err);
 }
 
 // Waits for the run's end with the progress bar, then says how it went and writes the list of the
@@ -219,7 +220,7 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
   if (const auto status = LoadRunList(options, list, err)) return *status;
   app::AppState state;
   state.credentials = credentials;
-  if (const auto status = LoadRunSettings(options, dataFolder, state.settings, err)) return *status;
+  LoadRunSettings(options, dataFolder, state.settings);
 
   CliShell shell(out, list);
   text::SystemLocalClock clock;
@@ -228,24 +229,38 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
   app::PackageGenerator generator(state, *endpoints.settings, std::move(setup), shell, clock);
   run::RunController& controller = generator.Controller();
 
-  // The package and its journal are found by the path as the run writes it, however --out spells it.
+  // The package and its journal are found by the file --out names, however it is spelled.
   if (const auto refused = controller.ChoosePath(options.outPath)) {
     err << "提示: " << PathRefusedText(refused->reason) << "\n";
     return 2;
   }
   const std::string packagePath = controller.PathBoxText();
-  std::optional<run::JournalContents> journal;
-  if (const auto status = ReadPackageJournal(options, generator, packagePath, journal, shell, clock, err))
+  if (list.RowCount() > run::kMaxRunRows) {
+    err << "提示: " << TooManyRowsText() << "\n";
+    return 2;
+  }
+  // The package is taken first, then its journal read and the run decided: another run cannot
+  // extend the journal between what is read here and what the run continues.
+  run::ClaimResult claimed = controller.ClaimPackage();
+  if (claimed.outcome == run::StartOutcome::PackageInUse) {
+    err << "vendral-cli generate: " << PackageInUseText(claimed.heldBy, packagePath) << "\n";
+    return kGeneratePackageInUse;
+  }
+  if (claimed.outcome == run::StartOutcome::StorageRefused) {
+    err << "vendral-cli generate: " << StorageFailureText(*claimed.storageError) << "\n";
+    return kGenerateStorageFailure;
+  }
+  if (!claimed.claim) return 2;
+  bool resume = false;
+  if (const auto status = DecideFromJournal(options, *claimed.claim, state.settings.Get(), resume, shell, clock, err))
     return *status;
 
   // A resumed run is made of the journal's settings; --strict given now still counts.
   const auto amend = [&](app::LiveSettings& settings) { ApplyStrict(options, settings); };
   // No worker runs yet, so the list needs no lock here; the workers report through the shell.
-  const run::StartResult started = journal ? generator.Resume(list, *journal, amend) : controller.StartRun(list);
-  if (started.outcome == run::StartOutcome::PackageInUse) {
-    err << "vendral-cli generate: " << PackageInUseText(started.heldBy, packagePath) << "\n";
-    return kGeneratePackageInUse;
-  }
+  const run::StartResult started =
+      resume ? generator.Resume(list, std::move(*claimed.claim), amend)
+             : controller.StartClaimed(list, std::move(*claimed.claim), run::StartMode::Fresh);
   if (started.outcome == run::StartOutcome::TooManyRows) err << "提示: " << TooManyRowsText() << "\n";
   if (started.outcome == run::StartOutcome::StorageRefused) {
     err << "vendral-cli generate: " << StorageFailureText(*started.storageError) << "\n";

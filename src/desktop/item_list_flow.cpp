@@ -55,10 +55,11 @@ void ItemListFlow::ShowReset() {
   view_.ShowCount(list_.RowCount());
 }
 
-void ItemListFlow::Append(collect::ItemRow row) {
-  list_.Append(std::move(row));
+collect::RowKey ItemListFlow::Append(collect::ItemRow row) {
+  const collect::RowKey key = list_.Append(std::move(row));
   view_.ShowRowsAppended(list_.RowCount() - 1, 1);
   view_.ShowCount(list_.RowCount());
+  return key;
 }
 
 void ItemListFlow::DeleteKeys(const std::set<collect::RowKey>& keys) {

@@ -22,7 +22,7 @@ class ItemListFlow {
   // Row `index` as the window shows it (UTF-8).
   ShownRow Row(int index) const;
 
-  void Append(collect::ItemRow row);
+  collect::RowKey Append(collect::ItemRow row);
   // Deletes exactly these rows and clears the run's marks.
   void DeleteKeys(const std::set<collect::RowKey>& keys);
   // A row the run wrote: marked, and shown selected until the run's end removes it.

@@ -39,7 +39,54 @@ run::RunController& RunFlow::Controller() {
 }
 
 void RunFlow::Start() {
-  ShowStarted(Controller().StartRun(parts_.list.List()));
+  if (deciding_ || Active()) return;
+  const collect::ItemList& list = parts_.list.List();
+  if (list.RowCount() == 0 || list.RowCount() > run::kMaxRunRows) {
+    ShowStarted(Controller().StartRun(list));  // refused for its rows before anything is taken
+    return;
+  }
+  // The package is taken first and its journal read under the claim, so that what the seller is
+  // asked about cannot change behind the question.
+  run::ClaimResult claimed = Controller().ClaimPackage();
+  if (!claimed.claim) {
+    ShowStarted(run::StartResult{claimed.outcome, {}, claimed.storageError, claimed.heldBy});
+    return;
+  }
+  if (claimed.claim->journal || claimed.claim->journalUnreadable) {
+    AskAboutInterruptedRun(std::move(*claimed.claim));
+    return;
+  }
+  ShowStarted(Controller().StartClaimed(list, std::move(*claimed.claim), run::StartMode::Fresh));
+}
+
+void RunFlow::AskAboutInterruptedRun(run::PackageClaim claim) {
+  deciding_ = true;
+  // The claim is held until the answer, so no other run takes the package meanwhile.
+  auto held = std::make_shared<run::PackageClaim>(std::move(claim));
+  auto answered = guard_([this, held](Answer answer) {
+    deciding_ = false;
+    if (answer == Answer::Yes && held->journal) return ResumeClaimed(std::move(*held));
+    if (answer == Answer::No)
+      return ShowStarted(Controller().StartClaimed(parts_.list.List(), std::move(*held), run::StartMode::Fresh));
+    // 取消: the package goes back untouched, journal and all.
+  });
+  if (!held->journal) {
+    // Nothing can be continued from a journal that cannot be read: start over, or leave it be.
+    parts_.view.AskTwoWay(TwoWayQuestion{"提示",
+                                         "这个数据包上次的生成中断过，但它的生成记录无法读取：\n" + held->journalPath +
+                                             "\n\n是否放弃这个生成记录，重新开始生成？",
+                                         "重新开始", "取消"},
+                          [answered](bool restart) mutable { answered(restart ? Answer::No : Answer::Cancel); });
+    return;
+  }
+  const int done = static_cast<int>(held->journal->items.size());
+  const int left = std::max(0, static_cast<int>(held->journal->header.runRows.size()) - done);
+  parts_.view.AskYesNoCancel("提示",
+                             "这个数据包上次没有生成完：\n" + held->path.boxText + "\n已完成 " + std::to_string(done) +
+                                 " 个宝贝，还有 " + std::to_string(left) +
+                                 " 个宝贝没有处理。\r\n\r\n点< 是 >---继续生成这个数据包！\r\n\r\n"
+                                 "点< 否 >---重新开始，放弃已完成的宝贝！\r\n\r\n点<取消>---不生成，返回！",
+                             answered);
 }
 
 void RunFlow::TogglePause() {
@@ -64,6 +111,9 @@ void RunFlow::ShowStarted(const run::StartResult& started) {
                                   "）正在生成这个数据包，生成没有开始。\n"
                                   "请等它结束，或点‘更改’换一个保存位置。",
                               {});
+      return;
+    case run::StartOutcome::InterruptedRunFound:
+      parts_.view.ShowMessage("提示", "这个数据包上次的生成中断过，请重新点“生成数据包”选择继续或重新开始。", {});
       return;
     case run::StartOutcome::Started:
       break;
@@ -165,11 +215,12 @@ void RunFlow::OfferJournal(std::vector<std::string> paths, size_t next) {
                                       std::to_string(done) + " 个宝贝，还有 " + std::to_string(left) +
                                       " 个宝贝没有处理。\n\n是否继续生成这个数据包？",
                                   "是", "否"};
-    parts_.view.AskTwoWay(question, guard_([this, paths, next, journal = std::move(*journal)](bool resume) mutable {
+    parts_.view.AskTwoWay(question,
+                          guard_([this, paths, next, package = journal->header.packagePath](bool resume) mutable {
                             // A run started meanwhile (the seller did not wait for the question) keeps the journal.
-                            if (Active()) return;
+                            if (Active() || deciding_) return;
                             if (resume) {
-                              Resume(journal);
+                              ResumeOffered(package);
                               return;  // one run at a time; any others are offered at the next start
                             }
                             // 否 lets the journal go; the list and the pictures stay as they are. A
@@ -181,26 +232,56 @@ void RunFlow::OfferJournal(std::vector<std::string> paths, size_t next) {
   }
 }
 
-void RunFlow::Resume(const run::JournalContents& journal) {
+void RunFlow::ResumeOffered(const std::string& packagePath) {
+  const std::optional<package::PackagePath> path = package::PackageIdentity(packagePath);
+  if (!path) return;
+  run::ClaimResult claimed = Controller().ClaimPackage(*path);
+  if (!claimed.claim) {
+    ShowStarted(run::StartResult{claimed.outcome, {}, claimed.storageError, claimed.heldBy});
+    return;
+  }
+  // Read again under the claim: another program may have continued or finished it meanwhile.
+  if (!claimed.claim->journal) {
+    parts_.view.ShowMessage("提示",
+                            "这个数据包的生成记录已经不在了（可能已由另一个程序继续生成完）：\n" + path->boxText, {});
+    return;
+  }
+  ResumeClaimed(std::move(*claimed.claim));
+}
+
+void RunFlow::ResumeClaimed(run::PackageClaim claim) {
   // The rows the run still has to do join the list (unless already there); the path box shows
   // the package again, and the run goes on with those rows.
   std::map<std::string, int> pending;
   const auto identity = [](const collect::ItemRow& row) {
     return row.name + '\x1F' + row.id + '\x1F' + row.price + '\x1F' + row.address;
   };
+  const run::JournalContents& journal = *claim.journal;
   for (const auto& row : journal.header.runRows) ++pending[identity(row)];
   for (const auto& item : journal.items) --pending[identity(item.listRow)];
   for (const auto& row : parts_.list.List().Rows()) --pending[identity(row)];
+  std::vector<collect::ItemRow> joining;
   for (const auto& row : journal.header.runRows) {
     if (pending[identity(row)] <= 0) continue;
     --pending[identity(row)];
-    parts_.list.Append(row);
+    joining.push_back(row);
   }
-  Controller().ChoosePath(journal.header.packagePath);
-  const run::StartResult started = run_->Resume(parts_.list.List(), journal);
+  if (parts_.list.RowCount() + static_cast<int>(joining.size()) > run::kMaxRunRows) {
+    ShowStarted(run::StartResult{run::StartOutcome::TooManyRows, {}, {}, {}});
+    return;  // nothing changed; the claim lets the package go
+  }
+  std::set<collect::RowKey> joined;
+  for (auto& row : joining) joined.insert(parts_.list.Append(std::move(row)));
+  const run::StartResult started = run_->Resume(parts_.list.List(), std::move(claim));
+  if (started.outcome != run::StartOutcome::Started) {
+    // The list goes back as it was; the live settings were put back by the refused start.
+    parts_.list.DeleteKeys(joined);
+    ShowStarted(started);
+    return;
+  }
   // The journal's settings are the live ones now; the page shows them, so a control touched during
   // the run publishes from them and not from the page's older values.
-  if (started.outcome == run::StartOutcome::Started && parts_.settingsReplaced) parts_.settingsReplaced();
+  if (parts_.settingsReplaced) parts_.settingsReplaced();
   ShowStarted(started);
 }
 

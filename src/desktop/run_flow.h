@@ -59,6 +59,8 @@ class RunFlow final : private run::RunShell {
   // with the rows it had left; 否: its journal goes). One run at a time: after a 是 the others wait
   // for the next start.
   void OfferInterruptedRuns();
+  // A question about the package is open: the package is held for this window until it is answered.
+  bool Deciding() const { return deciding_; }
 
  private:
   void AppendLog(const std::string& line) override;
@@ -71,13 +73,21 @@ class RunFlow final : private run::RunShell {
   void ShowStarted(const run::StartResult& started);
   void ShowCompletion(const Completion& completion);
   void OfferJournal(std::vector<std::string> paths, size_t next);
-  void Resume(const run::JournalContents& journal);
+  // The seller said 是 to continue the journal's run: the package is claimed, its journal read again
+  // under the claim, and only then is anything changed.
+  void ResumeOffered(const std::string& packagePath);
+  // Continues the claim's journal: its rows that are left join the list, the run starts with the
+  // journal's settings; a refused start takes the rows out again and changes nothing else.
+  void ResumeClaimed(run::PackageClaim claim);
+  // "生成数据包" met an interrupted run of the same package: continue it, start over, or not now.
+  void AskAboutInterruptedRun(run::PackageClaim claim);
 
   Parts parts_;
   PostingShell shell_;  // outlives the run below
   std::unique_ptr<RunWiring> run_;
   std::optional<Completion> lastCompletion_;
-  bool asking_ = false;  // the stop question is open
+  bool asking_ = false;    // the stop question is open
+  bool deciding_ = false;  // the interrupted-run question of "生成数据包" is open
   CallGuard guard_;
 };
 

@@ -10,8 +10,8 @@ class PackageGeneratorWiring final : public RunWiring {
       : generator_(state, endpoints, std::move(setup), shell, clock) {}
   run::RunController& Controller() override { return generator_.Controller(); }
   std::string JournalFolder() const override { return generator_.JournalFolder(); }
-  run::StartResult Resume(const collect::ItemList& list, const run::JournalContents& journal) override {
-    return generator_.Resume(list, journal);
+  run::StartResult Resume(const collect::ItemList& list, run::PackageClaim claim) override {
+    return generator_.Resume(list, std::move(claim));
   }
 
  private:

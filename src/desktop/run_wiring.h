@@ -18,9 +18,10 @@ class RunWiring {
   virtual run::RunController& Controller() = 0;
   // Where the interrupted runs' journals are; empty: the window offers none.
   virtual std::string JournalFolder() const { return {}; }
-  // Continues an interrupted run on `list`, with the settings its journal kept.
-  virtual run::StartResult Resume(const collect::ItemList& list, const run::JournalContents& journal) {
-    return Controller().StartRun(list, &journal);
+  // Continues the interrupted run whose journal `claim` read, on `list`, with the settings that
+  // journal kept; the live settings stay as they were when the start is refused.
+  virtual run::StartResult Resume(const collect::ItemList& list, run::PackageClaim claim) {
+    return Controller().StartClaimed(list, std::move(claim), run::StartMode::Resume);
   }
 };
 

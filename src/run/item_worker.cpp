@@ -174,8 +174,11 @@ std::optional<ItemOutcome> ItemWorker::DownloadPictures(item::WidenedPage& page,
 ItemOutcome ItemWorker::MakeRow(ItemOutcome outcome, const RunState& run) {
   // The row is shaped by the seller's rules as they stand at this moment, in the run's layout.
   const item::SellerRules rules = environment_.settings().mirrors.rules;
-  const std::shared_ptr<const text::TermFinder> terms =
-      rules.titleDropTerms && environment_.bannedTerms ? environment_.bannedTerms() : nullptr;
+  // A resumed run keeps the terms its first part was judged by.
+  const std::shared_ptr<const text::TermFinder> terms = !rules.titleDropTerms      ? nullptr
+                                                        : run.bannedTerms          ? run.bannedTerms
+                                                        : environment_.bannedTerms ? environment_.bannedTerms()
+                                                                                   : nullptr;
   const item::RulesOutcome applied =
       terms ? item::ApplySellerRules(rules, item_, *terms) : item::ApplySellerRules(rules, item_);
   if (applied.refusedPrice) {

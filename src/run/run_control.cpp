@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "item/log_text.h"
+#include "package/banned_terms.h"
 #include "package/csv_layout.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_literal.h"
@@ -25,6 +26,20 @@ struct RunThreads {
   std::vector<std::thread> workers;
   std::shared_ptr<std::atomic<int>> workersExited = std::make_shared<std::atomic<int>>(0);
 };
+
+// A lock another run holds, or one that could not be taken.
+ClaimResult Refused(StartOutcome outcome, const text::LockAttempt& attempt) {
+  ClaimResult result;
+  result.outcome = outcome;
+  if (attempt.holder) {
+    result.outcome = StartOutcome::PackageInUse;
+    result.heldBy = *attempt.holder;
+  } else if (attempt.error) {
+    result.outcome = StartOutcome::StorageRefused;
+    result.storageError = attempt.error;
+  }
+  return result;
+}
 
 }  // namespace
 
@@ -152,7 +167,8 @@ struct RunController::Impl {
       return false;
     }
     state.packageWritten = true;
-    state.journal->Remove();
+    if (const auto error = state.journal->Finish())
+      Log("  生成记录没有删除，下次启动时不会再提示继续："_gbk + text::Utf8ToGbk(error->Describe()));
     Log(" 文件写成功！"_gbk);
     Log(" 数据包存放位置"_gbk + text::Utf8ToGbk(state.packagePath));
     return true;
@@ -313,22 +329,44 @@ struct RunController::Impl {
     }
   }
 
-  // Starts the run's journal, or continues the interrupted run's.
-  std::optional<text::FileError> OpenJournal(RunState& state, const JournalContents* resume) {
+  // Starts the run's journal, or continues the interrupted run's. `journalLeft`: the claim found an
+  // interrupted run's journal, which a fresh run replaces.
+  std::optional<text::FileError> OpenJournal(RunState& state, const JournalContents* resume, bool journalLeft) {
     if (resume) {
       Log("  继续上次中断的生成：已完成 "_gbk + std::to_string(state.journaledBefore) + " 个宝贝，本次处理 "_gbk +
           std::to_string(state.totalItems) + " 个宝贝"_gbk);
       return state.journal->Continue(*resume);
     }
-    std::error_code ignored;
-    if (std::filesystem::exists(text::PathFromUtf8(state.journal->Path()), ignored))
-      Log("  这个数据包上次的生成中断过，其生成记录已放弃，重新开始生成"_gbk);
+    if (journalLeft) Log("  这个数据包上次的生成中断过，其生成记录已放弃，重新开始生成"_gbk);
     JournalHeader header;
     header.layout = state.layout;
     header.packagePath = state.packagePath;
     if (settings.settingsSnapshot) header.settingsSnapshot = settings.settingsSnapshot();
+    if (settings.sellerTermsSnapshot) header.sellerTerms = settings.sellerTermsSnapshot();
     header.runRows = state.rows;
     return state.journal->Start(header);
+  }
+
+  // A journal an earlier release named by the package's spelled path is moved to the identity's
+  // name, once, under its own lock (an earlier release's run may be writing it). None: adopted, or
+  // nothing to adopt.
+  std::optional<ClaimResult> AdoptLegacyJournal(PackageClaim& claim, const std::string& holder) {
+    namespace fs = std::filesystem;
+    const std::string legacy = LegacyJournalPathFor(settings.journalFolder, claim.path);
+    std::error_code ignored;
+    if (legacy == claim.journalPath || fs::exists(text::PathFromUtf8(claim.journalPath), ignored) ||
+        !fs::exists(text::PathFromUtf8(legacy), ignored))
+      return std::nullopt;
+    text::LockAttempt legacyLock = text::TryLockFile(JournalLockPath(legacy), holder);
+    if (!legacyLock.lock.Held()) return Refused(StartOutcome::StorageRefused, legacyLock);
+    std::error_code error;
+    fs::rename(text::PathFromUtf8(legacy), text::PathFromUtf8(claim.journalPath), error);
+    if (error) {
+      ClaimResult refused{StartOutcome::StorageRefused, {}, {}, {}};
+      refused.storageError = text::FileError{legacy, error.value()};
+      return refused;
+    }
+    return std::nullopt;
   }
 
   // The run becomes the current one and its workers start.
@@ -431,56 +469,101 @@ void TakeRunRows(const collect::ItemList& list, const JournalContents* resume, R
 
 }  // namespace
 
-StartResult RunController::StartRun(const collect::ItemList& list, const JournalContents* resume) {
+namespace {
+
+std::optional<StartResult> RowsRefused(const collect::ItemList& list) {
+  if (list.RowCount() == 0) return StartResult{StartOutcome::EmptyList, {}, {}, {}};
+  if (list.RowCount() > kMaxRunRows) return StartResult{StartOutcome::TooManyRows, {}, {}, {}};
+  return std::nullopt;
+}
+
+}  // namespace
+
+ClaimResult RunController::ClaimPackage(const std::optional<package::PackagePath>& path) {
   Impl& d = *impl_;
-  if (Running()) return {StartOutcome::AlreadyRunning, {}, {}, {}};
-  if (list.RowCount() == 0) return {StartOutcome::EmptyList, {}, {}, {}};
-  if (list.RowCount() > kMaxRunRows) return {StartOutcome::TooManyRows, {}, {}, {}};
+  if (Running()) return ClaimResult{StartOutcome::AlreadyRunning, {}, {}, {}};
   d.ClearPreviousRun();
-  // A resumed run writes the package its journal was for.
-  if (resume) d.chosenPath = package::ChoosePackagePath(resume->header.packagePath);
 
-  auto state = std::make_shared<RunState>();
-  const bool defaultPath = !d.chosenPath;
-  const package::PackagePath path =
-      defaultPath ? package::DefaultPackagePath(d.settings.desktopFolder, text::UnixTimeStamp(d.clock, true))
-                  : *d.chosenPath;
-  state->packagePath = path.boxText;
-  state->outputFolder = path.outputFolder;
-  state->packageBaseName = path.packageBaseName;
-  state->layout = resume ? resume->header.layout : d.packageLayout();
-
-  // Nothing is requested until the package's folders and the journal's take files.
-  StartResult result{StartOutcome::Started, {}, {}, {}};
-  for (const std::string& folder : {state->outputFolder, state->ImageFolder(), d.settings.journalFolder}) {
+  PackageClaim claim;
+  if (path) {
+    claim.path = *path;
+  } else if (d.chosenPath) {
+    claim.path = *d.chosenPath;
+  } else {
+    claim.path = package::DefaultPackagePath(d.settings.desktopFolder, text::UnixTimeStamp(d.clock, true));
+    claim.defaultPath = true;
+  }
+  // The locks need their folders; nothing else is made before the run starts.
+  for (const std::string& folder : {claim.path.outputFolder, d.settings.journalFolder}) {
     if (auto error = d.files.ProveWritableFolder(folder)) {
-      result.outcome = StartOutcome::StorageRefused;
-      result.storageError = error;
-      return result;
+      ClaimResult refused{StartOutcome::StorageRefused, {}, {}, {}};
+      refused.storageError = error;
+      return refused;
     }
   }
-  // The journal's lock makes this run the package's only writer until it ends: a second process,
-  // or a second window, stops here instead of appending to the same journal.
-  const std::string journalPath = JournalPathFor(d.settings.journalFolder, state->packagePath);
-  text::LockAttempt journalLock = text::TryLockFile(
-      JournalLockPath(journalPath), d.settings.programName + ", pid " + std::to_string(text::CurrentProcessId()));
-  if (journalLock.holder) {
-    result.outcome = StartOutcome::PackageInUse;
-    result.heldBy = *journalLock.holder;
-    return result;
+  // The lock beside the package makes this run its only writer whatever the data folder of another
+  // run; the journal's lock keeps the window's offer at start from dropping a journal in use.
+  const std::string holder = d.settings.programName + ", pid " + std::to_string(text::CurrentProcessId());
+  text::LockAttempt packageLock = text::TryLockFile(package::PackageLockPath(claim.path), holder);
+  if (!packageLock.lock.Held()) return Refused(StartOutcome::StorageRefused, packageLock);
+  claim.journalPath = JournalPathFor(d.settings.journalFolder, claim.path);
+  text::LockAttempt journalLock = text::TryLockFile(JournalLockPath(claim.journalPath), holder);
+  if (!journalLock.lock.Held()) return Refused(StartOutcome::StorageRefused, journalLock);
+  claim.packageLock = std::move(packageLock.lock);
+  claim.journalLock = std::move(journalLock.lock);
+  if (auto refused = d.AdoptLegacyJournal(claim, holder)) return std::move(*refused);
+
+  // Read only now, under both locks: what is decided from it cannot be overtaken by another run.
+  std::error_code ignored;
+  if (std::filesystem::exists(text::PathFromUtf8(claim.journalPath), ignored)) {
+    std::optional<JournalContents> contents = ReadJournalFile(claim.journalPath);
+    if (!contents) {
+      claim.journalUnreadable = true;
+    } else if (contents->finished) {
+      d.files.RemoveFile(claim.journalPath);  // the package was written; only the removal had failed
+    } else {
+      claim.journal = std::move(contents);
+    }
   }
-  if (journalLock.error) {
+  ClaimResult result;
+  result.claim = std::move(claim);
+  return result;
+}
+
+StartResult RunController::StartClaimed(const collect::ItemList& list, PackageClaim claim, StartMode mode) {
+  Impl& d = *impl_;
+  if (Running()) return {StartOutcome::AlreadyRunning, {}, {}, {}};
+  if (auto refused = RowsRefused(list)) return *refused;
+  d.ClearPreviousRun();
+  const JournalContents* resume = mode == StartMode::Resume && claim.journal ? &*claim.journal : nullptr;
+
+  auto state = std::make_shared<RunState>();
+  state->packagePath = claim.path.boxText;
+  state->outputFolder = claim.path.outputFolder;
+  state->packageBaseName = claim.path.packageBaseName;
+  state->layout = resume ? resume->header.layout : d.packageLayout();
+  if (resume && resume->header.sellerTerms)
+    state->bannedTerms = package::BannedTermsFromText(*resume->header.sellerTerms);
+
+  StartResult result{StartOutcome::Started, {}, {}, {}};
+  if (auto error = d.files.ProveWritableFolder(state->ImageFolder())) {
     result.outcome = StartOutcome::StorageRefused;
-    result.storageError = journalLock.error;
+    result.storageError = error;
     return result;
   }
-  if (defaultPath) d.shell.PackagePathChanged(path.boxText);
+  if (claim.defaultPath) {
+    d.shell.PackagePathChanged(claim.path.boxText);
+  } else if (!d.chosenPath || d.chosenPath->identity != claim.path.identity) {
+    d.chosenPath = claim.path;
+    d.shell.PackagePathChanged(claim.path.boxText);
+  }
 
   TakeRunRows(list, resume, *state, result);
   d.Log("  去除空ID宝贝【实际宝贝数量为"_gbk + std::to_string(state->totalItems) + "  个宝贝】"_gbk);
 
-  state->journal.emplace(d.files, journalPath, std::move(journalLock.lock));
-  if (const std::optional<text::FileError> journalError = d.OpenJournal(*state, resume)) {
+  const bool journalLeft = claim.journal || claim.journalUnreadable;
+  state->journal.emplace(d.files, claim.journalPath, std::move(claim.journalLock), std::move(claim.packageLock));
+  if (const std::optional<text::FileError> journalError = d.OpenJournal(*state, resume, journalLeft)) {
     result.outcome = StartOutcome::StorageRefused;
     result.storageError = journalError;
     return result;
@@ -488,6 +571,16 @@ StartResult RunController::StartRun(const collect::ItemList& list, const Journal
 
   d.Launch(state);
   return result;
+}
+
+StartResult RunController::StartRun(const collect::ItemList& list) {
+  if (Running()) return {StartOutcome::AlreadyRunning, {}, {}, {}};
+  if (auto refused = RowsRefused(list)) return *refused;
+  ClaimResult claimed = ClaimPackage();
+  if (!claimed.claim) return {claimed.outcome, {}, claimed.storageError, claimed.heldBy};
+  if (claimed.claim->journal || claimed.claim->journalUnreadable)
+    return {StartOutcome::InterruptedRunFound, {}, {}, {}};
+  return StartClaimed(list, std::move(*claimed.claim), StartMode::Fresh);
 }
 
 void RunController::TogglePause() {

@@ -17,6 +17,7 @@
 #include "run/run_shell.h"
 #include "text/file_store.h"
 #include "text/local_time.h"
+#include "text/term_finder.h"
 
 namespace vendral::run {
 
@@ -44,7 +45,9 @@ struct RunState {
   std::atomic<bool> packageWritten{false};  // the CSV file was written at the end of the run
   package::PackageLayout layout = package::PackageLayout::Version5;  // the package's layout, fixed when the run starts
   std::optional<RunJournal> journal;                                 // set before the workers start
-  std::optional<text::FileError> storageFailure;                     // set by the run's end when a write was refused
+  // A resumed run's banned terms, made from the list its journal kept; null: the live list.
+  std::shared_ptr<const text::TermFinder> bannedTerms;
+  std::optional<text::FileError> storageFailure;  // set by the run's end when a write was refused
   item::StepGate gate;
 
   std::string ImageFolder() const { return outputFolder + packageBaseName; }
@@ -88,6 +91,9 @@ struct RunSettings {
   // The options as the run reads them (the options file's text), kept in the journal so that a
   // resumed run builds its rows the same way.
   std::function<std::string()> settingsSnapshot;
+  // The seller's banned-terms list as the run reads it (GBK; empty: none), kept in the journal so
+  // that a resumed run judges titles by the same terms.
+  std::function<std::string()> sellerTermsSnapshot;
   // Who runs, as a second run refused on the same package is told (the process id is added).
   std::string programName = "vendral";
 };
@@ -100,6 +106,9 @@ enum class StartOutcome {
   AlreadyRunning,
   StorageRefused,  // the package folder or the journal folder takes no file; see StartResult
   PackageInUse,    // a live run (another process, or another window) is writing this package
+  // StartRun without a journal to resume found an interrupted run's journal of this package: the
+  // front end asks (or is told) whether to continue it or start over; nothing was changed.
+  InterruptedRunFound,
 };
 
 // A run takes at most this many rows (before the rows without an id are dropped).
@@ -112,6 +121,35 @@ struct StartResult {
   std::vector<collect::RowKey> rowsWithoutId;
   std::optional<text::FileError> storageError;  // StorageRefused: which folder and why
   std::string heldBy;                           // PackageInUse: the other run's program and process id
+};
+
+// A package taken for one run before anything is decided about it: its folders proved writable, the
+// lock beside the package and its journal's lock held (so no other run, whatever its data folder,
+// can write the package or extend the journal), and its journal read under them. Move-only;
+// dropping it lets the package go.
+struct PackageClaim {
+  package::PackagePath path;
+  bool defaultPath = false;  // the box showed its hint: the time-stamped default path was made
+  std::string journalPath;
+  // An interrupted run's journal of this package, read under the locks (a finished run's leftover
+  // journal was removed instead).
+  std::optional<JournalContents> journal;
+  bool journalUnreadable = false;  // a file stands at journalPath that is no readable journal
+  text::FileLock packageLock;
+  text::FileLock journalLock;
+};
+
+struct ClaimResult {
+  StartOutcome outcome = StartOutcome::Started;  // Started: `claim` holds the package
+  std::optional<PackageClaim> claim;
+  std::optional<text::FileError> storageError;  // StorageRefused: which folder and why
+  std::string heldBy;                           // PackageInUse: the other run's program and process id
+};
+
+// What a claimed run does with the package's interrupted run, if it has one.
+enum class StartMode {
+  Fresh,   // start over: an interrupted run's journal is dropped (the seller or the command chose so)
+  Resume,  // continue the claim's journal: its rows are not requested again
 };
 
 // Why "更改" refused a path; the path box then shows its hint.
@@ -141,12 +179,19 @@ class RunController {
   // The chosen package path ("" while none is chosen and the box shows its hint).
   std::string PathBoxText() const;
 
-  // Starts the workers on a snapshot of the list's rows that have an item id; `list` itself is not
-  // changed (the front end deletes the rows named in the result). The package folder and the
-  // journal folder are proved writable before anything is requested. With `resume`, the run
-  // continues that journal's package: list rows it holds are not requested again (matched by their
+  // Takes the package the path box names (the default path while it shows its hint), or `path`
+  // when given (a resumed run's package), for one run: proves the package folder, the picture
+  // folder and the journal folder writable, takes the lock beside the package and its journal's
+  // lock, then reads the journal. Nothing about an interrupted run is decided before this.
+  ClaimResult ClaimPackage(const std::optional<package::PackagePath>& path = std::nullopt);
+  // Starts the workers on a claimed package with a snapshot of the list's rows that have an item
+  // id; `list` itself is not changed (the front end deletes the rows named in the result). Resume
+  // continues the claim's journal: list rows it holds are not requested again (matched by their
   // texts), and the package written at the end holds its items and this run's.
-  StartResult StartRun(const collect::ItemList& list, const JournalContents* resume = nullptr);
+  StartResult StartClaimed(const collect::ItemList& list, PackageClaim claim, StartMode mode);
+  // Claims the package and starts a fresh run; refused with InterruptedRunFound (nothing changed)
+  // when the package has an interrupted run's journal, readable or not.
+  StartResult StartRun(const collect::ItemList& list);
   void TogglePause();
   // "停止": holds the workers at their next step boundary, as a pause does, while the front end asks
   // whether to write what is done. Returns false when no run can be stopped (nothing to ask). Until

@@ -14,7 +14,7 @@
 namespace vendral::run {
 namespace {
 
-enum class RecordKind : char { Header = 'H', Item = 'I' };
+enum class RecordKind : char { Header = 'H', Item = 'I', Finished = 'F' };
 
 void PutNumber(std::string& out, uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((value >> shift) & 0xFF);
@@ -76,10 +76,15 @@ bool ReadHeader(std::string_view payload, JournalHeader& header) {
   uint32_t version = 0;
   uint32_t layout = 0;
   uint32_t rows = 0;
-  if (!reader.Number(version) || version != kJournalVersion) return false;
-  if (!reader.Number(layout) || !reader.Text(header.packagePath) || !reader.Text(header.settingsSnapshot) ||
-      !reader.Number(rows))
-    return false;
+  if (!reader.Number(version) || version < 1 || version > static_cast<uint32_t>(kJournalVersion)) return false;
+  if (!reader.Number(layout) || !reader.Text(header.packagePath) || !reader.Text(header.settingsSnapshot)) return false;
+  header.sellerTerms.reset();
+  if (version >= 2) {
+    std::string terms;
+    if (!reader.Text(terms)) return false;
+    header.sellerTerms = std::move(terms);
+  }
+  if (!reader.Number(rows)) return false;
   header.version = static_cast<int>(version);
   header.layout = static_cast<package::PackageLayout>(layout);
   header.runRows.clear();
@@ -122,10 +127,23 @@ std::optional<std::pair<RecordKind, std::string_view>> NextRecord(std::string_vi
 
 }  // namespace
 
-std::string JournalPathFor(const std::string& journalFolder, const std::string& packagePath) {
+namespace {
+
+std::string JournalName(const std::string& journalFolder, const std::string& packagePath, const std::string& key) {
   const std::string name = text::Utf8FromPath(text::PathFromUtf8(packagePath).filename());
   return text::Utf8FromPath(text::PathFromUtf8(journalFolder) /
-                            text::PathFromUtf8(name + "." + text::Md5Text(packagePath).substr(0, 12) + ".journal"));
+                            text::PathFromUtf8(name + "." + text::Md5Text(key).substr(0, 12) + ".journal"));
+}
+
+}  // namespace
+
+std::string JournalPathFor(const std::string& journalFolder, const package::PackagePath& package) {
+  return JournalName(journalFolder, package.boxText, package.identity.empty() ? package.boxText : package.identity);
+}
+
+std::string LegacyJournalPathFor(const std::string& journalFolder, const package::PackagePath& package) {
+  return JournalName(journalFolder, package.spelledPath.empty() ? package.boxText : package.spelledPath,
+                     package.spelledPath.empty() ? package.boxText : package.spelledPath);
 }
 
 std::string EncodeJournalStart(const JournalHeader& header) {
@@ -134,6 +152,7 @@ std::string EncodeJournalStart(const JournalHeader& header) {
   PutNumber(payload, static_cast<uint32_t>(header.layout));
   PutText(payload, header.packagePath);
   PutText(payload, header.settingsSnapshot);
+  if (header.version >= 2) PutText(payload, header.sellerTerms.value_or(std::string()));
   PutNumber(payload, static_cast<uint32_t>(header.runRows.size()));
   for (const auto& row : header.runRows) PutRow(payload, row);
   return std::string(kJournalMagic) + Record(RecordKind::Header, payload);
@@ -148,6 +167,10 @@ std::string EncodeJournalItem(const JournalItem& item) {
   return Record(RecordKind::Item, payload);
 }
 
+std::string EncodeJournalFinished() {
+  return Record(RecordKind::Finished, {});
+}
+
 std::optional<JournalContents> DecodeJournal(std::string_view bytes) {
   if (!bytes.starts_with(kJournalMagic)) return std::nullopt;
   size_t at = kJournalMagic.size();
@@ -158,6 +181,11 @@ std::optional<JournalContents> DecodeJournal(std::string_view bytes) {
   while (at < bytes.size()) {
     size_t next = at;
     const auto record = NextRecord(bytes, next);
+    if (record && record->first == RecordKind::Finished && record->second.empty()) {
+      contents.finished = true;
+      at = next;
+      break;
+    }
     JournalItem item;
     if (!record || record->first != RecordKind::Item || !ReadItem(record->second, item)) break;
     contents.items.push_back(std::move(item));
@@ -182,6 +210,10 @@ std::vector<std::string> FindJournals(const std::string& journalFolder) {
     if (entry.path().extension() != ".journal" || !entry.is_regular_file(error)) continue;
     std::string path = text::Utf8FromPath(entry.path());
     if (JournalHolder(path)) continue;
+    if (const auto contents = ReadJournalFile(path); contents && contents->finished) {
+      DiscardJournal(path);
+      continue;
+    }
     found.emplace_back(entry.last_write_time(error), std::move(path));
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -218,6 +250,11 @@ std::optional<text::FileError> RunJournal::Continue(const JournalContents& conte
 
 std::optional<text::FileError> RunJournal::Append(const JournalItem& item) {
   return files_.AppendDurably(path_, EncodeJournalItem(item));
+}
+
+std::optional<text::FileError> RunJournal::Finish() {
+  if (auto error = files_.AppendDurably(path_, EncodeJournalFinished())) return error;
+  return Remove();
 }
 
 std::optional<text::FileError> RunJournal::Remove() {

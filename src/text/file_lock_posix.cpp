@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,10 +7,21 @@
 
 #include "text/file_lock.h"
 
-// flock() locks belong to the open file, so a second open in the same process is refused too, and
-// the kernel drops them with the last descriptor when the process dies.
+// Open-file-description locks (F_OFD_SETLK) belong to the open file, so a second open in the same
+// process is refused too, and the kernel drops them with the last descriptor when the process dies.
+// Unlike flock(), they can be tested without being taken (F_OFD_GETLK): naming the holder never
+// makes a run starting at that moment see the file as held.
 namespace vendral::text {
 namespace {
+
+struct flock WholeFile(short type) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = 0;
+  range.l_len = 0;  // to the end, however long the file grows
+  return range;
+}
 
 // Whether `fd` is still the file at `path`: a holder that released removed the file, and a lock
 // taken on the removed file would guard nothing.
@@ -49,9 +59,10 @@ LockAttempt TryLockFile(const std::string& path, std::string_view holder) {
       attempt.error = FileError{path, errno};
       return attempt;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    struct flock exclusive = WholeFile(F_WRLCK);
+    if (::fcntl(fd, F_OFD_SETLK, &exclusive) != 0) {
       const int code = errno;
-      if (code == EWOULDBLOCK)
+      if (code == EAGAIN || code == EACCES)
         attempt.holder = ReadHolder(fd);
       else
         attempt.error = FileError{path, code};
@@ -80,9 +91,10 @@ LockAttempt TryLockFile(const std::string& path, std::string_view holder) {
 std::optional<std::string> FileLockHolder(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  // A shared lock is refused while anyone holds the exclusive one; taken, it is dropped at once.
+  // Asks whether an exclusive lock could be placed, without placing it.
   std::optional<std::string> holder;
-  if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) holder = ReadHolder(fd);
+  struct flock probe = WholeFile(F_WRLCK);
+  if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) holder = ReadHolder(fd);
   ::close(fd);
   return holder;
 }

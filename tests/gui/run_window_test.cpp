@@ -15,6 +15,7 @@
 #include "gui/main_window/operation_log.h"
 #include "gui_test_registry.h"
 #include "gui_test_support.h"
+#include "package/package_path.h"
 #include "run/run_journal.h"
 
 using namespace vendral;
@@ -191,7 +192,7 @@ class RunWindowTest : public QObject {
     header.runRows = {
         {"a1", "1.00", "http://x/1", "1"}, {"a2", "1.00", "http://x/2", "2"}, {"a3", "1.00", "http://x/3", "3"}};
     text::DiskFileStore files;
-    run::RunJournal journal(files, run::JournalPathFor(desktop + "-runs", packagePath));
+    run::RunJournal journal(files, run::JournalPathFor(desktop + "-runs", *package::PackageIdentity(packagePath)));
     QVERIFY(!journal.Start(header));
     QVERIFY(!journal.Append({header.runRows[0], "|*|1|*|\r\n", {}}));
 

@@ -72,6 +72,11 @@ class RunJournalTest : public ::testing::Test {
     }
   }
 
+  // The journal of the package a path names, in the test's data folder.
+  std::string JournalOf(const std::string& chosenPath) const {
+    return run::JournalPathFor(app::JournalFolder((scratch_ / "data").string()), *package::PackageIdentity(chosenPath));
+  }
+
   std::vector<std::string> CliArgs(const std::string& package) const {
     return {"generate",
             "--list",
@@ -118,8 +123,7 @@ class RunJournalTest : public ::testing::Test {
   // journal's path.
   std::string InterruptAfterFourItems(const std::string& chosenPath,
                                       const std::function<void(app::AppState&)>& setUp = {}) {
-    const std::string journalPath = run::JournalPathFor(app::JournalFolder((scratch_ / "data").string()),
-                                                        package::PackageIdentity(chosenPath)->boxText);
+    const std::string journalPath = JournalOf(chosenPath);
     int journalWrites = 0;
     const run::RunOutcome outcome = RunUntilRefused(
         chosenPath, [&](const std::string& path) { return path == journalPath && ++journalWrites > 5; }, ENOSPC, setUp);
@@ -178,7 +182,7 @@ class RunJournalTest : public ::testing::Test {
 TEST_F(RunJournalTest, ResumeRequestsOnlyTheItemsTheJournalDoesNotHold) {
   const std::string package = (scratch_ / "shop.csv").string();
   const std::string dataFolder = (scratch_ / "data").string();
-  const std::string journalPath = run::JournalPathFor(app::JournalFolder(dataFolder), package);
+  const std::string journalPath = JournalOf(package);
 
   // The first run: the journal's disk fills up after four items.
   ASSERT_EQ(InterruptAfterFourItems(package), journalPath);
@@ -348,6 +352,97 @@ TEST_F(RunJournalTest, ALiveRunHoldsItsPackage) {
   EXPECT_FALSE(fs::exists(run::JournalLockPath(journalPath)));
 }
 
+// The package is the file, whatever names it: a run interrupted on REAL/pkg.csv is found through a
+// link to REAL, with or without its extension, and a journal an earlier release named by the
+// spelled path is found once and taken over.
+TEST_F(RunJournalTest, OneFileIsOnePackageWhateverNamesIt) {
+  fs::create_directories(scratch_ / "REAL");
+  fs::create_directory_symlink(scratch_ / "REAL", scratch_ / "LINK");
+  const std::string real = (scratch_ / "REAL" / "pkg.csv").string();
+  const std::string linked = (scratch_ / "LINK" / "pkg").string();
+  const std::string journalPath = InterruptAfterFourItems(real);
+  EXPECT_EQ(JournalOf(linked), journalPath);
+  const int requests = SettledRequestCount();
+  EXPECT_EQ(package::PackageIdentity(linked)->boxText, fs::canonical(scratch_ / "REAL").string() + "/pkg.csv");
+
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::RunCli(CliArgs(linked), out, err), 2) << err.str();
+  EXPECT_NE(err.str().find("--resume"), std::string::npos) << err.str();
+  EXPECT_EQ(RequestCount(), requests);
+
+  // As an earlier release left it: named by the digest of the link's spelling.
+  const std::string legacy =
+      run::LegacyJournalPathFor(app::JournalFolder((scratch_ / "data").string()), *package::PackageIdentity(linked));
+  ASSERT_NE(legacy, journalPath);
+  const auto journal = run::ReadJournalFile(journalPath);
+  ASSERT_TRUE(journal);
+  fs::rename(journalPath, legacy);
+  const std::map<int64_t, int> before = DetailRequests();
+  std::vector<std::string> args = CliArgs(linked);
+  args.push_back("--resume");
+  std::ostringstream out2, err2;
+  ASSERT_EQ(cli::RunCli(args, out2, err2), 0) << err2.str();
+  EXPECT_NE(out2.str().find("继续上次中断的生成：已完成 4 个宝贝"), std::string::npos) << out2.str();
+  const std::map<int64_t, int> after = DetailRequests();
+  for (const auto& item : journal->items) {
+    const int64_t id = std::stoll(item.listRow.id);
+    EXPECT_EQ(after.at(id), before.at(id)) << "journaled item " << id << " asked for again";
+  }
+  EXPECT_EQ(PackageIds(real).size(), ids_.size());
+  EXPECT_FALSE(fs::exists(legacy));
+  EXPECT_FALSE(fs::exists(journalPath));
+}
+
+// The lock beside the package guards it from every run, whatever its data folder: a run with
+// another data folder stops at once naming the holder, and the lock goes with the run.
+TEST_F(RunJournalTest, TwoDataFoldersOnePackage) {
+  const std::string package = (scratch_ / "shop.csv").string();
+  text::LockAttempt live =
+      text::TryLockFile(package::PackageLockPath(*package::PackageIdentity(package)), "vendral, pid 4343");
+  ASSERT_TRUE(live.lock.Held());
+  std::vector<std::string> args = CliArgs(package);
+  args.back() = (scratch_ / "other-data").string();  // --data-dir
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::RunCli(args, out, err), cli::kGeneratePackageInUse);
+  EXPECT_NE(err.str().find("vendral, pid 4343"), std::string::npos) << err.str();
+  EXPECT_FALSE(fs::exists(package));
+  live.lock.Release();
+  std::ostringstream out2, err2;
+  ASSERT_EQ(cli::RunCli(args, out2, err2), 0) << err2.str();
+  EXPECT_FALSE(fs::exists(package::PackageLockPath(*package::PackageIdentity(package))));
+}
+
+// A finished run whose journal stayed behind (its removal failed) is no interrupted run: nothing
+// asks about it, and it goes. A resume with a rule the options file cannot read now uses the
+// journal's readable rules.
+TEST_F(RunJournalTest, LeftoversAndTodaysOptionsDoNotBlockARun) {
+  const std::string package = (scratch_ / "shop.csv").string();
+  const std::string journalPath = InterruptAfterFourItems(package);
+  std::string bytes;
+  ASSERT_TRUE(text::ReadWholeFile(journalPath, bytes));
+
+  fs::create_directories(scratch_ / "data" / "options");
+  std::ofstream(scratch_ / "data" / "options" / "options.ini", std::ios::binary) << "[RULES]\r\nprice_factor=abc\r\n";
+  std::ostringstream refused, refusedErr;
+  EXPECT_EQ(cli::RunCli(CliArgs(package), refused, refusedErr), 2);
+  std::vector<std::string> args = CliArgs(package);
+  args.push_back("--resume");
+  std::ostringstream out, err;
+  ASSERT_EQ(cli::RunCli(args, out, err), 0) << err.str();
+  EXPECT_EQ(PackageIds(package).size(), ids_.size());
+
+  // The same journal again, now marked finished as a run marks it before removing it.
+  text::DiskFileStore files;
+  ASSERT_FALSE(files.ReplaceFile(journalPath, bytes + run::EncodeJournalFinished()));
+  EXPECT_TRUE(run::FindJournals(app::JournalFolder((scratch_ / "data").string())).empty());
+  EXPECT_FALSE(fs::exists(journalPath));
+  ASSERT_FALSE(files.ReplaceFile(journalPath, bytes + run::EncodeJournalFinished()));
+  fs::remove(scratch_ / "data" / "options" / "options.ini");
+  std::ostringstream out2, err2;
+  EXPECT_EQ(cli::RunCli(CliArgs(package), out2, err2), 0) << err2.str();
+  EXPECT_FALSE(fs::exists(journalPath));
+}
+
 // A package file another program holds open (a spreadsheet on Windows) is not called a full disk:
 // the run stops with its own words, the journal keeps every item, and --resume writes the package
 // without asking for any item again.
@@ -361,7 +456,7 @@ TEST_F(RunJournalTest, APackageHeldOpenElsewhereIsWrittenByAResume) {
   const std::string text = cli::StorageFailureText(*outcome.storageFailure);
   EXPECT_NE(text.find("open in another program"), std::string::npos) << text;
   EXPECT_NE(text.find("--resume"), std::string::npos) << text;
-  const std::string journalPath = run::JournalPathFor(app::JournalFolder((scratch_ / "data").string()), package);
+  const std::string journalPath = JournalOf(package);
   EXPECT_EQ(run::ReadJournalFile(journalPath)->items.size(), ids_.size());
 
   const int requests = SettledRequestCount();

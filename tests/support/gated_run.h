@@ -49,13 +49,15 @@ class FakeRun final : public desktop::RunWiring {
         controller_(
             shell, clock, [&release](int) { return std::make_unique<GatedProcessor>(release); },
             [](std::vector<std::string>&, bool, const run::LogMessage&) {},
-            run::RunSettings{desktop, journalFolder_, 5, {}, {}}, [] { return package::PackageLayout::Version5; },
+            run::RunSettings{desktop, journalFolder_, 5, {}, {}, {}}, [] { return package::PackageLayout::Version5; },
             files_) {}
   run::RunController& Controller() override { return controller_; }
   std::string JournalFolder() const override { return journalFolder_; }
-  run::StartResult Resume(const collect::ItemList& list, const run::JournalContents& journal) override {
-    if (resumedSettings_) resumedSettings_(journal.header.settingsSnapshot);
-    return controller_.StartRun(list, &journal);
+  run::StartResult Resume(const collect::ItemList& list, run::PackageClaim claim) override {
+    const std::string settings = claim.journal ? claim.journal->header.settingsSnapshot : std::string();
+    run::StartResult started = controller_.StartClaimed(list, std::move(claim), run::StartMode::Resume);
+    if (resumedSettings_ && started.outcome == run::StartOutcome::Started) resumedSettings_(settings);
+    return started;
   }
 
  private:

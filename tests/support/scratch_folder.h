@@ -29,7 +29,6 @@ class ScratchFolder {
  private:
   static std::filesystem::path MakePath() {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    // No "." in the name: package paths treat a dot anywhere in the path as the start of an extension.
     const std::string name = test ? std::string(test->test_suite_name()) + "-" + test->name() : "scratch";
     return std::filesystem::temp_directory_path() / ("vendral-" + std::to_string(::getpid()) + "-" + name);
   }

@@ -120,6 +120,18 @@ class RunControlTest : public ::testing::Test {
     return result.outcome;
   }
 
+  // Continues the interrupted run of `package`, its journal read under the claim.
+  StartResult Resume(RunController& controller, const fs::path& package) {
+    ClaimResult claimed = controller.ClaimPackage(package::PackageIdentity(text::Utf8FromPath(package)));
+    EXPECT_TRUE(claimed.claim && claimed.claim->journal);
+    if (!claimed.claim) return {claimed.outcome, {}, claimed.storageError, claimed.heldBy};
+    return controller.StartClaimed(list_, std::move(*claimed.claim), StartMode::Resume);
+  }
+
+  std::string JournalOf(const fs::path& package) const {
+    return JournalPathFor((folder_ / "runs").string(), *package::PackageIdentity(text::Utf8FromPath(package)));
+  }
+
   // Presses "停止" and answers the question.
   static void Stop(RunController& controller, StopChoice choice) {
     ASSERT_TRUE(controller.RequestStop());
@@ -343,8 +355,7 @@ TEST_F(RunControlTest, UnwritableFolderIsRefusedAndAFailedWriteIsReported) {
   // The item's row stays in the list for a retry: no file holds it; the journal keeps the item.
   EXPECT_EQ(list_.RowCount(), 1);
   ASSERT_EQ(shell_.completions.size(), 1u);
-  const auto journal =
-      ReadJournalFile(JournalPathFor((folder_ / "runs").string(), text::Utf8FromPath(folder_ / "taken.csv")));
+  const auto journal = ReadJournalFile(JournalOf(folder_ / "taken.csv"));
   ASSERT_TRUE(journal);
   EXPECT_EQ(journal->items.size(), 1u);
 }
@@ -365,7 +376,7 @@ std::vector<std::string> PackageIds(const std::string& file) {
 TEST_F(RunControlTest, FullDiskStopsTheRunAndAResumeCompletesThePackage) {
   Fill({"1", "2", "3", "4", "5", "6", "7", "8"});
   const std::string package = text::Utf8FromPath(folder_ / "shop.csv");  // as the run spells it
-  const std::string journalPath = JournalPathFor((folder_ / "runs").string(), package);
+  const std::string journalPath = JournalOf(folder_ / "shop.csv");
   int journalWrites = 0;
   files_.FailWhen([&](const std::string& path) { return path == journalPath && ++journalWrites > 4; });
   auto controller = MakeController();
@@ -387,7 +398,7 @@ TEST_F(RunControlTest, FullDiskStopsTheRunAndAResumeCompletesThePackage) {
 
   files_.Heal();
   const std::map<std::string, int> before = Processed();
-  const StartResult resumed = controller->StartRun(list_, &*journal);
+  const StartResult resumed = Resume(*controller, folder_ / "shop.csv");
   ASSERT_EQ(resumed.outcome, StartOutcome::Started);
   controller->WaitUntilIdle();
   const std::map<std::string, int> after = Processed();
@@ -428,10 +439,10 @@ TEST_F(RunControlTest, RefusedPictureOrPackageWriteStopsTheRunKeepingTheJournal)
   EXPECT_EQ(list_.RowCount(), 2);
   // With space back, resuming requests nothing and writes the journaled items.
   files_.Heal();
-  const auto journal = ReadJournalFile(JournalPathFor((folder_ / "runs").string(), package));
+  const auto journal = ReadJournalFile(JournalOf(folder_ / "full.csv"));
   ASSERT_TRUE(journal);
   const std::map<std::string, int> before = Processed();
-  ASSERT_EQ(controller->StartRun(list_, &*journal).outcome, StartOutcome::Started);
+  ASSERT_EQ(Resume(*controller, folder_ / "full.csv").outcome, StartOutcome::Started);
   controller->WaitUntilIdle();
   EXPECT_EQ(Processed(), before);
   EXPECT_EQ(PackageIds(ReadFile(package)), (std::vector<std::string>{"1", "2"}));

@@ -1,5 +1,7 @@
 #include "run/run_journal.h"
 
+#include "package/package_path.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -82,6 +84,13 @@ TEST(RunJournal, TornAndCorruptTailsEndTheJournalAtTheLastWholeRecord) {
   EXPECT_TRUE(withGarbage->tornTail);
 }
 
+package::PackagePath Package(const std::string& identity, const std::string& spelled) {
+  package::PackagePath path = *package::ChoosePackagePath(identity);
+  path.identity = identity;
+  path.spelledPath = spelled;
+  return path;
+}
+
 TEST(RunJournal, UnreadableStartsAreNoJournal) {
   const Sample sample = ThreeItems();
   std::string badHeader = sample.bytes;
@@ -98,7 +107,7 @@ TEST(RunJournal, UnreadableStartsAreNoJournal) {
 TEST(RunJournal, ContinuingCutsATornTailBeforeAppending) {
   const testing::ScratchFolder scratch;
   testing::FaultyFileStore files;
-  RunJournal journal(files, JournalPathFor(scratch.Path().string(), "/out/shop.csv"));
+  RunJournal journal(files, JournalPathFor(scratch.Path().string(), Package("/out/shop.csv", "/out/shop.csv")));
   ASSERT_FALSE(journal.Start(Header()));
   ASSERT_FALSE(journal.Append(Item(1)));
   ASSERT_FALSE(journal.Append(Item(2)));
@@ -124,10 +133,40 @@ TEST(RunJournal, ContinuingCutsATornTailBeforeAppending) {
   EXPECT_EQ(ReadJournalFile(journal.Path())->items.size(), 3u);
 }
 
-TEST(RunJournal, OnePerPackagePath) {
-  EXPECT_EQ(JournalPathFor("/d/runs", "/a/shop.csv"), JournalPathFor("/d/runs", "/a/shop.csv"));
-  EXPECT_NE(JournalPathFor("/d/runs", "/a/shop.csv"), JournalPathFor("/d/runs", "/b/shop.csv"));
-  EXPECT_TRUE(JournalPathFor("/d/runs", "/a/shop.csv").starts_with("/d/runs/shop.csv."));
+// One journal per package: named by its file, told apart by its identity; earlier releases named
+// it by the path as spelled.
+TEST(RunJournal, OnePerPackage) {
+  EXPECT_EQ(JournalPathFor("/d/runs", Package("/a/shop.csv", "/x/shop.csv")),
+            JournalPathFor("/d/runs", Package("/a/shop.csv", "/y/shop.csv")));
+  EXPECT_NE(JournalPathFor("/d/runs", Package("/a/shop.csv", "")),
+            JournalPathFor("/d/runs", Package("/b/shop.csv", "")));
+  EXPECT_TRUE(JournalPathFor("/d/runs", Package("/a/shop.csv", "")).starts_with("/d/runs/shop.csv."));
+  EXPECT_EQ(LegacyJournalPathFor("/d/runs", Package("/a/shop.csv", "/x/shop.csv")),
+            JournalPathFor("/d/runs", Package("/x/shop.csv", "")));
+}
+
+// Journals of the last release (version 1: no kept terms) are read; a finished record marks a
+// journal whose package was written.
+TEST(RunJournal, ReadsTheLastReleasesJournalsAndTheFinishedMark) {
+  JournalHeader first = Header();
+  first.version = 1;
+  first.sellerTerms = "爆款";
+  const auto old = DecodeJournal(EncodeJournalStart(first) + EncodeJournalItem(Item(1)));
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->header.version, 1);
+  EXPECT_FALSE(old->header.sellerTerms);  // a version 1 header has no room for them
+  EXPECT_EQ(old->items.size(), 1u);
+  EXPECT_FALSE(old->finished);
+
+  JournalHeader now = Header();
+  now.sellerTerms = "爆款";
+  const std::string bytes = EncodeJournalStart(now) + EncodeJournalItem(Item(1)) + EncodeJournalFinished();
+  const auto finished = DecodeJournal(bytes);
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(finished->header.sellerTerms, "爆款");
+  EXPECT_TRUE(finished->finished);
+  EXPECT_FALSE(finished->tornTail);
+  EXPECT_EQ(finished->items.size(), 1u);
 }
 
 }  // namespace

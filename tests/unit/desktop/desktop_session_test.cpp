@@ -6,10 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "desktop/mode_table.h"
 #include "fake_view.h"
+#include "package/package_path.h"
 #include "run/run_journal.h"
 #include "text/file_lock.h"
 #include "text/gbk_codec.h"
@@ -67,6 +69,26 @@ class SessionTest : public ::testing::Test {
   }
   bool Idle() { return view.controls == desktop::ControlsFor(run::RunPhase::Idle); }
   bool Running() { return view.controls.stop && view.controls.pauseCaption == "暂停"; }
+  std::string JournalOf(const std::string& packagePath) const {
+    return run::JournalPathFor((folder / "desktop-runs").string(), *package::PackageIdentity(packagePath));
+  }
+  // An interrupted run of `packagePath` over three rows, the first of them done.
+  run::JournalHeader Interrupt(const std::string& packagePath, const std::string& settings = {}) {
+    run::JournalHeader header;
+    header.packagePath = package::PackageIdentity(packagePath)->boxText;
+    header.settingsSnapshot = settings;
+    header.runRows = {
+        {"a1", "1.00", "http://x/1", "1"}, {"a2", "1.00", "http://x/2", "2"}, {"a3", "1.00", "http://x/3", "3"}};
+    text::DiskFileStore files;
+    run::RunJournal journal(files, JournalOf(packagePath));
+    EXPECT_FALSE(journal.Start(header));
+    EXPECT_FALSE(journal.Append({header.runRows[0], "|*|1|*|\r\n", {}}));
+    return header;
+  }
+  static std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
 
   std::filesystem::path folder;
   app::AppState state;
@@ -412,7 +434,7 @@ TEST_F(SessionTest, InterruptedRunIsOfferedAtStart) {
     header.runRows = {
         {"a1", "1.00", "http://x/1", "1"}, {"a2", "1.00", "http://x/2", "2"}, {"a3", "1.00", "http://x/3", "3"}};
     text::DiskFileStore files;
-    run::RunJournal journal(files, run::JournalPathFor((folder / "desktop-runs").string(), packagePath));
+    run::RunJournal journal(files, JournalOf(packagePath));
     ASSERT_FALSE(journal.Start(header));
     ASSERT_FALSE(journal.Append({header.runRows[0], "|*|1|*|\r\n", {}}));
 
@@ -466,7 +488,7 @@ TEST_F(SessionTest, AJournalInUseIsNeitherOfferedNorDeleted) {
   header.packagePath = packagePath;
   header.runRows = {{"a1", "1.00", "http://x/1", "1"}};
   text::DiskFileStore files;
-  run::RunJournal journal(files, run::JournalPathFor((folder / "desktop-runs").string(), packagePath));
+  run::RunJournal journal(files, JournalOf(packagePath));
   ASSERT_FALSE(journal.Start(header));
   const std::string lockPath = run::JournalLockPath(journal.Path());
   text::LockAttempt other = text::TryLockFile(lockPath, "vendral-cli, pid 7");
@@ -492,6 +514,84 @@ TEST_F(SessionTest, AJournalInUseIsNeitherOfferedNorDeleted) {
   EXPECT_NE(view.messages.back().find("vendral-cli, pid 7"), std::string::npos) << view.messages.back();
   EXPECT_NE(view.messages.back().find("正在生成这个数据包"), std::string::npos) << view.messages.back();
   EXPECT_EQ(Ids(), std::vector<std::string>{"1"});
+}
+
+// The seller answers the start-up offer after another run extended the journal: the resumed run
+// goes on from the journal as it stands then, so no item is written twice.
+TEST_F(SessionTest, AResumeGoesOnFromTheJournalAsItStandsWhenAnswered) {
+  release = true;
+  const std::string packagePath = (folder / "pkg.csv").string();
+  const run::JournalHeader header = Interrupt(packagePath);
+  Make();
+  session->Run().OfferInterruptedRuns();
+  ASSERT_EQ(view.questions.size(), 1u);
+  EXPECT_NE(view.questions[0].find("已完成 1 个宝贝"), std::string::npos);
+  {
+    // Meanwhile another program continued the run by one item and let it go again.
+    text::DiskFileStore files;
+    ASSERT_FALSE(
+        files.AppendDurably(JournalOf(packagePath), run::EncodeJournalItem({header.runRows[1], "|*|2|*|\r\n", {}})));
+  }
+  view.Choose(true);
+  ASSERT_TRUE(view.WaitFor([&] { return completions.size() == 1; }));
+  EXPECT_EQ(completions[0].successCount, 3);
+  ASSERT_TRUE(view.WaitFor([&] { return Idle(); }));
+  const std::string rows = ReadAll(packagePath);
+  for (const char* id : {"\"1\"", "\"2\"", "\"3\""}) {
+    const size_t first = rows.find(id);
+    EXPECT_NE(first, std::string::npos) << id;
+    EXPECT_EQ(rows.find(id, first + 1), std::string::npos) << id << " written twice";
+  }
+}
+
+// A 是 whose start is refused changes nothing: the list, the path box and the live settings stay as
+// they were; and "生成数据包" on that package then asks before the journal is replaced.
+TEST_F(SessionTest, ARefusedResumeChangesNothingAndTheJournalIsNotReplacedUnasked) {
+  const std::string packagePath = (folder / "pkg.csv").string();
+  Interrupt(packagePath, "[DL_PIC]\r\ndownload=0\r\n");
+  const std::string journalBytes = ReadAll(JournalOf(packagePath));
+  Make();
+  // 999 rows listed: the journal's two rows left would make 1001.
+  std::vector<std::string> many;
+  for (int i = 0; i < 999; ++i) many.push_back("m" + std::to_string(i));
+  Fill(many);
+  ASSERT_TRUE(state.settings.Get().page.downloadDescriptionPictures);
+  session->Run().OfferInterruptedRuns();
+  ASSERT_EQ(view.questions.size(), 1u);
+  view.Choose(true);
+  EXPECT_EQ(session->List().RowCount(), 999);
+  EXPECT_EQ(view.packagePath, desktop::PathHint());
+  EXPECT_TRUE(state.settings.Get().page.downloadDescriptionPictures);
+  ASSERT_FALSE(view.messages.empty());
+  EXPECT_NE(view.messages.back().find("每次采集数量不超过1000个"), std::string::npos) << view.messages.back();
+  EXPECT_EQ(ReadAll(JournalOf(packagePath)), journalBytes);
+
+  // The list made short, "生成数据包" on the same package asks: 取消 keeps the journal as it was,
+  // 否 starts over.
+  session->List().Clear();
+  Fill({"9"});
+  view.files = {packagePath};
+  session->Run().ChoosePath();
+  view.Drain();
+  view.questions.clear();
+  session->Run().Start();
+  ASSERT_EQ(view.questions.size(), 1u);
+  EXPECT_NE(view.questions[0].find("这个数据包上次没有生成完"), std::string::npos) << view.questions[0];
+  view.Answer(desktop::Answer::Cancel);
+  EXPECT_TRUE(Idle());
+  EXPECT_EQ(ReadAll(JournalOf(packagePath)), journalBytes);
+  // The question let the package go: another run could take it now.
+  EXPECT_FALSE(text::FileLockHolder(run::JournalLockPath(JournalOf(packagePath))));
+
+  release = true;
+  session->Run().Start();
+  ASSERT_EQ(view.questions.size(), 2u);
+  view.Answer(desktop::Answer::No);
+  ASSERT_TRUE(view.WaitFor([&] { return completions.size() == 1; }));
+  EXPECT_EQ(completions[0].totalItems, 1);
+  ASSERT_TRUE(view.WaitFor([&] { return Idle(); }));
+  EXPECT_NE(ReadAll(packagePath).find("\"9\""), std::string::npos);
+  EXPECT_EQ(ReadAll(packagePath).find("\"1\""), std::string::npos);
 }
 
 // "保存配置" with a rule that cannot be read names its control and writes nothing; the page stays
@@ -532,6 +632,18 @@ TEST_F(SessionTest, SavingTheSettingsPage) {
   EXPECT_TRUE(view.settings.removeAliases);
   EXPECT_EQ(view.settings.priceFactor, "1.5");
   EXPECT_EQ(view.settings.priceRound, 0);
+}
+
+// A save that stops at the missing link while the file cannot be written either says both.
+TEST_F(SessionTest, ASaveStoppedAtTheLinkAlsoSaysTheFailedWrite) {
+  Make();
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "options") << "a file where the options folder should be";
+  desktop::SettingsFields fields = view.settings;
+  fields.linkHandling = 2;
+  session->Settings().Save(fields);
+  ASSERT_FALSE(view.messages.empty());
+  EXPECT_EQ(view.messages.back(), "提示: 请填写待替换链接！\n配置文件写入失败！");
 }
 
 // At start the upgrade notice comes first when the credential list announces one (three pairs),

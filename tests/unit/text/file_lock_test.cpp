@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <string>
+#include <thread>
 
 #include "support/scratch_folder.h"
 
@@ -50,6 +53,45 @@ TEST(FileLock, OneHolderAtATimeNamedToTheOthers) {
   LockAttempt third = TryLockFile(path, "vendral, pid 13");
   EXPECT_TRUE(third.lock.Held());
   EXPECT_EQ(FileLockHolder(path), "vendral, pid 13");
+}
+
+// Asking who holds a lock never takes it: a run starting while another program asks is not refused
+// (nor told of a holder that has gone).
+TEST(FileLock, AskingWhoHoldsItNeverRefusesATaker) {
+  vendral::testing::ScratchFolder scratch;
+  const std::string path = (scratch.Path() / "x.journal.lock").string();
+  std::atomic<bool> done{false};
+  std::thread asker([&] {
+    while (!done) FileLockHolder(path);
+  });
+  int refused = 0;
+  for (int i = 0; i < 300; ++i) {
+    LockAttempt attempt = TryLockFile(path, "vendral, pid " + std::to_string(i));
+    if (!attempt.lock.Held()) ++refused;
+  }
+  done = true;
+  asker.join();
+  EXPECT_EQ(refused, 0);
+}
+
+// A holder that released while a taker was opening the file: the taker must not keep a lock on a
+// file that is no longer in the folder, where the next taker would make a new one beside it.
+TEST(FileLock, ATakerRacingAReleaseEndsWithOneHolder) {
+  vendral::testing::ScratchFolder scratch;
+  const std::string path = (scratch.Path() / "x.journal.lock").string();
+  for (int i = 0; i < 100; ++i) {
+    LockAttempt first = TryLockFile(path, "first");
+    ASSERT_TRUE(first.lock.Held());
+    LockAttempt second;
+    std::thread taker([&] { second = TryLockFile(path, "second"); });
+    first.lock.Release();
+    taker.join();
+    if (!second.lock.Held()) continue;  // it came before the release and was refused
+    // The lock it holds is the file in the folder: a third taker is refused.
+    const LockAttempt third = TryLockFile(path, "third");
+    EXPECT_FALSE(third.lock.Held()) << i;
+    EXPECT_EQ(FileLockHolder(path), "second") << i;
+  }
 }
 
 TEST(FileLock, AFolderThatTakesNoFileIsAnError) {
