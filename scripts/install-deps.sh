@@ -4,7 +4,8 @@
 #   desktop     on top of build, the desktop program vendral: Qt 6 with WebEngine, Qt's Chinese
 #               texts and the Chinese font
 #   test        the test suite on top of build (GoogleTest, the differential peers, the package check,
-#               a private X display and xdotool for the desktop program's exit test)
+#               a private X display, a notification area and xdotool for the desktop program's
+#               exit test)
 #   bench       the benchmarks under bench/ (Google Benchmark)
 #   fuzz        the libFuzzer build (clang and its runtime)
 #   package     scripts/package.sh: dpkg-shlibdeps and the validators of the .deb and its files
@@ -29,7 +30,7 @@ lists[package]="dpkg-dev lintian desktop-file-utils appstream"
 lists[test]="
   libgtest-dev libgmock-dev
   unzip nodejs perl coreutils gcc-mingw-w64-x86-64 clang-format
-  xvfb xauth x11-utils xdotool
+  xvfb xauth x11-utils xdotool trayer
   ${lists[package]}"
 lists[bench]="libbenchmark-dev"
 lists[fuzz]="clang libclang-rt-14-dev"

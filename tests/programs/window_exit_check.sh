@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The desktop program as a seller ends it, through the real program on a private X display: its
-# exit question answered with the keyboard, with nothing going and during a run; the process must
-# be gone with status 0 within 5 seconds of the answer.
+# The desktop program as a seller ends it, through the real program on a private X display with a
+# notification area (trayer): its exit question reached by 退出系统 (Ctrl+6) with nothing going and
+# during a run, and by the tray menu's 退出程序, answered with the keyboard; the process must be gone
+# with status 0 within 5 seconds of the answer.
 #   window_exit_check.sh VENDRAL VENDRAL_MARKETSIM VENDRAL_CLI
 set -uo pipefail
 vendral="$1" sim="$2" cli="$3"
 work="$(mktemp -d)"
-xvfb_pid="" sim_pid="" app_pid=""
+xvfb_pid="" sim_pid="" app_pid="" tray_pid=""
 cleanup() {
   [[ -n "$app_pid" ]] && kill -9 "$app_pid" 2>/dev/null
+  [[ -n "$tray_pid" ]] && kill "$tray_pid" 2>/dev/null
   [[ -n "$sim_pid" ]] && kill "$sim_pid" 2>/dev/null
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
@@ -29,6 +31,8 @@ xvfb_pid=$!
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on $DISPLAY"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+trayer --edge top --align right --widthtype pixel --width 100 --height 30 >/dev/null 2>&1 &
+tray_pid=$!
 export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
 
 # Every answer is slow, so a run started below is still going when the question is answered.
@@ -50,14 +54,35 @@ keys_to() {
   xdotool key --clearmodifiers "${@:2}"
 }
 
-# Answers the exit question with 确 定 (its default button) and waits for the process to end.
-confirm_exit_and_wait() {
-  local main question
+# Opens the exit question from the header's 退出系统 (Ctrl+6), or from the tray menu's 退出程序.
+ask_exit() {
+  local main icon
   main="$(find_window '^Vendral V')" || true
   [[ -n "$main" ]] || fail "$1: the main window did not show"
-  keys_to "$main" ctrl+6
+  if [[ "$2" == tray ]]; then
+    # The program's icon in the notification area: its one small window inside trayer's panel.
+    for _ in $(seq 50); do
+      icon="$(xdotool search --classname '^vendral$' 2>/dev/null | while read -r w; do
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Height: 28' && echo "$w"
+      done | head -1)"
+      [[ -n "$icon" ]] && break
+      sleep 0.1
+    done
+    [[ -n "$icon" ]] || fail "$1: no icon in the notification area"
+    xdotool mousemove --window "$icon" 10 10 click 3
+    sleep 0.5
+    xdotool key Down Return  # 系统菜单's one entry, 退出程序
+  else
+    keys_to "$main" ctrl+6
+  fi
+}
+
+# Answers the exit question with 确 定 (its default button) and waits for the process to end.
+confirm_exit_and_wait() {
+  local question
+  ask_exit "$1" "${2:-header}"
   question="$(find_window '^退出程序？$')" || true
-  [[ -n "$question" ]] || fail "$1: 退出系统 (Ctrl+6) did not ask 退出程序？"
+  [[ -n "$question" ]] || fail "$1: the exit question 退出程序？ did not open"
   keys_to "$question" Return
   local answered=$SECONDS
   for _ in $(seq 50); do
@@ -74,10 +99,13 @@ confirm_exit_and_wait() {
   echo "$1: ended with status 0, $((SECONDS - answered)) s after 确 定"
 }
 
-# Nothing going, nothing touched.
+# Nothing going, nothing touched; then the same through the tray.
 "$vendral" --data-dir "$work/idle" "${sources[@]}" >"$work/idle.log" 2>&1 &
 app_pid=$!
 confirm_exit_and_wait "idle"
+"$vendral" --data-dir "$work/idle" "${sources[@]}" >"$work/tray.log" 2>&1 &
+app_pid=$!
+confirm_exit_and_wait "the tray's 退出程序" tray
 
 # During a run: a run of the command line killed part way leaves its journal; the window offers to
 # continue it at start, the seller says 是, and leaves while it goes.
