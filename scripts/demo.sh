@@ -8,11 +8,14 @@
 # 127.0.0.1 and lists (or packages) its fixture items. To use a real marketplace instead, set
 #   VENDRAL_ENDPOINTS=endpoints.ini VENDRAL_CREDENTIALS=FILE|URL VENDRAL_LIST=LIST.txt
 # Output goes to out/demo (or $VENDRAL_DEMO_DIR).
+#   VENDRAL_DEMO_STRICT=1        builds with warnings as errors (the test command's check of this build)
+#   VENDRAL_DEMO_BUILD_ONLY=1    builds what the run needs and stops (with VENDRAL_DEMO_WINDOW=1: the
+#                                desktop program's, whether or not there is a display)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # The desktop program when there is a display to show it on, otherwise the headless run: only what
 # that run needs is installed and built (the Qt packages and the desktop program are most of both).
-if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" && -z "${VENDRAL_HEADLESS:-}" ]]; then
+if [[ ( -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" && -z "${VENDRAL_HEADLESS:-}" ) || -n "${VENDRAL_DEMO_WINDOW:-}" ]]; then
   window=1
   "$root/scripts/install-deps.sh" build desktop
   targets="vendral vendral-marketsim"
@@ -32,9 +35,11 @@ fi
 # the cache, and later builds here are incremental. No hardening flags either: they bring debug
 # information with them, and this build is for a local run, not for shipping.
 build="$root/build-demo"
+[[ -n "${VENDRAL_DEMO_STRICT:-}" ]] && configure+=(-DVENDRAL_WARNINGS_AS_ERRORS=ON)
 VENDRAL_HARDENING=0 CCACHE_DISABLE=1 VENDRAL_BUILD_DIR="$build" VENDRAL_BUILD_TYPE=Release VENDRAL_TARGETS="$targets" \
   "$root/scripts/build.sh" -DVENDRAL_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 "${configure[@]}"
+[[ -n "${VENDRAL_DEMO_BUILD_ONLY:-}" ]] && exit 0
 
 cli="$build/src/cli/vendral-cli"
 sim="$build/tools/marketsim/vendral-marketsim"

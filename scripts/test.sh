@@ -39,15 +39,23 @@ fi
 ctest "${ctest_args[@]}"
 
 # The main job as the README gives it, headless: its own unity build of vendral-cli and the
-# simulator, and a package generated from the simulator's fixture list.
+# simulator, and a package generated from the simulator's fixture list; then the desktop program's
+# unity build. Both with warnings as errors: sources that share a unity file must not warn.
 if [[ -z "${VENDRAL_SANITIZE:-}" ]]; then
   mkdir -p "$root/out"
-  VENDRAL_HEADLESS=1 VENDRAL_DEMO_DIR="$root/out/demo-check" "$root/scripts/demo.sh" >"$root/out/demo-check.log" 2>&1 || {
+  VENDRAL_DEMO_STRICT=1 VENDRAL_HEADLESS=1 VENDRAL_DEMO_DIR="$root/out/demo-check" "$root/scripts/demo.sh" \
+    >"$root/out/demo-check.log" 2>&1 || {
     tail -30 "$root/out/demo-check.log" >&2
     echo "test.sh: the main job (scripts/demo.sh, headless) failed" >&2
     exit 1
   }
   tail -1 "$root/out/demo-check.log"
+  VENDRAL_DEMO_STRICT=1 VENDRAL_DEMO_WINDOW=1 VENDRAL_DEMO_BUILD_ONLY=1 "$root/scripts/demo.sh" \
+    >"$root/out/demo-window-build.log" 2>&1 || {
+    tail -30 "$root/out/demo-window-build.log" >&2
+    echo "test.sh: the desktop program's unity build (scripts/demo.sh) failed" >&2
+    exit 1
+  }
 fi
 
 # The Windows build under Wine, only when asked for: it installs MinGW-w64 and Wine and takes minutes.

@@ -14,16 +14,32 @@
 #include "net/curl_global_posix.h"
 
 namespace vendral::net {
-namespace {
-
-// Connections a session keeps open: an item's requests go to a handful of hosts (the item pages,
-// the secure stock host, the picture hosts, a shop); more would only hold sockets.
-constexpr long kConnectionsPerSession = 16;
+// Named rather than anonymous: ConnectionPool::Impl, which has external linkage, holds TrustSlots.
+namespace trust_detail {
 
 struct StoreDeleter {
   void operator()(X509_STORE* store) const { X509_STORE_free(store); }
 };
 using StorePtr = std::unique_ptr<X509_STORE, StoreDeleter>;
+
+// The trust store of one extra anchor file, parsed when the first TLS connection needs it (plain
+// requests never pay for the bundle).
+struct TrustSlot {
+  std::string caFile;
+  std::once_flag loaded;
+  StorePtr store;
+};
+
+}  // namespace trust_detail
+
+namespace {
+
+using trust_detail::StorePtr;
+using trust_detail::TrustSlot;
+
+// Connections a session keeps open: an item's requests go to a handful of hosts (the item pages,
+// the secure stock host, the picture hosts, a shop); more would only hold sockets.
+constexpr long kConnectionsPerSession = 16;
 
 // A certificate decodes its extensions (key identifiers, constraints, its digest) into caches of its
 // own the first time a verification looks at it, and a later reader does not wait for that filling.
@@ -66,14 +82,6 @@ StorePtr LoadTrustStore(const std::string& caFile) {
   return store;
 }
 
-// The trust store of one extra anchor file, parsed when the first TLS connection needs it (plain
-// requests never pay for the bundle).
-struct TrustSlot {
-  std::string caFile;
-  std::once_flag loaded;
-  StorePtr store;
-};
-
 // Installs the pool's store into the TLS context libcurl made for a new connection; the context
 // takes its own reference.
 CURLcode InstallTrustStore(CURL*, void* sslContext, void* slotPointer) {
@@ -93,7 +101,7 @@ struct ConnectionPool::Impl {
   mutable std::mutex mutex;  // guards the members below
   std::vector<CURLM*> idle;  // sessions not lent out, most recently returned last
   size_t sessions = 0;
-  std::map<std::string, std::unique_ptr<TrustSlot>> trust;  // by extra anchor file
+  std::map<std::string, std::unique_ptr<trust_detail::TrustSlot>> trust;  // by extra anchor file
 
   static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
     static_cast<Impl*>(self)->locks[static_cast<size_t>(data)].lock();

@@ -14,9 +14,9 @@
 #include "text/utf8_path.h"
 
 namespace vendral::run {
-namespace {
 
-using namespace text::literals;
+// Named rather than anonymous: RunController::Impl, which has external linkage, holds these.
+namespace controller_detail {
 
 // The workers and the finisher of one run. Workers of a stopped run may still be finishing a
 // request when the next run starts; they are joined once they have left, never waited for on the
@@ -26,6 +26,13 @@ struct RunThreads {
   std::vector<std::thread> workers;
   std::shared_ptr<std::atomic<int>> workersExited = std::make_shared<std::atomic<int>>(0);
 };
+
+}  // namespace controller_detail
+
+namespace {
+
+using controller_detail::RunThreads;
+using namespace text::literals;
 
 // A lock another run holds, or one that could not be taken.
 ClaimResult Refused(StartOutcome outcome, const text::LockAttempt& attempt) {

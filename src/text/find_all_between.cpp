@@ -28,7 +28,6 @@ using PlainMarker = std::vector<MarkerUnit>;
 
 // The escaped, widened marker as plain units; nothing when it holds another pattern character.
 std::optional<PlainMarker> ReadPlainMarker(std::wstring_view escaped) {
-  constexpr std::wstring_view kPatternCharacters = L"()*+.|?^$[]{}\\";
   PlainMarker marker;
   for (size_t i = 0; i < escaped.size(); ++i) {
     const wchar_t c = escaped[i];

@@ -6,8 +6,6 @@
 namespace vendral::text {
 namespace {
 
-// Characters with a meaning in the engine's syntax when they stand unescaped.
-constexpr std::wstring_view kPatternCharacters = L"()*+.|?^$[]{}\\";
 // Characters that an escape turns into themselves (the dialect reads "\<" and "\>" as the plain
 // characters). Letters and digits are left out: their escapes mean classes, references or quoting.
 constexpr std::wstring_view kEscapedLiterals = L"()*+.|?^$[]{}\\/<>";

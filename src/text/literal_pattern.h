@@ -6,6 +6,9 @@
 
 namespace vendral::text {
 
+// Characters with a meaning in the engine's syntax when they stand unescaped.
+inline constexpr std::wstring_view kPatternCharacters = L"()*+.|?^$[]{}\\";
+
 // The characters that a piece of a script-dialect pattern matches when the piece is a plain literal:
 // ordinary characters and escaped pattern characters ("\(", "\.", "\\", "\/", ...), in the widened
 // form of WidenedText (one wchar_t per character). Empty (nullopt) when the piece means anything

@@ -9,15 +9,9 @@
 #include "text/regex_dialect.h"
 
 namespace vendral::text {
-namespace {
 
-using regex_detail::NarrowToGbk;
-using regex_detail::TranslatePattern;
-using regex_detail::WidenGbk;
-
-// One match: for the whole match and each group, its span in the widened text, or {-1, -1} when the
-// group took no part.
-using MatchSpans = std::vector<std::pair<ptrdiff_t, ptrdiff_t>>;
+// Named rather than anonymous: RegexPattern::Impl, which has external linkage, holds a Compiled.
+namespace regex_detail {
 
 // Case folding for the widened text: only ASCII letters have case there (every other character sits
 // in plane 15, where nothing folds), so folding needs no locale look-up per character, which was a
@@ -44,6 +38,19 @@ struct Compiled {
   WideRegex regex;
   boost::match_flag_type flags;
 };
+
+}  // namespace regex_detail
+
+namespace {
+
+using regex_detail::Compiled;
+using regex_detail::NarrowToGbk;
+using regex_detail::TranslatePattern;
+using regex_detail::WidenGbk;
+
+// One match: for the whole match and each group, its span in the widened text, or {-1, -1} when the
+// group took no part.
+using MatchSpans = std::vector<std::pair<ptrdiff_t, ptrdiff_t>>;
 
 std::optional<Compiled> CompilePattern(std::string_view pattern, RegexPreset preset) {
   try {
