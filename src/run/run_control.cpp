@@ -558,13 +558,6 @@ StartResult RunController::StartClaimed(const collect::ItemList& list, PackageCl
     result.storageError = error;
     return result;
   }
-  if (claim.defaultPath) {
-    d.shell.PackagePathChanged(claim.path.boxText);
-  } else if (!d.chosenPath || d.chosenPath->identity != claim.path.identity) {
-    d.chosenPath = claim.path;
-    d.shell.PackagePathChanged(claim.path.boxText);
-  }
-
   TakeRunRows(list, resume, *state, result);
   d.Log("  去除空ID宝贝【实际宝贝数量为"_gbk + std::to_string(state->totalItems) + "  个宝贝】"_gbk);
 
@@ -574,6 +567,13 @@ StartResult RunController::StartClaimed(const collect::ItemList& list, PackageCl
     result.outcome = StartOutcome::StorageRefused;
     result.storageError = journalError;
     return result;
+  }
+  // The path box shows the package only once its run stands: a refused start leaves it as it was.
+  if (claim.defaultPath) {
+    d.shell.PackagePathChanged(claim.path.boxText);
+  } else if (!d.chosenPath || d.chosenPath->identity != claim.path.identity) {
+    d.chosenPath = claim.path;
+    d.shell.PackagePathChanged(claim.path.boxText);
   }
 
   d.Launch(state);

@@ -47,6 +47,7 @@ using regex_detail::Compiled;
 using regex_detail::NarrowToGbk;
 using regex_detail::TranslatePattern;
 using regex_detail::WidenGbk;
+using regex_detail::WideRegex;
 
 // One match: for the whole match and each group, its span in the widened text, or {-1, -1} when the
 // group took no part.
