@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/scratch_folder.h"
+#include "text/path_identity.h"
 #include "text/utf8_path.h"
 
 #ifdef _WIN32
@@ -94,7 +95,9 @@ TEST(PackagePath, OneFileOneIdentity) {
     const std::optional<PackagePath> path = PackageIdentity(spelling);
     ASSERT_TRUE(path) << spelling;
     EXPECT_EQ(path->identity, first->identity) << spelling;
-    EXPECT_EQ(PackageLockPath(*path), PackageLockPath(*first)) << spelling;
+    // One lock file: on Windows names that differ in case only are one file.
+    EXPECT_EQ(text::PathIdentityKey(PackageLockPath(*path)), text::PathIdentityKey(PackageLockPath(*first)))
+        << spelling;
   }
 #ifndef _WIN32
   EXPECT_EQ(first->boxText, canonicalReal + "/pkg.csv");
