@@ -4,6 +4,7 @@
 #include "cli/add_command.h"
 #include "cli/check_command.h"
 #include "cli/generate_command.h"
+#include "cli/keys_command.h"
 #include "cli/sheet_command.h"
 #include "cli/terminal.h"
 #include "text/gbk_codec.h"
@@ -20,6 +21,7 @@ constexpr const char* kUsage =
     "                  [--endpoints ENDPOINTS.ini] [--data-dir DIR] ADDRESS\n"
     "  vendral-cli sheet --list LIST.txt --out FILE.xlsx\n"
     "  vendral-cli check [--data-dir DIR] PACKAGE.csv\n"
+    "  vendral-cli keys import FILE|URL | list | remove KEY   [--data-dir DIR]\n"
     "  vendral-cli --version | --help\n";
 
 }  // namespace
@@ -45,6 +47,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (args[0] == "add") return RunAdd(rest, out, err);
   if (args[0] == "sheet") return RunSheet(rest, out, err);
   if (args[0] == "check") return RunCheck(rest, out, err);
+  if (args[0] == "keys") return RunKeys(rest, out, err);
   err << "vendral-cli: unknown command '" << args[0] << "'\n" << kUsage;
   return 2;
 }

@@ -38,7 +38,15 @@ run::RunController& RunFlow::Controller() {
   return run_->Controller();
 }
 
+bool RunFlow::NeedsKeys() const {
+  return run_ && run_->NeedsKeys();
+}
+
 void RunFlow::Start() {
+  if (NeedsKeys() && parts_.haveKeys && !parts_.haveKeys()) {
+    if (parts_.keysMissing) parts_.keysMissing();
+    return;
+  }
   ShowStarted(Controller().StartRun(parts_.list.List()));
 }
 

@@ -1,0 +1,173 @@
+#include "gui/main_window/key_page_widget.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vendral::gui {
+namespace {
+
+QString Shown(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+QPushButton* MakeButton(const QString& caption, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(caption);
+  button->setAccessibleName(caption);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QLabel* MakeLabel(const QString& objectName, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(objectName);
+  label->setWordWrap(true);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  return label;
+}
+
+// A caption above or beside a control, naming it for a screen reader too.
+QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(text);
+  label->setWordWrap(true);
+  label->setBuddy(buddy);
+  return label;
+}
+
+}  // namespace
+
+KeyPageWidget::KeyPageWidget(QWidget* parent) : QWidget(parent) {
+  auto* inner = new QWidget;
+  inner->setObjectName(QStringLiteral("应用密钥页"));
+
+  auto* saved = new QGroupBox(QStringLiteral("已保存的密钥"), inner);
+  status = MakeLabel(QStringLiteral("密钥状态"), saved);
+  QFont bold = status->font();
+  bold.setBold(true);
+  status->setFont(bold);
+  file = MakeLabel(QStringLiteral("密钥文件"), saved);
+  sourceNote = MakeLabel(QStringLiteral("密钥来源"), saved);
+  keyList = new QListWidget(saved);
+  keyList->setObjectName(QStringLiteral("密钥列表"));
+  keyList->setAccessibleName(QStringLiteral("已保存的密钥"));
+  keyList->setMaximumHeight(96);
+  addressInUse = MakeLabel(QStringLiteral("正在使用的密钥地址"), saved);
+  removeButton = MakeButton(QStringLiteral("删除"), saved);
+  removeButton->setToolTip(QStringLiteral("删除选中的密钥（使用密钥地址时：不再使用这个地址）"));
+  auto* savedGrid = new QGridLayout(saved);
+  savedGrid->addWidget(status, 0, 0, 1, 2);
+  savedGrid->addWidget(file, 1, 0, 1, 2);
+  savedGrid->addWidget(sourceNote, 2, 0, 1, 2);
+  savedGrid->addWidget(addressInUse, 3, 0, 1, 2);
+  savedGrid->addWidget(keyList, 4, 0);
+  savedGrid->addWidget(removeButton, 4, 1, Qt::AlignTop);
+  savedGrid->setColumnStretch(0, 1);
+
+  auto* adding = new QGroupBox(QStringLiteral("添加密钥"), inner);
+  pasteBox = new QPlainTextEdit(adding);
+  pasteBox->setObjectName(QStringLiteral("粘贴密钥"));
+  pasteBox->setAccessibleName(QStringLiteral("粘贴密钥"));
+  pasteBox->setPlaceholderText(QStringLiteral("12345678:0123456789abcdef0123456789abcdef"));
+  pasteBox->setTabChangesFocus(true);
+  pasteBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+  auto* pasteNote = Caption(
+      QStringLiteral("每行一对“AppKey:AppSecret”（AppKey 8个字符，AppSecret 32个字符），也可以粘贴用“,”分隔的多对："),
+      pasteBox, adding);
+  checks = new QListWidget(adding);
+  checks->setObjectName(QStringLiteral("检查结果"));
+  checks->setAccessibleName(QStringLiteral("检查结果"));
+  checks->setFocusPolicy(Qt::NoFocus);
+  checks->setSelectionMode(QAbstractItemView::NoSelection);
+  addButton = MakeButton(QStringLiteral("添加"), adding);
+  importButton = MakeButton(QStringLiteral("从文件导入…"), adding);
+  auto* addRow = new QHBoxLayout;
+  addRow->addWidget(addButton);
+  addRow->addWidget(importButton);
+  addRow->addStretch();
+  auto* addGrid = new QGridLayout(adding);
+  addGrid->addWidget(pasteNote, 0, 0, 1, 2);
+  addGrid->addWidget(pasteBox, 1, 0);
+  addGrid->addWidget(checks, 1, 1);
+  addGrid->addLayout(addRow, 2, 0, 1, 2);
+  addGrid->setColumnStretch(0, 3);
+  addGrid->setColumnStretch(1, 2);
+  addGrid->setRowMinimumHeight(1, 110);
+
+  auto* fromAddress = new QGroupBox(QStringLiteral("密钥地址"), inner);
+  addressBox = new QLineEdit(fromAddress);
+  addressBox->setObjectName(QStringLiteral("密钥地址"));
+  addressBox->setAccessibleName(QStringLiteral("密钥地址"));
+  addressBox->setPlaceholderText(QStringLiteral("https://"));
+  auto* addressNote =
+      Caption(QStringLiteral("也可以填写提供密钥的配置服务地址，程序每次启动时从这个地址读取密钥（立即试用）："),
+              addressBox, fromAddress);
+  addressButton = MakeButton(QStringLiteral("使用此地址"), fromAddress);
+  auto* addressGrid = new QGridLayout(fromAddress);
+  addressGrid->addWidget(addressNote, 0, 0, 1, 2);
+  addressGrid->addWidget(addressBox, 1, 0);
+  addressGrid->addWidget(addressButton, 1, 1);
+  addressGrid->setColumnStretch(0, 1);
+
+  result = MakeLabel(QStringLiteral("操作结果"), inner);
+  result->setAccessibleName(QStringLiteral("操作结果"));
+
+  auto* column = new QVBoxLayout(inner);
+  column->addWidget(saved);
+  column->addWidget(adding);
+  column->addWidget(fromAddress);
+  column->addWidget(result);
+  column->addStretch();
+  auto* scroller = new QScrollArea(this);
+  scroller->setWidget(inner);
+  scroller->setWidgetResizable(true);
+  scroller->setFrameShape(QFrame::NoFrame);
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->addWidget(scroller);
+
+  setFocusProxy(pasteBox);
+}
+
+void KeyPageWidget::Show(const desktop::KeyPageFields& fields) {
+  showing_ = true;
+  status->setText(Shown(fields.status));
+  file->setText(Shown(fields.file));
+  sourceNote->setText(Shown(fields.sourceNote));
+  sourceNote->setVisible(!fields.sourceNote.empty());
+  addressInUse->setText(fields.address.empty() ? QString() : QStringLiteral("密钥来自地址：") + Shown(fields.address));
+  addressInUse->setVisible(!fields.address.empty());
+  const int chosen = keyList->currentRow();
+  keyList->clear();
+  for (const std::string& key : fields.keys) keyList->addItem(Shown(key));
+  if (chosen >= 0 && chosen < keyList->count()) keyList->setCurrentRow(chosen);
+  checks->clear();
+  for (const std::string& check : fields.checks) checks->addItem(Shown(check));
+  // Set only when it differs: the box keeps its cursor while the seller types.
+  if (pasteBox->toPlainText() != Shown(fields.pasteText)) pasteBox->setPlainText(Shown(fields.pasteText));
+  if (addressBox->text() != Shown(fields.addressText)) addressBox->setText(Shown(fields.addressText));
+  result->setText(Shown(fields.result));
+  QFont font = result->font();
+  font.setBold(fields.resultIsError);
+  result->setFont(font);
+  addButton->setEnabled(fields.canAdd && !fields.asking);
+  importButton->setEnabled(!fields.asking);
+  addressButton->setEnabled(!fields.asking);
+  addressBox->setReadOnly(fields.asking);
+  removeButton->setEnabled(!fields.asking && (!fields.keys.empty() || !fields.address.empty()));
+  showing_ = false;
+}
+
+int KeyPageWidget::ChosenKey() const {
+  return keyList->currentRow();
+}
+
+}  // namespace vendral::gui
