@@ -3,7 +3,8 @@
 #   build       compile and run vendral-cli and vendral-marketsim (the core's libraries)
 #   desktop     on top of build, the desktop program vendral: Qt 6 with WebEngine, Qt's Chinese
 #               texts and the Chinese font
-#   test        the test suite on top of build (GoogleTest, the differential peers, the package check)
+#   test        the test suite on top of build (GoogleTest, the differential peers, the package check,
+#               a virtual display for the installed desktop program's first start)
 #   bench       the benchmarks under bench/ (Google Benchmark)
 #   fuzz        the libFuzzer build (clang and its runtime)
 #   package     scripts/package.sh: dpkg-shlibdeps and the validators of the .deb and its files
@@ -27,7 +28,7 @@ lists[desktop]="qt6-base-dev qt6-webengine-dev libgl-dev fonts-wqy-microhei qt6-
 lists[package]="dpkg-dev lintian desktop-file-utils appstream"
 lists[test]="
   libgtest-dev libgmock-dev
-  unzip nodejs perl coreutils gcc-mingw-w64-x86-64 clang-format
+  unzip nodejs perl coreutils gcc-mingw-w64-x86-64 clang-format xvfb xauth xdotool
   ${lists[package]}"
 lists[bench]="libbenchmark-dev"
 lists[fuzz]="clang libclang-rt-14-dev"

@@ -36,9 +36,9 @@ DesktopSession::~DesktopSession() {
   run_.reset();
 }
 
-void DesktopSession::WindowShown(size_t credentialCount) {
-  // A third pair in the credential list announces a newer version.
-  if (credentialCount != 3) {
+void DesktopSession::WindowShown(size_t serviceCount) {
+  // A third pair in the service's answer announces a newer version.
+  if (serviceCount != 3) {
     OfferInterruptedRuns();
     return;
   }

@@ -47,9 +47,10 @@ class DesktopSession {
   explicit DesktopSession(SessionParts parts);
   ~DesktopSession();
 
-  // The window is shown at start, `credentialCount` pairs read: the upgrade notice when the list
-  // says so (three pairs), then the offer to continue interrupted runs (once there are keys).
-  void WindowShown(size_t credentialCount);
+  // The window is shown at start, the configuration service having answered `serviceCount` pairs
+  // (0 when the keys are the seller's own, from a file): the upgrade notice when the service says so
+  // (three pairs), then the offer to continue interrupted runs (once there are keys).
+  void WindowShown(size_t serviceCount);
 
   // Start-up read the application keys: they are the ones in use and the key page shows them. When
   // they are too few, the log says so in its first line and the collection page shows a notice with

@@ -111,7 +111,7 @@ void KeyPage::AddPasted() {
   AddPairs(entries, LinesLeft(pasted_, entries));
 }
 
-void KeyPage::AddPairs(const std::vector<app::KeyEntry>& entries, const std::string& leftText) {
+void KeyPage::AddPairs(const std::vector<app::KeyEntry>& entries, std::optional<std::string> leftText) {
   std::vector<app::Credential> pairs;
   for (const app::KeyEntry& entry : entries)
     if (entry.problem == app::KeyProblem::None) pairs.push_back(entry.pair);
@@ -121,15 +121,19 @@ void KeyPage::AddPairs(const std::vector<app::KeyEntry>& entries, const std::str
         true);
     return;
   }
-  const auto add = [this, pairs, leftText] {
+  const auto add = [this, pairs, entries, leftText] {
     app::KeySet next = keys_;
     const app::KeyMerge merge = app::MergePairs(next, pairs);
-    std::string done = "已添加" + std::to_string(merge.added) + "对密钥";
-    if (merge.replaced > 0) done += "，替换" + std::to_string(merge.replaced) + "对";
-    if (!Save(std::move(next), done + "，已保存")) return;
-    // The secrets that were taken leave the screen; what could not be used stays to be mended.
-    pasted_ = leftText;
-    fields_.checks = ChecksOf(app::CheckKeyText(pasted_));
+    std::string done;
+    if (merge.added > 0) done = "已添加" + std::to_string(merge.added) + "对密钥";
+    if (merge.replaced > 0)
+      done += (done.empty() ? "已替换" : "，替换") + std::to_string(merge.replaced) + (done.empty() ? "对密钥" : "对");
+    done = done.empty() ? "这些密钥都已保存过" : done + "，已保存";
+    if (!Save(std::move(next), done)) return;
+    // The secrets that were taken leave the screen; what could not be used stays to be mended. A
+    // file's entries stay listed, now as saved.
+    if (leftText) pasted_ = *leftText;
+    fields_.checks = ChecksOf(leftText ? app::CheckKeyText(pasted_) : entries);
     Show();
   };
   if (keys_.address.empty()) {
@@ -160,7 +164,7 @@ void KeyPage::ImportFile() {
                                    ShowResult(KeySourceFailureText(load), true);
                                    return;
                                  }
-                                 AddPairs(load.entries, pasted_);
+                                 AddPairs(load.entries, std::nullopt);
                                }));
 }
 

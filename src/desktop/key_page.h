@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,8 +72,9 @@ class KeyPage {
 
  private:
   void Show();
-  // Takes the usable pairs of `entries`; what could not be used is said in the checks.
-  void AddPairs(const std::vector<app::KeyEntry>& entries, const std::string& leftText);
+  // Takes the usable pairs of `entries` (of the paste box, or of a file when `leftText` is none);
+  // what could not be used is said in the checks.
+  void AddPairs(const std::vector<app::KeyEntry>& entries, std::optional<std::string> leftText);
   void AddressAnswered(const app::KeyLoad& load);
   // Writes `next` to the keys file; on success it is the keys in use and `done` is said.
   bool Save(app::KeySet next, const std::string& done);

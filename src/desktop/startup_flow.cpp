@@ -65,6 +65,9 @@ void StartupFlow::OnKeys(app::KeyLoad keys) {
   // Too few keys no longer end the program: everything but generating works, and the window says
   // where the keys go.
   state_.credentials = keys.keys.pairs;
+  // A third pair was the configuration service's sign of a newer version; keys a seller entered
+  // themselves say nothing of the kind.
+  serviceCount_ = keys.keys.address.empty() ? 0 : keys.keys.pairs.size();
   session_ = &view_.MakeWindow(*links_, dataFolder_, dataFolder_ + "/options/options.ini", localFolder_ + "/logs");
   view_.ShowSplash("正在加载预定信息--", 85);
   session_->Settings().Load();
@@ -100,7 +103,7 @@ void StartupFlow::LaterStart(const std::string& message) {
 void StartupFlow::WindowShown() {
   if (session_ == nullptr) return;
   shown_ = true;
-  session_->WindowShown(state_.credentials.size());
+  session_->WindowShown(serviceCount_);
   for (const HandOver& handOver : laterStarts_) session_->LaterStart(handOver);
   laterStarts_.clear();
 }

@@ -98,6 +98,7 @@ class StartupFlow {
   std::string dataFolder_;
   std::string localFolder_;
   std::string keySource_;
+  size_t serviceCount_ = 0;  // the pairs a configuration service answered; 0 for the seller's own
   text::FileLock instance_;  // held while this is the data folder's running copy
   app::FolderMove moved_;
   std::vector<HandOver> laterStarts_;  // arrived before the window stood

@@ -52,11 +52,15 @@ class FakeRun final : public desktop::RunWiring {
             run::RunSettings{desktop, journalFolder_, 5, {}, {}}, [] { return package::PackageLayout::Version5; },
             files_) {}
   run::RunController& Controller() override { return controller_; }
+  bool NeedsKeys() const override { return needsKeys; }
   std::string JournalFolder() const override { return journalFolder_; }
   run::StartResult Resume(const collect::ItemList& list, const run::JournalContents& journal) override {
     if (resumedSettings_) resumedSettings_(journal.header.settingsSnapshot);
     return controller_.StartRun(list, &journal);
   }
+
+  // Whether the run needs the application keys, as the real one does.
+  bool needsKeys = false;
 
  private:
   std::string journalFolder_;
