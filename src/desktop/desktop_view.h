@@ -78,6 +78,7 @@ struct KeyPageFields {
   std::string file;                 // where the keys are kept, and how
   std::string sourceNote;           // the keys in use came from elsewhere (--credentials): said here
   std::vector<std::string> checks;  // the pasted text's (or the imported file's) entries, one a line
+  std::vector<bool> checksUsable;   // whether each of those is a usable pair
   bool canAdd = false;              // the pasted text holds a usable pair
   std::string pasteText;            // the paste box's text; a window sets it only when it differs
   std::string addressText;          // the address box's text, likewise

@@ -81,10 +81,13 @@ void KeyPage::Show() {
   parts_.view.ShowKeyPage(fields_);
 }
 
-std::vector<std::string> KeyPage::ChecksOf(const std::vector<app::KeyEntry>& entries) const {
-  std::vector<std::string> checks;
+void KeyPage::SetChecks(const std::vector<app::KeyEntry>& entries) {
+  std::vector<std::string>& checks = fields_.checks;
+  checks.clear();
+  fields_.checksUsable.clear();
   for (const app::KeyEntry& entry : entries) {
     std::string check = KeyEntryPlace(entry) + "：";
+    fields_.checksUsable.push_back(entry.problem == app::KeyProblem::None);
     if (entry.problem != app::KeyProblem::None) {
       checks.push_back(check + KeyProblemText(entry));
       continue;
@@ -96,13 +99,12 @@ std::vector<std::string> KeyPage::ChecksOf(const std::vector<app::KeyEntry>& ent
       check += saved->appSecret == entry.pair.appSecret ? "（已保存）" : "（将替换已保存的同名密钥）";
     checks.push_back(std::move(check));
   }
-  return checks;
 }
 
 void KeyPage::PasteChanged(const std::string& text) {
   if (text == pasted_) return;
   pasted_ = text;
-  fields_.checks = ChecksOf(app::CheckKeyText(pasted_));
+  SetChecks(app::CheckKeyText(pasted_));
   Show();
 }
 
@@ -133,7 +135,7 @@ void KeyPage::AddPairs(const std::vector<app::KeyEntry>& entries, std::optional<
     // The secrets that were taken leave the screen; what could not be used stays to be mended. A
     // file's entries stay listed, now as saved.
     if (leftText) pasted_ = *leftText;
-    fields_.checks = ChecksOf(leftText ? app::CheckKeyText(pasted_) : entries);
+    SetChecks(leftText ? app::CheckKeyText(pasted_) : entries);
     Show();
   };
   if (keys_.address.empty()) {
@@ -159,7 +161,7 @@ void KeyPage::ImportFile() {
                                    UseAddress();
                                    return;
                                  }
-                                 fields_.checks = ChecksOf(load.entries);
+                                 SetChecks(load.entries);
                                  if (load.keys.pairs.empty()) {
                                    ShowResult(KeySourceFailureText(load), true);
                                    return;
@@ -197,7 +199,7 @@ void KeyPage::UseAddress() {
 void KeyPage::AddressAnswered(const app::KeyLoad& load) {
   fields_.asking = false;
   if (load.keys.pairs.empty()) {
-    fields_.checks = ChecksOf(load.entries);
+    SetChecks(load.entries);
     ShowResult(KeySourceFailureText(load), true);
     return;
   }

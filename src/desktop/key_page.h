@@ -79,7 +79,8 @@ class KeyPage {
   // Writes `next` to the keys file; on success it is the keys in use and `done` is said.
   bool Save(app::KeySet next, const std::string& done);
   void ShowResult(const std::string& text, bool error);
-  std::vector<std::string> ChecksOf(const std::vector<app::KeyEntry>& entries) const;
+  // Shows the entries' checks on the page.
+  void SetChecks(const std::vector<app::KeyEntry>& entries);
 
   Parts parts_;
   Store store_;

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace vendral::gui {
@@ -59,17 +60,23 @@ KeyPageWidget::KeyPageWidget(QWidget* parent) : QWidget(parent) {
   keyList = new QListWidget(saved);
   keyList->setObjectName(QStringLiteral("密钥列表"));
   keyList->setAccessibleName(QStringLiteral("已保存的密钥"));
-  keyList->setMaximumHeight(96);
+  // Masked keys are short: the list stands narrow beside what is said of them.
+  keyList->setFixedSize(170, 72);
   addressInUse = MakeLabel(QStringLiteral("正在使用的密钥地址"), saved);
   removeButton = MakeButton(QStringLiteral("删除"), saved);
   removeButton->setToolTip(QStringLiteral("删除选中的密钥（使用密钥地址时：不再使用这个地址）"));
   auto* savedGrid = new QGridLayout(saved);
-  savedGrid->addWidget(status, 0, 0, 1, 2);
-  savedGrid->addWidget(file, 1, 0, 1, 2);
-  savedGrid->addWidget(sourceNote, 2, 0, 1, 2);
-  savedGrid->addWidget(addressInUse, 3, 0, 1, 2);
-  savedGrid->addWidget(keyList, 4, 0);
-  savedGrid->addWidget(removeButton, 4, 1, Qt::AlignTop);
+  savedGrid->addWidget(status, 0, 0);
+  savedGrid->addWidget(file, 1, 0);
+  savedGrid->addWidget(sourceNote, 2, 0);
+  savedGrid->addWidget(addressInUse, 3, 0);
+  // The outcome of the last action stands beside the list it changed, in view without scrolling.
+  result = MakeLabel(QStringLiteral("操作结果"), saved);
+  result->setAccessibleName(QStringLiteral("操作结果"));
+  savedGrid->addWidget(result, 4, 0, Qt::AlignTop);
+  savedGrid->setRowStretch(4, 1);
+  savedGrid->addWidget(keyList, 0, 1, 5, 1);
+  savedGrid->addWidget(removeButton, 0, 2, Qt::AlignTop);
   savedGrid->setColumnStretch(0, 1);
 
   auto* adding = new QGroupBox(QStringLiteral("添加密钥"), inner);
@@ -87,6 +94,7 @@ KeyPageWidget::KeyPageWidget(QWidget* parent) : QWidget(parent) {
   checks->setAccessibleName(QStringLiteral("检查结果"));
   checks->setFocusPolicy(Qt::NoFocus);
   checks->setSelectionMode(QAbstractItemView::NoSelection);
+  checks->setIconSize(QSize(14, 14));
   addButton = MakeButton(QStringLiteral("添加"), adding);
   importButton = MakeButton(QStringLiteral("从文件导入…"), adding);
   auto* addRow = new QHBoxLayout;
@@ -98,33 +106,31 @@ KeyPageWidget::KeyPageWidget(QWidget* parent) : QWidget(parent) {
   addGrid->addWidget(pasteBox, 1, 0);
   addGrid->addWidget(checks, 1, 1);
   addGrid->addLayout(addRow, 2, 0, 1, 2);
-  addGrid->setColumnStretch(0, 3);
-  addGrid->setColumnStretch(1, 2);
-  addGrid->setRowMinimumHeight(1, 110);
+  addGrid->setColumnStretch(0, 1);
+  addGrid->setColumnStretch(1, 1);
+  pasteBox->setFixedHeight(72);
+  checks->setFixedHeight(72);
 
   auto* fromAddress = new QGroupBox(QStringLiteral("密钥地址"), inner);
   addressBox = new QLineEdit(fromAddress);
   addressBox->setObjectName(QStringLiteral("密钥地址"));
   addressBox->setAccessibleName(QStringLiteral("密钥地址"));
-  addressBox->setPlaceholderText(QStringLiteral("https://"));
-  auto* addressNote =
-      Caption(QStringLiteral("也可以填写提供密钥的配置服务地址，程序每次启动时从这个地址读取密钥（立即试用）："),
-              addressBox, fromAddress);
+  addressBox->setPlaceholderText(QStringLiteral("https://…（程序每次启动时从这个地址读取密钥）"));
+  auto* addressNote = Caption(QStringLiteral("配置服务地址："), addressBox, fromAddress);
+  addressNote->setWordWrap(false);
+  addressNote->setToolTip(
+      QStringLiteral("也可以填写提供密钥的配置服务地址：点“使用此地址”立即试用，以后每次启动时从这个地址读取密钥"));
+  addressBox->setToolTip(addressNote->toolTip());
   addressButton = MakeButton(QStringLiteral("使用此地址"), fromAddress);
-  auto* addressGrid = new QGridLayout(fromAddress);
-  addressGrid->addWidget(addressNote, 0, 0, 1, 2);
-  addressGrid->addWidget(addressBox, 1, 0);
-  addressGrid->addWidget(addressButton, 1, 1);
-  addressGrid->setColumnStretch(0, 1);
-
-  result = MakeLabel(QStringLiteral("操作结果"), inner);
-  result->setAccessibleName(QStringLiteral("操作结果"));
+  auto* addressRow = new QHBoxLayout(fromAddress);
+  addressRow->addWidget(addressNote);
+  addressRow->addWidget(addressBox, 1);
+  addressRow->addWidget(addressButton);
 
   auto* column = new QVBoxLayout(inner);
   column->addWidget(saved);
   column->addWidget(adding);
   column->addWidget(fromAddress);
-  column->addWidget(result);
   column->addStretch();
   auto* scroller = new QScrollArea(this);
   scroller->setWidget(inner);
@@ -150,7 +156,13 @@ void KeyPageWidget::Show(const desktop::KeyPageFields& fields) {
   for (const std::string& key : fields.keys) keyList->addItem(Shown(key));
   if (chosen >= 0 && chosen < keyList->count()) keyList->setCurrentRow(chosen);
   checks->clear();
-  for (const std::string& check : fields.checks) checks->addItem(Shown(check));
+  for (size_t i = 0; i < fields.checks.size(); ++i) {
+    // A mark beside each line as well as its words: the lines to mend stand out at a glance.
+    const bool usable = i < fields.checksUsable.size() && fields.checksUsable[i];
+    checks->addItem(
+        new QListWidgetItem(style()->standardIcon(usable ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxWarning),
+                            Shown(fields.checks[i])));
+  }
   // Set only when it differs: the box keeps its cursor while the seller types.
   if (pasteBox->toPlainText() != Shown(fields.pasteText)) pasteBox->setPlainText(Shown(fields.pasteText));
   if (addressBox->text() != Shown(fields.addressText)) addressBox->setText(Shown(fields.addressText));
