@@ -2,8 +2,8 @@
 # Installs the newest out/vendral_<version>_amd64.deb into this machine with apt-get, runs the
 # installed programs from /usr/bin (--version of vendral-cli and vendral, a short headless generate
 # against the installed vendral-marketsim, the desktop program's first start on an empty data folder
-# under Xvfb: its main window shows without keys, a second start hands its list to it), and removes
-# the package again. Run by scripts/test.sh
+# under Xvfb: its main window shows without keys, a second start hands its list to it, a pair entered
+# on its key page is read back by vendral-cli), and removes the package again. Run by scripts/test.sh
 # after scripts/package.sh; skipped, with the reason, when not root or when a vendral package is
 # installed already (the test would replace and then remove it).
 set -euo pipefail
@@ -54,10 +54,11 @@ expect_line "the run's summary" "total 3, succeeded 3" "$(grep -o 'total [0-9]*,
 ((status == 0)) || cat "$work/generate.log" >&2
 
 # The first day of an installed Vendral: no keys, an empty data folder. The window shows (it no longer
-# ends with status 3), its log says where the keys go, and a second start hands its list to it.
+# ends with status 3), its log says where the keys go, a second start hands its list to it, and keys
+# entered on its key page are written for the owner alone.
 checks=4
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
-  checks=$((checks + 4))
+  checks=$((checks + 6))
   Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
@@ -86,6 +87,25 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     sleep 0.25
   done
   expect_line "the running window took the second start's list" 1 "$taken"
+  # A pair entered as a seller enters it: the notice's 设置应用密钥, two pairs typed into the key page's
+  # paste box, 添加 (positions within the window as it lays out at 900 x 700); the command line
+  # then reads the file the window wrote, which only its owner may read.
+  window="$(xdotool search --onlyvisible --name '^Vendral V[0-9]' | head -1)"
+  xdotool mousemove --window "$window" 645 172 click 1
+  sleep 1
+  xdotool mousemove --window "$window" 200 400 click 1 type --delay 5 "12345678:0123456789abcdef0123456789abcdef"
+  xdotool key Return type --delay 5 "87654321:fedcba9876543210fedcba9876543210"
+  sleep 0.5
+  xdotool mousemove --window "$window" 68 447 click 1
+  listed=""
+  for _ in $(seq 20); do
+    listed="$(/usr/bin/vendral-cli keys list --data-dir "$first_day" 2>/dev/null | tr '\n' ' ' || true)"
+    [[ "$listed" == *"2 usable key pairs"* ]] && break
+    sleep 0.25
+  done
+  expect_line "a pair entered on the key page, read back by vendral-cli keys list" \
+    "keys file: $first_day/credentials.txt (readable by its owner only) 2 usable key pairs: 1******8 8******1 " "$listed"
+  expect_line "the keys file's mode" 600 "$(stat -c %a "$first_day/credentials.txt" 2>/dev/null)"
   ((failures == 0)) || cat "$work/vendral.log" >&2
 else
   echo "the desktop program's first start not tried: Xvfb and xdotool are missing (install-deps.sh test)"

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/key_store.h"
 #include "desktop/key_texts.h"
 #include "fake_view.h"
+#include "text/utf8_path.h"
 
 namespace vendral::desktoptest {
 namespace {
@@ -118,7 +120,8 @@ class StartupFlowTest : public ::testing::Test {
 TEST_F(StartupFlowTest, TooFewKeysOpenTheWindowAndSaySo) {
   const std::string list = (folder / "list.txt").string();
   std::ofstream(list, std::ios::binary) << "a||1||2.00||http://x/1\r\n";
-  const std::string keyFile = (folder / "data" / "credentials.txt").string();
+  // As the program names it, from the data folder it was given.
+  const std::string keyFile = app::KeyFilePath((folder / "data").string());
   const struct {
     std::string keys;  // the data folder's keys file; "-": none
     std::string line;
@@ -139,8 +142,8 @@ TEST_F(StartupFlowTest, TooFewKeysOpenTheWindowAndSaySo) {
     std::filesystem::remove_all(folder / "data");
     if (c.keys != "-") {
       std::filesystem::create_directories(folder / "data");
-      std::ofstream(keyFile, std::ios::binary) << c.keys;
-      OwnerOnly(keyFile);
+      std::ofstream(text::PathFromUtf8(keyFile), std::ios::binary) << c.keys;
+      OwnerOnly(text::PathFromUtf8(keyFile));
     }
     startup.splash.clear();
     startup.window.log.clear();
@@ -204,7 +207,9 @@ TEST_F(StartupFlowTest, ASecondStartHandsItsListToTheFirst) {
   later.Begin();
   EXPECT_FALSE(second.session);
   EXPECT_TRUE(second.splash.empty());
-  const std::string message = desktop::HandOverMessage({list});
+  // The list as a whole path, in the form the core writes paths.
+  const std::string handed = text::Utf8FromPath(std::filesystem::absolute(text::PathFromUtf8(list)));
+  const std::string message = desktop::HandOverMessage({handed});
   EXPECT_EQ(second.handedOver, (folder / "data").string() + " " + message);
 
   startup.laterStart(message);  // before the window shows: it waits for it
@@ -216,7 +221,7 @@ TEST_F(StartupFlowTest, ASecondStartHandsItsListToTheFirst) {
   startup.laterStart("junk\n");
   EXPECT_EQ(startup.session->List().RowCount(), 4);
   EXPECT_EQ(startup.window.broughtToFront, 2);
-  EXPECT_TRUE(Messages().back().starts_with("  已把另一次启动带来的列表文件加入列表：" + list));
+  EXPECT_EQ(Messages().back(), "  已把另一次启动带来的列表文件加入列表：" + handed + "（2个宝贝）");
 }
 
 TEST_F(StartupFlowTest, ACommandLineErrorEndsWithStatusTwo) {
