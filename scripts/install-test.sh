@@ -87,19 +87,19 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     sleep 0.25
   done
   expect_line "the running window took the second start's list" 1 "$taken"
-  # A pair entered as a seller enters it: the notice's 设置应用密钥, two pairs typed into the key page's
-  # paste box, 添加 (positions within the window as it lays out at 900 x 700); the command line
-  # then reads the file the window wrote, which only its owner may read.
+  # A pair entered as a seller enters it: the notice's 设置应用密钥 (at the collection page's top
+  # right as the window lays out at 900 x 700) opens the key page with the paste box focused; two
+  # pairs typed there, Tab to 添加 and Space; the command line then reads the file the window
+  # wrote, which only its owner may read.
   window="$(xdotool search --onlyvisible --name '^Vendral V[0-9]' | head -1)"
   xdotool mousemove --window "$window" 645 172 click 1
   sleep 1
-  xdotool mousemove --window "$window" 200 400 click 1 type --delay 5 "12345678:0123456789abcdef0123456789abcdef"
+  xdotool type --delay 5 "12345678:0123456789abcdef0123456789abcdef"
   xdotool key Return type --delay 5 "87654321:fedcba9876543210fedcba9876543210"
-  sleep 0.5
-  xdotool mousemove --window "$window" 68 447 click 1
+  xdotool key Tab space
   listed=""
   for _ in $(seq 20); do
-    listed="$(/usr/bin/vendral-cli keys list --data-dir "$first_day" 2>/dev/null | tr '\n' ' ' || true)"
+    listed="$(/usr/bin/vendral-cli keys list --data-dir "$first_day" 2>/dev/null | tr '\n' ' ' | tr -s ' ' || true)"
     [[ "$listed" == *"2 usable key pairs"* ]] && break
     sleep 0.25
   done

@@ -44,7 +44,8 @@ app=$!
 sleep 8
 DISPLAY="$display" xdotool mousemove 645 172 click 1
 sleep 1
-DISPLAY="$display" xdotool mousemove 200 400 click 1 type --delay 5 "12345678:0123456789abcdef0123456789abcdef"
+# The key page opens with its paste box focused.
+DISPLAY="$display" xdotool type --delay 5 "12345678:0123456789abcdef0123456789abcdef"
 DISPLAY="$display" xdotool key Return type --delay 5 "1234567:0123456789abcdef0123456789abcdef"
 sleep 1
 DISPLAY="$display" import -window root -crop 904x700+0+0 "$root/docs/vendral-key-page.png"

@@ -11,7 +11,7 @@
 namespace vendral::app {
 namespace {
 
-std::string_view Trim(std::string_view piece) {
+std::string_view TrimPiece(std::string_view piece) {
   const auto first = piece.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
   return piece.substr(first, piece.find_last_not_of(" \t\r\n") - first + 1);
@@ -30,7 +30,7 @@ std::optional<std::string> NamedAddress(std::string_view text) {
   while (start <= text.size()) {
     const size_t end = text.find('\n', start);
     const std::string_view line =
-        Trim(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        TrimPiece(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     if (!line.empty() && !line.starts_with('#')) {
       if (address || !IsKeyAddress(line)) return std::nullopt;
       address = std::string(line);
@@ -109,7 +109,7 @@ KeyMerge MergePairs(KeySet& keys, const std::vector<Credential>& pairs) {
 }
 
 bool RemoveKey(KeySet& keys, std::string_view keyOrMask) {
-  const std::string_view wanted = Trim(keyOrMask);
+  const std::string_view wanted = TrimPiece(keyOrMask);
   if (wanted.empty()) return false;
   if (!keys.address.empty() && wanted == keys.address) {
     keys = {};
@@ -186,7 +186,7 @@ KeyLoad ReadKeyFileToImport(const std::string& path) {
 }
 
 KeyLoad LoadKeys(const std::string& source, const net::NetContext& context) {
-  if (IsKeyAddress(source)) return AskKeyAddress(std::string(Trim(source)), context);
+  if (IsKeyAddress(source)) return AskKeyAddress(std::string(TrimPiece(source)), context);
   KeyLoad load = ReadKeyFileToImport(source);
   if (load.keys.address.empty()) return load;
   KeyLoad asked = AskKeyAddress(load.keys.address, context);

@@ -15,11 +15,11 @@
 namespace vendral::gui {
 namespace {
 
-QString Shown(const std::string& text) {
+QString PageText(const std::string& text) {
   return QString::fromStdString(text);
 }
 
-QPushButton* MakeButton(const QString& caption, QWidget* parent) {
+QPushButton* PageButton(const QString& caption, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(caption);
   button->setAccessibleName(caption);
@@ -27,7 +27,7 @@ QPushButton* MakeButton(const QString& caption, QWidget* parent) {
   return button;
 }
 
-QLabel* MakeLabel(const QString& objectName, QWidget* parent) {
+QLabel* PageLabel(const QString& objectName, QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setObjectName(objectName);
   label->setWordWrap(true);
@@ -51,19 +51,19 @@ KeyPageWidget::KeyPageWidget(QWidget* parent) : QWidget(parent) {
   inner->setObjectName(QStringLiteral("应用密钥页"));
 
   auto* saved = new QGroupBox(QStringLiteral("已保存的密钥"), inner);
-  status = MakeLabel(QStringLiteral("密钥状态"), saved);
+  status = PageLabel(QStringLiteral("密钥状态"), saved);
   QFont bold = status->font();
   bold.setBold(true);
   status->setFont(bold);
-  file = MakeLabel(QStringLiteral("密钥文件"), saved);
-  sourceNote = MakeLabel(QStringLiteral("密钥来源"), saved);
+  file = PageLabel(QStringLiteral("密钥文件"), saved);
+  sourceNote = PageLabel(QStringLiteral("密钥来源"), saved);
   keyList = new QListWidget(saved);
   keyList->setObjectName(QStringLiteral("密钥列表"));
   keyList->setAccessibleName(QStringLiteral("已保存的密钥"));
   // Masked keys are short: the list stands narrow beside what is said of them.
   keyList->setFixedSize(170, 72);
-  addressInUse = MakeLabel(QStringLiteral("正在使用的密钥地址"), saved);
-  removeButton = MakeButton(QStringLiteral("删除"), saved);
+  addressInUse = PageLabel(QStringLiteral("正在使用的密钥地址"), saved);
+  removeButton = PageButton(QStringLiteral("删除"), saved);
   removeButton->setToolTip(QStringLiteral("删除选中的密钥（使用密钥地址时：不再使用这个地址）"));
   auto* savedGrid = new QGridLayout(saved);
   savedGrid->addWidget(status, 0, 0);
@@ -71,7 +71,7 @@ KeyPageWidget::KeyPageWidget(QWidget* parent) : QWidget(parent) {
   savedGrid->addWidget(sourceNote, 2, 0);
   savedGrid->addWidget(addressInUse, 3, 0);
   // The outcome of the last action stands beside the list it changed, in view without scrolling.
-  result = MakeLabel(QStringLiteral("操作结果"), saved);
+  result = PageLabel(QStringLiteral("操作结果"), saved);
   result->setAccessibleName(QStringLiteral("操作结果"));
   savedGrid->addWidget(result, 4, 0, Qt::AlignTop);
   savedGrid->setRowStretch(4, 1);
@@ -95,8 +95,8 @@ KeyPageWidget::KeyPageWidget(QWidget* parent) : QWidget(parent) {
   checks->setFocusPolicy(Qt::NoFocus);
   checks->setSelectionMode(QAbstractItemView::NoSelection);
   checks->setIconSize(QSize(14, 14));
-  addButton = MakeButton(QStringLiteral("添加"), adding);
-  importButton = MakeButton(QStringLiteral("从文件导入…"), adding);
+  addButton = PageButton(QStringLiteral("添加"), adding);
+  importButton = PageButton(QStringLiteral("从文件导入…"), adding);
   auto* addRow = new QHBoxLayout;
   addRow->addWidget(addButton);
   addRow->addWidget(importButton);
@@ -121,7 +121,7 @@ KeyPageWidget::KeyPageWidget(QWidget* parent) : QWidget(parent) {
   addressNote->setToolTip(
       QStringLiteral("也可以填写提供密钥的配置服务地址：点“使用此地址”立即试用，以后每次启动时从这个地址读取密钥"));
   addressBox->setToolTip(addressNote->toolTip());
-  addressButton = MakeButton(QStringLiteral("使用此地址"), fromAddress);
+  addressButton = PageButton(QStringLiteral("使用此地址"), fromAddress);
   auto* addressRow = new QHBoxLayout(fromAddress);
   addressRow->addWidget(addressNote);
   addressRow->addWidget(addressBox, 1);
@@ -145,15 +145,16 @@ KeyPageWidget::KeyPageWidget(QWidget* parent) : QWidget(parent) {
 
 void KeyPageWidget::Show(const desktop::KeyPageFields& fields) {
   showing_ = true;
-  status->setText(Shown(fields.status));
-  file->setText(Shown(fields.file));
-  sourceNote->setText(Shown(fields.sourceNote));
+  status->setText(PageText(fields.status));
+  file->setText(PageText(fields.file));
+  sourceNote->setText(PageText(fields.sourceNote));
   sourceNote->setVisible(!fields.sourceNote.empty());
-  addressInUse->setText(fields.address.empty() ? QString() : QStringLiteral("密钥来自地址：") + Shown(fields.address));
+  addressInUse->setText(fields.address.empty() ? QString()
+                                               : QStringLiteral("密钥来自地址：") + PageText(fields.address));
   addressInUse->setVisible(!fields.address.empty());
   const int chosen = keyList->currentRow();
   keyList->clear();
-  for (const std::string& key : fields.keys) keyList->addItem(Shown(key));
+  for (const std::string& key : fields.keys) keyList->addItem(PageText(key));
   if (chosen >= 0 && chosen < keyList->count()) keyList->setCurrentRow(chosen);
   checks->clear();
   for (size_t i = 0; i < fields.checks.size(); ++i) {
@@ -161,12 +162,12 @@ void KeyPageWidget::Show(const desktop::KeyPageFields& fields) {
     const bool usable = i < fields.checksUsable.size() && fields.checksUsable[i];
     checks->addItem(
         new QListWidgetItem(style()->standardIcon(usable ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxWarning),
-                            Shown(fields.checks[i])));
+                            PageText(fields.checks[i])));
   }
   // Set only when it differs: the box keeps its cursor while the seller types.
-  if (pasteBox->toPlainText() != Shown(fields.pasteText)) pasteBox->setPlainText(Shown(fields.pasteText));
-  if (addressBox->text() != Shown(fields.addressText)) addressBox->setText(Shown(fields.addressText));
-  result->setText(Shown(fields.result));
+  if (pasteBox->toPlainText() != PageText(fields.pasteText)) pasteBox->setPlainText(PageText(fields.pasteText));
+  if (addressBox->text() != PageText(fields.addressText)) addressBox->setText(PageText(fields.addressText));
+  result->setText(PageText(fields.result));
   QFont font = result->font();
   font.setBold(fields.resultIsError);
   result->setFont(font);
