@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the desktop program under Xvfb: the main window with the
 # simulated marketplace's fixture list at the start-up tint (docs/vendral-main-window.png) and after
-# the hue slider was dragged (docs/vendral-main-window-tinted.png). Needs a build (scripts/build.sh).
+# the hue slider was dragged (docs/vendral-main-window-tinted.png), and a first start without
+# application keys with two pairs typed on its key page, one of them wrong
+# (docs/vendral-key-page.png). Needs a build (scripts/build.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VENDRAL_BUILD_DIR:-$root/build}"
@@ -30,4 +32,21 @@ DISPLAY="$display" import -window root -crop 904x700+0+0 "$root/docs/vendral-mai
 DISPLAY="$display" xdotool mousemove 836 135 mousedown 1 mousemove 821 135 mousemove 806 135 mouseup 1
 sleep 1
 DISPLAY="$display" import -window root -crop 904x700+0+0 "$root/docs/vendral-main-window-tinted.png"
-echo "docs/vendral-main-window.png and docs/vendral-main-window-tinted.png written"
+
+# A first start: no keys. The notice's button "设置应用密钥" (at the collection page's top right)
+# opens 配置 → 应用密钥; two pairs typed into its paste box are checked as they are typed.
+kill "$app"
+wait "$app" 2>/dev/null || true
+env -u VENDRAL_CREDENTIALS DISPLAY="$display" QTWEBENGINE_DISABLE_SANDBOX=1 "$build/src/gui/vendral" \
+  --data-dir "$work/first-day" --endpoints "$work/sim/endpoints.ini" --list "$work/sim/fixtures.txt" \
+  >"$work/app2.log" 2>&1 &
+app=$!
+sleep 8
+DISPLAY="$display" xdotool mousemove 645 172 click 1
+sleep 1
+# The key page opens with its paste box focused.
+DISPLAY="$display" xdotool type --delay 5 "12345678:0123456789abcdef0123456789abcdef"
+DISPLAY="$display" xdotool key Return type --delay 5 "1234567:0123456789abcdef0123456789abcdef"
+sleep 1
+DISPLAY="$display" import -window root -crop 904x700+0+0 "$root/docs/vendral-key-page.png"
+echo "docs/vendral-main-window.png, docs/vendral-main-window-tinted.png and docs/vendral-key-page.png written"

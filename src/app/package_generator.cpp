@@ -1,6 +1,7 @@
 #include "app/package_generator.h"
 
 #include "app/options_file.h"
+#include "app/system_data_folder.h"
 #include "item/net_item_fetcher.h"
 #include "run/row_cleanup.h"
 
@@ -12,7 +13,7 @@ PackageGenerator::PackageGenerator(AppState& state, const net::EndpointSettings&
       endpoints_(endpoints),
       setup_(std::move(setup)),
       journalFolder_(app::JournalFolder(setup_.dataFolder)),
-      propsCache_(setup_.dataFolder + "/options"),
+      propsCache_(LocalDataFolder(setup_.dataFolder) + "/options"),
       bannedTerms_(setup_.dataFolder),
       environment_{shell,
                    clock,
@@ -38,7 +39,7 @@ PackageGenerator::PackageGenerator(AppState& state, const net::EndpointSettings&
           [this] { return state_.settings.Get().mirrors.layout; }, setup_.files ? *setup_.files : disk_) {}
 
 std::string JournalFolder(const std::string& dataFolder) {
-  return dataFolder + "/runs";
+  return LocalDataFolder(dataFolder) + "/runs";
 }
 
 std::string PackageGenerator::JournalPathOf(const std::string& chosenPath) const {

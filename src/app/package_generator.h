@@ -21,14 +21,15 @@ namespace vendral::app {
 
 // What a generation run is built from; the front ends fill it from their options.
 struct GeneratorSetup {
-  std::string dataFolder;               // holds options/, the category cache and runs/ (the run journals)
+  std::string dataFolder;               // holds options/ and the banned terms; the category cache and runs/
+                                        // (the run journals) are in its LocalDataFolder
   std::string desktopFolder;            // file-name bytes; the default package folder goes there
   net::NetContext net;                  // the process's cookie store and trust anchor
   text::FileStore* files = nullptr;     // where a run writes; null: the local disk
   std::string programName = "vendral";  // named to a second run refused on the same package
 };
 
-// The folder of the run journals in a data folder.
+// The folder of the run journals of a data folder (in its LocalDataFolder).
 std::string JournalFolder(const std::string& dataFolder);
 
 // One generation run's wiring, the same for the window and the command line: the item workers over

@@ -3,11 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/credentials.h"
+#include "app/key_store.h"
 #include "app/system_data_folder.h"
-#include "net/timed_request.h"
 #include "text/utf8_path.h"
-#include "text/whole_file.h"
 
 namespace vendral::app {
 
@@ -30,17 +28,11 @@ EndpointsResult LoadProgramEndpoints(const std::string& given, const std::string
 std::string ResolveCredentialsSource(const std::string& given, const std::string& dataFolder) {
   if (!given.empty()) return given;
   if (const char* env = std::getenv("VENDRAL_CREDENTIALS"); env && *env) return env;
-  return dataFolder + "/credentials.txt";
+  return KeyFilePath(dataFolder);
 }
 
 std::vector<item::Credential> LoadCredentials(const std::string& source, const net::NetContext& context) {
-  if (source.starts_with("http://") || source.starts_with("https://")) {
-    std::string address = source;
-    return ParseCredentialList(net::TimedRequest(context, address));
-  }
-  std::string answer;
-  text::ReadWholeFile(source, answer);
-  return ParseCredentialList(answer);
+  return LoadKeys(source, context).keys.pairs;
 }
 
 }  // namespace vendral::app

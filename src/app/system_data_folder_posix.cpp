@@ -10,4 +10,9 @@ std::string SystemDataFolder() {
   return std::string(home ? home : ".") + "/.local/share/vendral";
 }
 
+// A Linux home does not roam: the data folder keeps everything in one place.
+std::string LocalDataFolder(const std::string& dataFolder) {
+  return dataFolder;
+}
+
 }  // namespace vendral::app

@@ -7,6 +7,7 @@
 #include "cli/add_command.h"
 #include "cli/check_command.h"
 #include "cli/generate_command.h"
+#include "cli/keys_command.h"
 #include "cli/sheet_command.h"
 #include "cli/terminal.h"
 #include "text/gbk_codec.h"
@@ -24,7 +25,7 @@ struct Command {
   CommandRunner run;
 };
 
-const std::array<Command, 4> kCommands = {{
+const std::array<Command, 5> kCommands = {{
     {"generate",
      "  vendral-cli generate --list LIST.txt --out OUT.csv [--format 4|5|5n] [--options OPTIONS.ini]\n"
      "                       [--endpoints ENDPOINTS.ini] [--credentials FILE|URL] [--data-dir DIR]\n"
@@ -67,6 +68,16 @@ const std::array<Command, 4> kCommands = {{
      "  --data-dir DIR            the data folder holding banned_words.txt\n"
      "exit status: 0 no errors, 1 errors, 2 the file cannot be read or is no package\n",
      &RunCheck},
+    {"keys", "  vendral-cli keys import FILE|URL | list | remove KEY   [--data-dir DIR]\n",
+     "The application keys in DATA/credentials.txt, the file the window's key page writes, with the\n"
+     "same checks (an 8-character key and a 32-character secret per pair). Secrets are never printed.\n"
+     "  import FILE    adds the file's usable pairs; each entry that cannot be used is named on stderr\n"
+     "  import URL     asks the address at once; when it answers pairs it becomes the keys' source\n"
+     "  list           the keys file, how it is kept, and the keys masked\n"
+     "  remove KEY     the pair of KEY (the key, or as list shows it), or the address\n"
+     "  --data-dir DIR the data folder\n"
+     "exit status: 0 done, 1 nothing added or removed, 2 usage, 3 (list) fewer than two usable pairs\n",
+     &RunKeys},
 }};
 
 std::string Usage() {

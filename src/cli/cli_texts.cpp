@@ -4,8 +4,67 @@
 
 namespace vendral::cli {
 
-std::string_view CredentialFailureText() {
-  return "预定信息 加载失败，请重新启动--";
+std::string KeyEntryText(const app::KeyEntry& entry) {
+  std::string place = "line " + std::to_string(entry.line);
+  if (entry.itemsOnLine > 1) place += ", entry " + std::to_string(entry.item);
+  switch (entry.problem) {
+    case app::KeyProblem::None:
+      return place + ": usable, key " + app::MaskKey(entry.pair.appKey);
+    case app::KeyProblem::NoColon:
+      return place + ": no ':' between the key and the secret (KEY:SECRET)";
+    case app::KeyProblem::KeyLength:
+      return place + ": the key has " + std::to_string(entry.length) + " characters, not 8";
+    case app::KeyProblem::SecretLength:
+      return place + ": the secret has " + std::to_string(entry.length) + " characters, not 32";
+    case app::KeyProblem::BadCharacter:
+      return place + ": a blank or a character outside ASCII in the key or the secret";
+  }
+  return place;
+}
+
+std::string KeySourceFailureText(const app::KeyLoad& load) {
+  const std::string address = app::ShownAddress(load.keys.address);
+  switch (load.problem) {
+    case app::KeySourceProblem::None:
+      break;
+    case app::KeySourceProblem::FileMissing:
+      return "no keys file at " + load.file;
+    case app::KeySourceProblem::FileUnreadable:
+      return load.error;
+    case app::KeySourceProblem::FileNotForThisUser:
+      return load.file + " was sealed by another Windows user or on another machine and cannot be opened here (" +
+             load.error + ")";
+    case app::KeySourceProblem::AddressUnreachable: {
+      std::string why = load.timedOut ? "no answer in time" : "no answer";
+      if (load.transferEnd == net::TransferEnd::kConnectionLost) why = "the connection was refused or broken";
+      if (load.transferEnd == net::TransferEnd::kNotStarted) why = "not a usable address";
+      if (load.transferEnd == net::TransferEnd::kFailed)
+        why = "cannot connect (unknown host or an untrusted certificate)";
+      return "cannot read keys from " + address + ": " + why;
+    }
+    case app::KeySourceProblem::AddressRefused:
+      return "cannot read keys from " + address + ": the server answered HTTP " + std::to_string(load.httpStatus);
+    case app::KeySourceProblem::Empty:
+      return load.keys.address.empty() ? load.file + " holds no key pair"
+                                       : "cannot read keys from " + address + ": the answer was empty";
+    case app::KeySourceProblem::NoUsableEntries:
+      return (load.keys.address.empty() ? load.file + " holds no usable key pair"
+                                        : "cannot read keys from " + address + ": no usable key pair in the answer") +
+             " (" + std::to_string(load.entries.size()) + " entries; " + KeyEntryText(load.entries.front()) + ")";
+  }
+  return {};
+}
+
+std::string CredentialFailureText(const app::KeyLoad& load, const std::string& source) {
+  const size_t usable = load.keys.pairs.size();
+  std::string text = "提示: 应用密钥不足" + std::to_string(app::kMinimumCredentials) + "对，不能生成数据包\n";
+  text += "fewer than " + std::to_string(app::kMinimumCredentials) + " usable key pairs (" + std::to_string(usable) +
+          ") in " + (app::IsKeyAddress(source) ? app::ShownAddress(source) : source);
+  if (const std::string why = KeySourceFailureText(load);
+      !why.empty() && load.problem != app::KeySourceProblem::FileMissing)
+    text += ": " + why;
+  text += "\nadd them with: vendral-cli keys import FILE|URL   (vendral-cli keys list shows them)";
+  return text;
 }
 
 std::string_view TooManyRowsText() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/key_store.h"
 #include "collect/item_list.h"
 #include "collect/page_range.h"
 #include "item/seller_rules.h"
@@ -15,7 +16,13 @@ namespace vendral::cli {
 // The command line's words for what the core reports without words (UTF-8, as the terminal shows
 // them). The Chinese texts are the program's messages, the same the window shows in its boxes.
 
-std::string_view CredentialFailureText();
+// Generate without enough keys: how many of the source's pairs are usable, why not more, where it
+// looked and the command that fills it (two lines, CR-less).
+std::string CredentialFailureText(const app::KeyLoad& load, const std::string& source);
+// What is wrong with an entry of a keys text, with where it stands: "line 2: the key has 7 characters, not 8".
+std::string KeyEntryText(const app::KeyEntry& entry);
+// Why a keys source gave no usable pair (which file or address, and what it held or answered).
+std::string KeySourceFailureText(const app::KeyLoad& load);
 std::string_view TooManyRowsText();
 std::string_view PathRefusedText(run::PathRefusal reason);
 // The page-range request of a listing with too many pages, CR LF ended.

@@ -11,8 +11,11 @@
 
 #include "app/app_state.h"
 #include "app/credentials.h"
+#include "app/data_folder_move.h"
+#include "app/key_store.h"
 #include "app/package_generator.h"
 #include "app/program_sources.h"
+#include "app/system_data_folder.h"
 #include "cli/cli_shell.h"
 #include "cli/cli_texts.h"
 #include "net/cookie_store.h"
@@ -210,10 +213,22 @@ int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
   }
   const net::NetContext context = app::MakeNetContext(*endpoints.settings, std::make_shared<net::CookieStore>());
 
-  const std::vector<app::Credential> credentials =
-      app::LoadCredentials(app::ResolveCredentialsSource(options.credentialsSource, dataFolder), context);
+  // An older Windows layout kept the journals and the category cache beside the settings.
+  const app::FolderMove moved = app::MoveMachineFiles(dataFolder, app::LocalDataFolder(dataFolder));
+  if (!moved.moved.empty())
+    out << "moved " << moved.moved.size() << " of this machine's files (logs, run journals, caches) from " << dataFolder
+        << " to " << app::LocalDataFolder(dataFolder) << "\n";
+  for (const std::string& left : moved.left) err << "vendral-cli generate: not moved: " << left << "\n";
+
+  // Without enough keys nothing is asked of the marketplace.
+  const std::string keySource = app::ResolveCredentialsSource(options.credentialsSource, dataFolder);
+  const app::KeyLoad keys = app::LoadKeys(keySource, context);
+  if (keys.readableByOthers)
+    err << "vendral-cli generate: warning: " << keys.file << " can be read by other users (chmod 600 " << keys.file
+        << ")\n";
+  const std::vector<app::Credential>& credentials = keys.keys.pairs;
   if (credentials.size() < app::kMinimumCredentials) {
-    err << "提示: " << CredentialFailureText() << "\n";
+    err << CredentialFailureText(keys, keySource) << "\n";
     return 3;
   }
   collect::ItemList list;

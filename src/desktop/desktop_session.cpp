@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "desktop/key_texts.h"
 #include "desktop/mode_table.h"
 #include "text/gbk_codec.h"
 
@@ -12,9 +13,11 @@ DesktopSession::DesktopSession(SessionParts parts)
       post_(std::make_shared<PostGate>(parts_.view)),
       log_(parts_.view, parts_.clock, parts_.logFolder),
       settings_(parts_.state.settings, parts_.view, parts_.optionsPath),
-      list_(parts_.view) {
+      list_(parts_.view),
+      keys_(KeyPage::Parts{parts_.view, post_, [this] { KeysSaved(); }}) {
   run_ = std::make_unique<RunFlow>(RunFlow::Parts{parts_.view, list_, log_, parts_.makeRun, parts_.showCompletion,
-                                                  [this] { settings_.ShowLive(); }});
+                                                  [this] { settings_.ShowLive(); }, [this] { return HaveKeys(); },
+                                                  [this] { KeysMissing(); }});
   DesktopView& view = parts_.view;
   const ModeAction& first = ModeActions()[0];
   view.ShowBanner(first.number, first.bannerText);
@@ -33,14 +36,77 @@ DesktopSession::~DesktopSession() {
   run_.reset();
 }
 
-void DesktopSession::WindowShown(size_t credentialCount) {
-  // A third pair in the credential list announces a newer version.
-  if (credentialCount != 3) {
-    run_->OfferInterruptedRuns();
+void DesktopSession::WindowShown(size_t serviceCount) {
+  // A third pair in the service's answer announces a newer version.
+  if (serviceCount != 3) {
+    OfferInterruptedRuns();
     return;
   }
-  parts_.view.ShowMessage("提示", "版本已升级，工具开始页右侧有下载链接！",
-                          guard_([this] { run_->OfferInterruptedRuns(); }));
+  parts_.view.ShowMessage("提示", "版本已升级，工具开始页右侧有下载链接！", guard_([this] { OfferInterruptedRuns(); }));
+}
+
+void DesktopSession::OfferInterruptedRuns() {
+  // Continuing a run without keys would fail every item it has left; its journal waits, and is
+  // offered as soon as keys are saved.
+  if (run_->NeedsKeys() && !HaveKeys()) {
+    offerWaiting_ = true;
+    return;
+  }
+  run_->OfferInterruptedRuns();
+}
+
+void DesktopSession::KeysLoaded(const app::KeyLoad& load, KeyPage::Store store) {
+  const std::string keyFile = store.keyFile;
+  keys_.Loaded(load, std::move(store));
+  parts_.state.credentials = keys_.Pairs();
+  if (!keys_.Ready()) log_.AppendMessage(text::Utf8ToGbk(KeysMissingLogLine(load, keyFile)));
+  if (load.readableByOthers) log_.AppendMessage(text::Utf8ToGbk(KeyFileExposedLogLine(load.file)));
+  parts_.view.ShowKeysNotice(KeysMissingNotice(keys_.Pairs().size()));
+}
+
+bool DesktopSession::HaveKeys() {
+  // The workers read the list without a lock, so it changes only between runs.
+  if (keysPending_ && !run_->Active()) {
+    parts_.state.credentials = keys_.Pairs();
+    keysPending_ = false;
+  }
+  return parts_.state.credentials.size() >= app::kMinimumCredentials;
+}
+
+void DesktopSession::KeysMissing() {
+  parts_.view.AskTwoWay(KeysMissingQuestion(parts_.state.credentials.size()), guard_([this](bool open) {
+                          if (open) parts_.view.OpenKeyPage();
+                        }));
+}
+
+void DesktopSession::KeysSaved() {
+  keysPending_ = true;
+  HaveKeys();
+  const size_t usable = keys_.Pairs().size();
+  log_.AppendMessage(text::Utf8ToGbk("  应用密钥已保存：可用" + std::to_string(usable) + "对" +
+                                     (keysPending_ ? "，从下一次生成起使用" : "")));
+  parts_.view.ShowKeysNotice(KeysMissingNotice(usable));
+  if (offerWaiting_ && keys_.Ready() && !run_->Active()) {
+    offerWaiting_ = false;
+    run_->OfferInterruptedRuns();
+  }
+}
+
+void DesktopSession::LaterStart(const HandOver& handOver) {
+  parts_.view.BringToFront();
+  if (handOver.listFile.empty()) return;
+  if (run_->Active()) {
+    log_.AppendMessage(text::Utf8ToGbk("  正在生成数据包，另一次启动带来的列表文件没有导入：" + handOver.listFile));
+    parts_.view.ShowMessage(
+        "提示", "正在生成数据包，列表文件没有导入：\n" + handOver.listFile + "\n请在生成结束后用“导入列表”导入。", {});
+    return;
+  }
+  if (const std::optional<int> rows = list_.AppendFrom(handOver.listFile)) {
+    log_.AppendMessage(text::Utf8ToGbk("  已把另一次启动带来的列表文件加入列表：" + handOver.listFile + "（" +
+                                       std::to_string(*rows) + "个宝贝）"));
+    return;
+  }
+  log_.AppendMessage(text::Utf8ToGbk("  无法读取列表文件：" + handOver.listFile));
 }
 
 void DesktopSession::ChooseAction(int number) {

@@ -9,10 +9,12 @@
 #include "desktop/desktop_view.h"
 #include "desktop/guarded_call.h"
 #include "desktop/item_list_flow.h"
+#include "desktop/key_page.h"
 #include "desktop/operation_log.h"
 #include "desktop/run_flow.h"
 #include "desktop/run_wiring.h"
 #include "desktop/settings_page.h"
+#include "desktop/single_instance.h"
 #include "text/local_time.h"
 
 namespace vendral::desktop {
@@ -45,9 +47,18 @@ class DesktopSession {
   explicit DesktopSession(SessionParts parts);
   ~DesktopSession();
 
-  // The window is shown at start, `credentialCount` pairs read: the upgrade notice when the list
-  // says so (three pairs), then the offer to continue interrupted runs.
-  void WindowShown(size_t credentialCount);
+  // The window is shown at start, the configuration service having answered `serviceCount` pairs
+  // (0 when the keys are the seller's own, from a file): the upgrade notice when the service says so
+  // (three pairs), then the offer to continue interrupted runs (once there are keys).
+  void WindowShown(size_t serviceCount);
+
+  // Start-up read the application keys: they are the ones in use and the key page shows them. When
+  // they are too few, the log says so in its first line and the collection page shows a notice with
+  // its way to the key page; everything but generating works as usual.
+  void KeysLoaded(const app::KeyLoad& load, KeyPage::Store store);
+  // Another start of the program on this data folder: the window comes forward and adds the rows of
+  // the list file it was given (a run going leaves the list alone and says so).
+  void LaterStart(const HandOver& handOver);
 
   // One of the six header actions (1 to 6), from the header, "功能菜单" or Ctrl+1..6.
   void ChooseAction(int number);
@@ -77,16 +88,25 @@ class DesktopSession {
   RunFlow& Run() { return *run_; }
   OperationLog& Log() { return log_; }
   SettingsPage& Settings() { return settings_; }
+  KeyPage& Keys() { return keys_; }
 
  private:
   CollectTarget MakeTarget();
+  // Whether the keys are enough for a run; keys saved during a run become the state's here.
+  bool HaveKeys();
+  void KeysMissing();
+  void KeysSaved();
+  void OfferInterruptedRuns();
 
   SessionParts parts_;
   std::shared_ptr<PostGate> post_;
   OperationLog log_;
   SettingsPage settings_;
   ItemListFlow list_;
+  KeyPage keys_;
   std::unique_ptr<RunFlow> run_;
+  bool keysPending_ = false;   // keys saved during a run, taken into the state when the next starts
+  bool offerWaiting_ = false;  // interrupted runs wait for keys before they are offered
   bool exitConfirmed_ = false;
   bool askingExit_ = false;
   CallGuard guard_;

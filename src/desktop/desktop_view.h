@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vendral::desktop {
 
@@ -65,6 +66,26 @@ struct SettingsFields {
   bool titleDropTerms = false;  // 标题去掉极限词
   int layout = 1;               // 单选框1 4.X, 单选框2 5.X, the native 5.X layout
   bool operator==(const SettingsFields&) const = default;
+};
+
+// What the "应用密钥" page of "配置" shows (texts UTF-8). Secrets never stand here: keys are shown
+// masked, and the paste box holds only what the seller typed and has not added yet.
+struct KeyPageFields {
+  std::string status;               // how many usable pairs there are, and whether that is enough
+  bool ready = false;               // enough pairs to generate
+  std::vector<std::string> keys;    // the saved keys, masked, in order
+  std::string address;              // the key address in use (shown without its query); empty: pairs
+  std::string file;                 // where the keys are kept, and how
+  std::string sourceNote;           // the keys in use came from elsewhere (--credentials): said here
+  std::vector<std::string> checks;  // the pasted text's (or the imported file's) entries, one a line
+  std::vector<bool> checksUsable;   // whether each of those is a usable pair
+  bool canAdd = false;              // the pasted text holds a usable pair
+  std::string pasteText;            // the paste box's text; a window sets it only when it differs
+  std::string addressText;          // the address box's text, likewise
+  bool asking = false;              // an address is being tried: the page's buttons wait
+  std::string result;               // the last action's outcome
+  bool resultIsError = false;
+  bool operator==(const KeyPageFields&) const = default;
 };
 
 // A question with two buttons; `accept` is the answer true.
@@ -161,6 +182,17 @@ class DesktopView {
 
   // The main window closes for good, is hidden or is minimised.
   virtual void CloseMainWindow(CloseAction action) = 0;
+
+  // The notice on the collection page that the program has too few application keys to generate,
+  // with its button to the key page ("设置应用密钥"); an empty text hides it. A window without one
+  // still has the line in the log.
+  virtual void ShowKeysNotice(const std::string& text) { (void)text; }
+  // Fills the "应用密钥" page; the window reports no change while it does.
+  virtual void ShowKeyPage(const KeyPageFields& fields) { (void)fields; }
+  // Opens the "应用密钥" page; a window without one shows the "配置" tab.
+  virtual void OpenKeyPage() { ShowTab(Tab::Settings); }
+  // Brings the main window to the front, shown and not minimised (another start asked for it).
+  virtual void BringToFront() {}
 };
 
 }  // namespace vendral::desktop

@@ -96,6 +96,13 @@ bool ItemListFlow::ImportFrom(const std::string& path) {
   return true;
 }
 
+std::optional<int> ItemListFlow::AppendFrom(const std::string& path) {
+  std::vector<collect::ItemRow> rows;
+  if (collect::LoadListFile(path, rows) != collect::ListFileStatus::Read) return std::nullopt;
+  for (collect::ItemRow& row : rows) Append(std::move(row));
+  return static_cast<int>(rows.size());
+}
+
 void ItemListFlow::Import() {
   view_.ChooseFileToOpen(ListFileFilter(), "txt", guard_([this](const std::string& path) {
                            if (path.empty()) return;

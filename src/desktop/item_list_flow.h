@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ class ItemListFlow {
   void Import();
   // Loads a list file as the import does, without a question or message; false when it cannot be read.
   bool ImportFrom(const std::string& path);
+  // Appends a list file's rows to the list; how many, or none when it cannot be read.
+  std::optional<int> AppendFrom(const std::string& path);
   // "导出列表": writes the list to a file chosen by the seller; an empty list asks nothing.
   void Export();
   // "用IE打开宝贝链接": row `index`'s address with the default browser; only web addresses are opened.

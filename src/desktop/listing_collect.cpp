@@ -1,5 +1,6 @@
 #include "desktop/listing_collect.h"
 
+#include "app/system_data_folder.h"
 #include "collect/list_sheet.h"
 #include "text/gbk_codec.h"
 
@@ -113,7 +114,7 @@ void ListingCollect::AddAddress(const std::string& boxText, const CollectTarget&
 }
 
 void ListingCollect::ShowInSpreadsheet(const CollectTarget& target) {
-  const std::string path = setup_.dataFolder + "/" + collect::kSheetFileName;
+  const std::string path = app::LocalDataFolder(setup_.dataFolder) + "/" + collect::kSheetFileName;
   const std::string error = collect::WriteListSheet(path, target.list->Rows());
   if (!error.empty()) {
     if (target.appendLog) target.appendLog(text::Utf8ToGbk("  表格文件写入失败：" + error));

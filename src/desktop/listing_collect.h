@@ -29,7 +29,7 @@ class ListingCollect final : public CollectCommands, private collect::ListingFro
     app::AppState& state;
     net::NetContext net;  // the program's cookie jar and trust anchor
     net::EndpointSettings endpoints;
-    std::string dataFolder;  // file-name bytes; temp.xlsx goes there
+    std::string dataFolder;  // file-name bytes; temp.xlsx goes to its LocalDataFolder
     const text::LocalClock& clock;
     // The least time a listing page takes (the marketplace's lock defence; tests shorten it).
     std::chrono::milliseconds minimumPageTime = collect::kDefaultMinimumPageTime;

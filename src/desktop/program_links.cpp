@@ -20,8 +20,16 @@ std::optional<ProgramLinks> ProgramLinks::Load(const std::string& given, const s
   return ProgramLinks(std::move(*endpoints.settings));
 }
 
-std::vector<app::Credential> ProgramLinks::LoadCredentials(const std::string& source) const {
-  return app::LoadCredentials(source, app::MakeNetContext(endpoints_, std::make_shared<net::CookieStore>()));
+app::KeyLoad ProgramLinks::LoadKeys(const std::string& source) const {
+  return app::LoadKeys(source, app::MakeNetContext(endpoints_, std::make_shared<net::CookieStore>()));
+}
+
+KeyAddressAsk ProgramLinks::KeyAddressAsker() const {
+  return [endpoints = endpoints_](const std::string& address, const std::shared_ptr<net::CancelToken>& cancel) {
+    net::NetContext context = app::MakeNetContext(endpoints, std::make_shared<net::CookieStore>());
+    context.cancel = cancel;
+    return app::AskKeyAddress(address, context);
+  };
 }
 
 RunWiringFactory ProgramLinks::MakeRun(app::AppState& state, const std::string& dataFolder,

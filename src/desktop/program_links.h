@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/key_store.h"
 #include "desktop/collect_commands.h"
+#include "desktop/key_page.h"
 #include "desktop/run_wiring.h"
 #include "net/endpoint_settings.h"
 #include "text/local_time.h"
@@ -26,9 +28,11 @@ class ProgramLinks {
   // folder's, else the built-in ones. None, and `error` (UTF-8) set, when a named file cannot be read.
   static std::optional<ProgramLinks> Load(const std::string& given, const std::string& dataFolder, std::string& error);
 
-  // The credential list from `source` (a file or the configuration service), on a jar of its own;
-  // blocks on the network, so it belongs off the UI thread.
-  std::vector<app::Credential> LoadCredentials(const std::string& source) const;
+  // The application keys from `source` (a file, or the configuration service's address, asked on a
+  // jar of its own); blocks on the network, so it belongs off the UI thread.
+  app::KeyLoad LoadKeys(const std::string& source) const;
+  // How the key page asks an address (the endpoints' extra trust anchor included).
+  KeyAddressAsk KeyAddressAsker() const;
 
   // The real run: the item workers over the network on the program's jar, writing to `desktopFolder`
   // when no package path is chosen.

@@ -38,8 +38,17 @@ run::RunController& RunFlow::Controller() {
   return run_->Controller();
 }
 
+bool RunFlow::NeedsKeys() const {
+  return run_ && run_->NeedsKeys();
+}
+
 void RunFlow::Start() {
   if (deciding_ || Active()) return;
+  // Without keys the run could only fail item by item: nothing is asked of the network.
+  if (NeedsKeys() && parts_.haveKeys && !parts_.haveKeys()) {
+    if (parts_.keysMissing) parts_.keysMissing();
+    return;
+  }
   const collect::ItemList& list = parts_.list.List();
   if (list.RowCount() == 0 || list.RowCount() > run::kMaxRunRows) {
     ShowStarted(Controller().StartRun(list));  // refused for its rows before anything is taken

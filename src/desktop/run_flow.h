@@ -38,6 +38,10 @@ class RunFlow final : private run::RunShell {
     std::function<void(const Completion&)> showCompletion;
     // A resumed run's settings became the live ones: the settings page shows them.
     std::function<void()> settingsReplaced;
+    // Whether there are enough application keys for a run that needs them; empty: there are.
+    std::function<bool()> haveKeys{};
+    // "生成数据包" found too few keys: the seller is told (nothing is asked of the network).
+    std::function<void()> keysMissing{};
   };
 
   explicit RunFlow(Parts parts);
@@ -45,6 +49,8 @@ class RunFlow final : private run::RunShell {
   ~RunFlow() override;
 
   bool Active() const;
+  // Whether the run needs the application keys (the real one does; a test's may not).
+  bool NeedsKeys() const;
   run::RunController& Controller();
 
   void Start();

@@ -9,6 +9,7 @@ class PackageGeneratorWiring final : public RunWiring {
                          run::RunShell& shell, const text::LocalClock& clock)
       : generator_(state, endpoints, std::move(setup), shell, clock) {}
   run::RunController& Controller() override { return generator_.Controller(); }
+  bool NeedsKeys() const override { return true; }
   std::string JournalFolder() const override { return generator_.JournalFolder(); }
   run::StartResult Resume(const collect::ItemList& list, run::PackageClaim claim) override {
     return generator_.Resume(list, std::move(claim));

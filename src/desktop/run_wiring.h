@@ -16,6 +16,8 @@ class RunWiring {
  public:
   virtual ~RunWiring() = default;
   virtual run::RunController& Controller() = 0;
+  // Whether the run asks the open platform and so cannot go without the application keys.
+  virtual bool NeedsKeys() const { return false; }
   // Where the interrupted runs' journals are; empty: the window offers none.
   virtual std::string JournalFolder() const { return {}; }
   // Continues the interrupted run whose journal `claim` read, on `list`, with the settings that

@@ -335,6 +335,14 @@ class MainWindowTest : public QObject {
     row("titleMaxBytes", "标题最多字节");
     row("stockFixed", "统一库存");
     row("保存配置", "保存配置");
+    row("设置应用密钥", "设置应用密钥");
+    row("密钥列表", "已保存的密钥");
+    row("删除", "删除");
+    row("粘贴密钥", "粘贴密钥");
+    row("添加", "添加");
+    row("从文件导入…", "从文件导入…");
+    row("密钥地址", "密钥地址");
+    row("使用此地址", "使用此地址");
   }
   void NamedControls() {
     QFETCH(QString, object);

@@ -322,8 +322,10 @@ TEST_F(GeneratePackageTest, TooFewCredentialsStopBeforeAnyRequest) {
       cli::RunCli({"generate", "--list", (scratch_ / "list.txt").string(), "--out", (scratch_ / "x.csv").string(),
                    "--credentials", (scratch_ / "one.txt").string(), "--endpoints", sim_->EndpointsFile()},
                   out, err);
-  EXPECT_NE(status, 0);
-  EXPECT_NE(err.str().find("预定信息 加载失败，请重新启动--"), std::string::npos);
+  EXPECT_EQ(status, 3);
+  EXPECT_NE(err.str().find("fewer than 2 usable key pairs (1) in " + (scratch_ / "one.txt").string()),
+            std::string::npos)
+      << err.str();
   EXPECT_FALSE(fs::exists(scratch_ / "x.csv"));
 }
 

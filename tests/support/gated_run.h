@@ -52,6 +52,7 @@ class FakeRun final : public desktop::RunWiring {
             run::RunSettings{desktop, journalFolder_, 5, {}, {}, {}}, [] { return package::PackageLayout::Version5; },
             files_) {}
   run::RunController& Controller() override { return controller_; }
+  bool NeedsKeys() const override { return needsKeys; }
   std::string JournalFolder() const override { return journalFolder_; }
   run::StartResult Resume(const collect::ItemList& list, run::PackageClaim claim) override {
     const std::string settings = claim.journal ? claim.journal->header.settingsSnapshot : std::string();
@@ -59,6 +60,9 @@ class FakeRun final : public desktop::RunWiring {
     if (resumedSettings_ && started.outcome == run::StartOutcome::Started) resumedSettings_(settings);
     return started;
   }
+
+  // Whether the run needs the application keys, as the real one does.
+  bool needsKeys = false;
 
  private:
   std::string journalFolder_;

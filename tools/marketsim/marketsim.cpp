@@ -108,6 +108,10 @@ loopback::Reply MarketSim::Serve(const Listener& listener, const std::string& li
 bool MarketSim::Start() {
   Stop();
   error_.clear();
+  // The gateway reads request times as local time on every serving thread; the first mktime reads
+  // the time zone and stores it, which glibc guards with a lock of its own. Read once here, before
+  // any thread serves, so the threads only ever read it.
+  tzset();
   if (!options_.requestLogPath.empty()) {
     std::lock_guard lock(logMutex_);
     const auto logFolder = std::filesystem::path(options_.requestLogPath).parent_path();

@@ -1,11 +1,13 @@
 #include "gui/collect/collect_page.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -80,6 +82,23 @@ CollectPage::CollectPage(ItemListModel& model, QWidget* parent) : QWidget(parent
   completionButton->setToolTip(QStringLiteral("再次打开上次生成的“复制完成！”窗口"));
   completionButton->hide();
 
+  // Above everything else on the page, where a seller who cannot generate looks first.
+  keysNotice = new QFrame(this);
+  keysNotice->setObjectName(QStringLiteral("应用密钥提示"));
+  keysNotice->setFrameShape(QFrame::StyledPanel);
+  auto* warning = new QLabel(keysNotice);
+  warning->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(24, 24));
+  keysNoticeText = new QLabel(keysNotice);
+  keysNoticeText->setObjectName(QStringLiteral("应用密钥提示文字"));
+  keysNoticeText->setWordWrap(true);
+  keysButton = MakeButton(QStringLiteral("设置应用密钥"), QStringLiteral("设置应用密钥"), keysNotice);
+  auto* noticeRow = new QHBoxLayout(keysNotice);
+  noticeRow->setContentsMargins(6, 4, 6, 4);
+  noticeRow->addWidget(warning);
+  noticeRow->addWidget(keysNoticeText, 1);
+  noticeRow->addWidget(keysButton);
+  keysNotice->hide();
+
   auto* grid = new QGridLayout;
   grid->addWidget(addressLabel, 0, 0);
   grid->addWidget(addressBox, 0, 1);
@@ -99,6 +118,7 @@ CollectPage::CollectPage(ItemListModel& model, QWidget* parent) : QWidget(parent
 
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(6, 6, 6, 6);
+  page->addWidget(keysNotice);
   page->addLayout(grid);
   // Beside the list's foot, where it takes no width from the full row of commands below.
   auto* listRow = new QHBoxLayout;
@@ -107,8 +127,9 @@ CollectPage::CollectPage(ItemListModel& model, QWidget* parent) : QWidget(parent
   page->addLayout(listRow, 1);
   page->addLayout(commands);
 
-  QWidget* order[] = {addressBox,  addButton,    pathBox,      pathButton,  listView,    completionButton, deleteButton,
-                      clearButton, importButton, exportButton, startButton, pauseButton, stopButton,       loginButton};
+  QWidget* order[] = {keysButton,   addressBox,       addButton,    pathBox,     pathButton,
+                      listView,     completionButton, deleteButton, clearButton, importButton,
+                      exportButton, startButton,      pauseButton,  stopButton,  loginButton};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   setFocusProxy(addressBox);
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -12,9 +13,9 @@ namespace vendral::gui {
 class AddressBox;
 class ItemListModel;
 
-// The "采集" tab: the address box with "添加到列表" and the login button `按钮3`, the package path
-// with "更改", the ItemList with its count, and the list and run buttons. It holds layout only; the
-// main window wires the commands.
+// The "采集" tab: the notice of missing application keys with its button, the address box with
+// "添加到列表" and the login button `按钮3`, the package path with "更改", the ItemList with its
+// count, and the list and run buttons. It holds layout only; the main window wires the commands.
 class CollectPage final : public QWidget {
   Q_OBJECT
 
@@ -37,6 +38,9 @@ class CollectPage final : public QWidget {
   QPushButton* pauseButton;       // 暂停按钮
   QPushButton* stopButton;        // 停止按钮
   QPushButton* completionButton;  // pms "复制结果", shown once a run has finished
+  QFrame* keysNotice;             // 应用密钥提示: shown while there are too few application keys
+  QLabel* keysNoticeText;
+  QPushButton* keysButton;  // 设置应用密钥: opens the key page
 };
 
 }  // namespace vendral::gui

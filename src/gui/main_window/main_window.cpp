@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
@@ -27,6 +28,7 @@
 #include "gui/collect/page_range_window.h"
 #include "gui/common/dialogs.h"
 #include "gui/main_window/header_bar.h"
+#include "gui/main_window/key_page_widget.h"
 #include "gui/main_window/mode_banner.h"
 #include "gui/main_window/operation_log.h"
 #include "gui/main_window/program_icon.h"
@@ -80,6 +82,8 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
   tabs_->setObjectName(QStringLiteral("高级选择夹1"));
   collectPage_ = new CollectPage(*model_, tabs_);
   settingsPage_ = new SettingsPageWidget(tabs_);
+  keyPage_ = new KeyPageWidget(settingsPage_->pageTabs);
+  settingsPage_->pageTabs->addTab(keyPage_, QStringLiteral("应用密钥"));
   // The help page loads when its tab is first shown: a browser page costs a renderer process.
   helpBrowser_ = MakeBrowser(QStringLiteral("超文本浏览框2"), parts_.webProfile, QUrl(), tabs_);
   tabs_->addTab(collectPage_, QStringLiteral("采集"));
@@ -183,6 +187,21 @@ void MainWindow::BindControls() {
   connect(page.pauseButton, &QPushButton::clicked, this, [this] { session_->Run().TogglePause(); });
   connect(page.stopButton, &QPushButton::clicked, this, [this] { session_->Run().Stop(); });
   connect(page.completionButton, &QPushButton::clicked, this, [this] { session_->Run().ShowLastCompletion(); });
+
+  connect(page.keysButton, &QPushButton::clicked, this, [this] { OpenKeyPage(); });
+  desktop::KeyPage& keys = session_->Keys();
+  KeyPageWidget& keyPage = *keyPage_;
+  connect(keyPage.pasteBox, &QPlainTextEdit::textChanged, this, [this, &keys] {
+    if (!keyPage_->Showing()) keys.PasteChanged(keyPage_->pasteBox->toPlainText().toStdString());
+  });
+  connect(keyPage.addButton, &QPushButton::clicked, this, [&keys] { keys.AddPasted(); });
+  connect(keyPage.importButton, &QPushButton::clicked, this, [&keys] { keys.ImportFile(); });
+  connect(keyPage.addressBox, &QLineEdit::textChanged, this, [this, &keys](const QString& text) {
+    if (!keyPage_->Showing()) keys.AddressChanged(text.toStdString());
+  });
+  connect(keyPage.addressBox, &QLineEdit::returnPressed, keyPage.addressButton, &QPushButton::animateClick);
+  connect(keyPage.addressButton, &QPushButton::clicked, this, [&keys] { keys.UseAddress(); });
+  connect(keyPage.removeButton, &QPushButton::clicked, this, [this, &keys] { keys.Remove(keyPage_->ChosenKey()); });
 
   desktop::SettingsPage& settings = session_->Settings();
   connect(settingsPage_, &SettingsPageWidget::changed, this,
@@ -361,6 +380,31 @@ void MainWindow::CopyToClipboard(const std::string& text) {
 
 void MainWindow::ShowSettings(const desktop::SettingsFields& fields) {
   settingsPage_->Show(fields);
+}
+
+void MainWindow::ShowKeysNotice(const std::string& text) {
+  collectPage_->keysNoticeText->setText(Shown(text));
+  collectPage_->keysNotice->setVisible(!text.empty());
+}
+
+void MainWindow::ShowKeyPage(const desktop::KeyPageFields& fields) {
+  keyPage_->Show(fields);
+}
+
+void MainWindow::OpenKeyPage() {
+  BringToFront();
+  tabs_->setCurrentWidget(settingsPage_);
+  settingsPage_->pageTabs->setCurrentWidget(keyPage_);
+  keyPage_->setFocus();
+}
+
+void MainWindow::BringToFront() {
+  if (isMinimized())
+    showNormal();
+  else
+    show();
+  raise();
+  activateWindow();
 }
 
 void MainWindow::CloseMainWindow(desktop::CloseAction action) {

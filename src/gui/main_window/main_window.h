@@ -23,6 +23,7 @@ class CollectPage;
 class Dialogs;
 class HeaderBar;
 class ItemListModel;
+class KeyPageWidget;
 class ListCommands;
 class ModeBanner;
 class OperationLog;
@@ -42,9 +43,9 @@ struct MainWindowDeps {
   std::string logFolder{};
 };
 
-// The MainWindow "Vendral V3.51": header, menu "功能菜单", mode banner, the tabs "采集", "配置" and
-// "帮助" beside the side panel, and the operation log. It lays the controls out, hands their events
-// to the program's behaviour (desktop::DesktopSession) and shows what that tells it.
+// The MainWindow "Vendral V3.51": header, menu "功能菜单", mode banner, the tabs "采集", "配置" (with
+// its pages "宝贝采集设置" and "应用密钥") and "帮助" beside the side panel, and the operation log. It lays the
+// controls out, hands their events to the program's behaviour (desktop::DesktopSession) and shows what that tells it.
 class MainWindow final : public QMainWindow, private desktop::DesktopView {
   Q_OBJECT
 
@@ -67,6 +68,7 @@ class MainWindow final : public QMainWindow, private desktop::DesktopView {
   ItemListModel& Model() { return *model_; }
   CollectPage& Collect() { return *collectPage_; }
   SettingsPageWidget& Settings() { return *settingsPage_; }
+  KeyPageWidget& Keys() { return *keyPage_; }
   ListCommands& Commands() { return *listCommands_; }
   HeaderBar& Header() { return *header_; }
   ModeBanner& Banner() { return *banner_; }
@@ -117,6 +119,10 @@ class MainWindow final : public QMainWindow, private desktop::DesktopView {
   void CopyToClipboard(const std::string& text) override;
   void ShowSettings(const desktop::SettingsFields& fields) override;
   void CloseMainWindow(desktop::CloseAction action) override;
+  void ShowKeysNotice(const std::string& text) override;
+  void ShowKeyPage(const desktop::KeyPageFields& fields) override;
+  void OpenKeyPage() override;
+  void BringToFront() override;
 
   Dialogs& dialogs_;
   WindowParts parts_;
@@ -126,6 +132,7 @@ class MainWindow final : public QMainWindow, private desktop::DesktopView {
   QTabWidget* tabs_;
   CollectPage* collectPage_;
   SettingsPageWidget* settingsPage_;
+  KeyPageWidget* keyPage_;
   QWebEngineView* sidePanel_;
   QWidget* sliderArea_;
   QWebEngineView* helpBrowser_;

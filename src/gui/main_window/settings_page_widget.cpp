@@ -181,6 +181,7 @@ QGroupBox* SettingsPageWidget::OutputGroup(QWidget* parent) {
 void SettingsPageWidget::PlaceInTabs(QWidget* inner) {
   auto* tabs = new QTabWidget(this);
   tabs->setObjectName(QStringLiteral("设置选择夹"));
+  pageTabs = tabs;
   // The page scrolls rather than making the window taller than its 700 pixels.
   auto* scroller = new QScrollArea;
   scroller->setWidget(inner);

@@ -12,12 +12,13 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTabWidget;
 
 namespace vendral::gui {
 
 // The "配置" tab with its sub-tab "宝贝采集设置": its controls, which the program fills (Show) and
 // reads (Fields); `changed` says that the seller changed one. The page's buttons stand below the
-// scrolled controls, always in view.
+// scrolled controls, always in view. Further sub-tabs ("应用密钥") are added to `pageTabs`.
 class SettingsPageWidget final : public QWidget {
   Q_OBJECT
 
@@ -51,6 +52,7 @@ class SettingsPageWidget final : public QWidget {
   QRadioButton* version5;            // 单选框2
   QRadioButton* versionNative;       // the native 5.x layout (SAVE/type 6)
   QPushButton* saveButton;           // 保存配置
+  QTabWidget* pageTabs;              // 设置选择夹: "宝贝采集设置" and the pages added beside it
 
  signals:
   void changed();

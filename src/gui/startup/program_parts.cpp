@@ -5,6 +5,7 @@
 
 #include "app/page_settings.h"
 #include "app/program_sources.h"
+#include "app/system_data_folder.h"
 #include "gui/browser/url_opener.h"
 #include "gui/main_window/header_bar.h"
 #include "gui/main_window/main_window.h"
@@ -59,7 +60,9 @@ StartupParts ProgramParts::MakeStartupParts() {
 
 void ProgramParts::PrepareWindow(const std::string& dataFolder, const desktop::ProgramLinks& links,
                                  app::AppState& state, WindowParts& window) {
-  profile_ = std::make_unique<WebProfile>(QString::fromStdString(dataFolder), ReadTrustedCertificates(links.CaFile()));
+  // The profile is this machine's (on Windows it stays out of the roaming folder).
+  profile_ = std::make_unique<WebProfile>(QString::fromStdString(app::LocalDataFolder(dataFolder)),
+                                          ReadTrustedCertificates(links.CaFile()));
   // Listings, single items and runs share the program's jar; the mirror keeps it and the profile's
   // store alike.
   mirror_ = std::make_unique<CookieMirror>(*profile_->Profile()->cookieStore(), links.Jar());

@@ -1,8 +1,11 @@
 #include "gui/startup/startup.h"
 
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "desktop/single_instance.h"
 #include "gui/common/dialogs.h"
 #include "gui/common/qt_text.h"
 #include "gui/main_window/header_bar.h"
@@ -18,6 +21,17 @@ desktop::StartupFlow::Places PlacesOf(const CommandLine& commandLine) {
           commandLine.error.isEmpty() ? std::string()
                                       : (commandLine.error + QLatin1Char('\n') + CommandLineUsage()).toStdString()};
 }
+
+// Where the first copy of a data folder listens (file-name bytes as Qt takes them).
+QString SocketPath(const std::string& localFolder) {
+  return QString::fromStdString(desktop::InstanceSocketPath(
+      localFolder, ToFileName(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))));
+}
+
+// How long a later start keeps trying to reach the first copy, which may be between taking the
+// data folder's lock and listening.
+constexpr int kHandOverMs = 5000;
+constexpr int kHandOverRetryMs = 100;
 
 }  // namespace
 
@@ -65,6 +79,72 @@ desktop::DesktopSession& Startup::MakeWindow(const desktop::ProgramLinks& links,
   window_->resize(window_->width(), 700);
   if (parts_.addTray) parts_.addTray(*window_);
   return window_->Session();
+}
+
+void Startup::ListenForLaterStarts(const std::string& localFolder,
+                                   std::function<void(const std::string& message)> arrived) {
+  const QString path = SocketPath(localFolder);
+  laterStarts_ = new QLocalServer(this);
+  // The folder is the user's own; the socket says so too, wherever it lies.
+  laterStarts_->setSocketOptions(QLocalServer::UserAccessOption);
+  // This copy holds the data folder's lock, so a socket file there is one a copy left as it died.
+  QLocalServer::removeServer(path);
+  if (!laterStarts_->listen(path)) return;  // later starts then say that a copy runs
+  connect(laterStarts_, &QLocalServer::newConnection, this, [this, arrived = std::move(arrived)] {
+    while (QLocalSocket* socket = laterStarts_->nextPendingConnection()) {
+      connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+      connect(socket, &QLocalSocket::readyRead, socket, [socket, arrived] {
+        if (!socket->canReadLine()) {
+          if (socket->bytesAvailable() > static_cast<qint64>(desktop::kHandOverMaxBytes)) socket->abort();
+          return;
+        }
+        const QByteArray line = socket->readLine(static_cast<qint64>(desktop::kHandOverMaxBytes) + 1);
+        socket->write(desktop::kHandOverTaken.data(), static_cast<qint64>(desktop::kHandOverTaken.size()));
+        socket->disconnectFromServer();
+        arrived(line.toStdString());
+      });
+    }
+  });
+}
+
+void Startup::HandOverToRunningCopy(const std::string& localFolder, const std::string& message) {
+  // The splash of this start goes at once: the seller is shown the running copy's window.
+  if (parts_.closeSplash) parts_.closeSplash();
+  handOverPath_ = SocketPath(localFolder);
+  handOverMessage_ = QByteArray::fromStdString(message);
+  handOverDeadline_ = QDeadlineTimer(kHandOverMs);
+  handOver_ = new QLocalSocket(this);
+  connect(handOver_, &QLocalSocket::connected, this, [this] { handOver_->write(handOverMessage_); });
+  connect(handOver_, &QLocalSocket::readyRead, this, [this] {
+    if (handOverDone_ || !handOver_->canReadLine()) return;
+    const QByteArray answer = handOver_->readLine();
+    if (answer.toStdString() != desktop::kHandOverTaken) return;
+    handOverDone_ = true;
+    handOver_->abort();
+    parts_.exit(0);
+  });
+  connect(handOver_, &QLocalSocket::errorOccurred, this, [this] {
+    // The first copy may not listen yet: tried again a moment later, until the time is up.
+    if (!handOverDone_ && !handOverDeadline_.hasExpired())
+      QTimer::singleShot(kHandOverRetryMs, this, &Startup::TryHandOver);
+  });
+  // A copy that took the connection but never answers (its window hangs) is given up on too.
+  QTimer::singleShot(kHandOverMs, this, &Startup::GiveUpHandOver);
+  TryHandOver();
+}
+
+void Startup::TryHandOver() {
+  if (handOverDone_) return;
+  handOver_->abort();
+  handOver_->connectToServer(handOverPath_);
+}
+
+void Startup::GiveUpHandOver() {
+  if (handOverDone_) return;
+  handOverDone_ = true;
+  handOver_->abort();
+  parts_.dialogs.ShowMessage(nullptr, QString::fromStdString(desktop::RunningCopySilentText(flow_.DataFolder())),
+                             QStringLiteral("提示"), [this] { parts_.exit(1); });
 }
 
 void Startup::ShowWindowSoon() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -15,6 +17,9 @@
 #include "gui/main_window/window_parts.h"
 #include "gui/startup/command_line.h"
 #include "text/local_time.h"
+
+class QLocalServer;
+class QLocalSocket;
 
 namespace vendral::gui {
 
@@ -47,7 +52,9 @@ struct StartupParts {
 };
 
 // The start-up sequence of desktop::StartupFlow on Qt: the splash, the box of a refused start, the
-// main window with the tray, the window shown after the splash hold, the processor restriction.
+// main window with the tray, the window shown after the splash hold, the processor restriction, and
+// one running copy per data folder: the first listens on a local socket (QLocalServer) in the data
+// folder, a later start hands it its --list there and ends.
 class Startup final : public QObject, private desktop::StartupView {
   Q_OBJECT
 
@@ -63,7 +70,6 @@ class Startup final : public QObject, private desktop::StartupView {
   const desktop::ProgramLinks* Links() const { return flow_.Links(); }
   const std::string& DataFolder() const { return flow_.DataFolder(); }
 
-  static constexpr int kCredentialFailureStatus = desktop::StartupFlow::kCredentialFailureStatus;
   static constexpr int kBadArgumentsStatus = desktop::StartupFlow::kBadArgumentsStatus;
 
  signals:
@@ -76,13 +82,24 @@ class Startup final : public QObject, private desktop::StartupView {
   desktop::DesktopSession& MakeWindow(const desktop::ProgramLinks& links, const std::string& dataFolder,
                                       const std::string& optionsPath, const std::string& logFolder) override;
   void ShowWindowSoon() override;
+  void HandOverToRunningCopy(const std::string& localFolder, const std::string& message) override;
+  void ListenForLaterStarts(const std::string& localFolder,
+                            std::function<void(const std::string& message)> arrived) override;
   void ShowWindow();
+  void TryHandOver();
+  void GiveUpHandOver();
 
   CommandLine commandLine_;
   StartupParts parts_;
   app::AppState state_;
   text::SystemLocalClock clock_;
   std::unique_ptr<MainWindow> window_;
+  QLocalServer* laterStarts_ = nullptr;  // the first copy's; a child of this object
+  QLocalSocket* handOver_ = nullptr;     // a later start's way to the first copy
+  QByteArray handOverMessage_;
+  QString handOverPath_;
+  QDeadlineTimer handOverDeadline_;
+  bool handOverDone_ = false;
   desktop::StartupFlow flow_;  // declared last: its credential thread ends first
 };
 

@@ -107,6 +107,10 @@ class FakeView final : public desktop::DesktopView {
     settings = fields;
     ++settingsShown;
   }
+  void ShowKeysNotice(const std::string& text) override { keysNotice = text; }
+  void ShowKeyPage(const desktop::KeyPageFields& fields) override { keyPage = fields; }
+  void OpenKeyPage() override { ++keyPageOpened; }
+  void BringToFront() override { ++broughtToFront; }
 
   // Answers the open Yes/No/Cancel question.
   void Answer(desktop::Answer answer) {
@@ -139,6 +143,10 @@ class FakeView final : public desktop::DesktopView {
   std::optional<desktop::PageRangeQuestion> pageRange;
   desktop::SettingsFields settings;
   int settingsShown = 0;
+  std::string keysNotice;
+  desktop::KeyPageFields keyPage;
+  int keyPageOpened = 0;
+  int broughtToFront = 0;
 
  private:
   std::string NextFile() {
