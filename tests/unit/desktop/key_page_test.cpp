@@ -13,6 +13,7 @@
 #include "desktop/desktop_session.h"
 #include "desktop/key_texts.h"
 #include "fake_view.h"
+#include "package/package_path.h"
 #include "run/run_journal.h"
 #include "support/scratch_folder.h"
 
@@ -273,7 +274,8 @@ TEST_F(KeyPageTest, AnInterruptedRunWaitsForKeys) {
   header.packagePath = packagePath;
   header.runRows = {{"a1", "1.00", "http://x/1", "1"}};
   text::DiskFileStore files;
-  run::RunJournal journal(files, run::JournalPathFor((scratch.Path() / "desktop-runs").string(), packagePath));
+  run::RunJournal journal(
+      files, run::JournalPathFor((scratch.Path() / "desktop-runs").string(), *package::PackageIdentity(packagePath)));
   ASSERT_FALSE(journal.Start(header));
 
   Loaded({});
