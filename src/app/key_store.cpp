@@ -18,9 +18,9 @@ std::string_view TrimPiece(std::string_view piece) {
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == b;
-         });
+  return text.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(),
+                    [](char wanted, char given) { return std::tolower(static_cast<unsigned char>(given)) == wanted; });
 }
 
 // The address a keys text names instead of pairs: its only line that is not a note.
@@ -128,9 +128,56 @@ bool RemoveKey(KeySet& keys, std::string_view keyOrMask) {
   return true;
 }
 
+namespace {
+
+// The address's host as written between "://" and the first '/', ':' or '?' (lower case).
+std::string AddressHost(std::string_view address) {
+  const size_t start = address.find("://");
+  if (start == std::string_view::npos) return {};
+  std::string_view rest = address.substr(start + 3);
+  rest = rest.substr(0, rest.find_first_of("/?#"));
+  if (const size_t at = rest.rfind('@'); at != std::string_view::npos) rest.remove_prefix(at + 1);
+  if (rest.starts_with('[')) return std::string(rest.substr(0, rest.find(']') + 1));
+  std::string host(rest.substr(0, rest.find(':')));
+  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return host;
+}
+
+}  // namespace
+
+bool IsSecureKeyAddress(std::string_view address) {
+  if (StartsWithNoCase(address, "https://")) return true;
+  // A service on this machine answers over loopback, which no one else can read.
+  const std::string host = AddressHost(address);
+  if (host == "localhost" || host == "[::1]") return true;
+  // 127.x.y.z written as an address, not a name that merely starts so.
+  int parts = 0;
+  unsigned value = 0;
+  bool digits = false;
+  for (const char c : host + ".") {
+    if (c == '.') {
+      if (!digits || value > 255) return false;
+      ++parts;
+      value = 0;
+      digits = false;
+    } else if (c >= '0' && c <= '9') {
+      value = value * 10 + static_cast<unsigned>(c - '0');
+      digits = true;
+    } else {
+      return false;
+    }
+  }
+  return parts == 4 && host.starts_with("127.");
+}
+
 KeyLoad AskKeyAddress(const std::string& address, const net::NetContext& context) {
   KeyLoad load;
   load.keys.address = address;
+  // The answer holds the secrets: it is asked for only where no one on the way can read it.
+  if (!IsSecureKeyAddress(address)) {
+    load.problem = KeySourceProblem::AddressNotSecure;
+    return load;
+  }
   net::TransferRequest request;
   request.url = address;
   request.followRedirects = true;

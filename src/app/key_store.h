@@ -51,6 +51,7 @@ enum class KeySourceProblem {
   FileNotForThisUser,  // a sealed file of another Windows user or machine
   AddressUnreachable,  // no answer from the address (`transferEnd`, `timedOut`)
   AddressRefused,      // the address answered with an HTTP status other than 2xx (`httpStatus`)
+  AddressNotSecure,    // an http:// address of another machine: its answer would cross in clear
   NoUsableEntries,     // the text holds entries, none of them usable (`entries` say why)
   Empty,               // the file or the answer holds no entry at all
 };
@@ -69,6 +70,10 @@ struct KeyLoad {
   bool readableByOthers = false;                               // Linux: the file's mode lets others read it
   bool sealed = false;                                         // Windows: the file was sealed for the user
 };
+
+// Whether the secrets a key address answers may travel to it: https, or a service on this machine
+// (loopback). An http:// address of another machine is refused before anything is sent.
+bool IsSecureKeyAddress(std::string_view address);
 
 // Asks the configuration service at `address` (blocks; its cancel token ends it at once).
 KeyLoad AskKeyAddress(const std::string& address, const net::NetContext& context);

@@ -44,6 +44,9 @@ std::string KeySourceFailureText(const app::KeyLoad& load) {
     }
     case app::KeySourceProblem::AddressRefused:
       return "cannot read keys from " + address + ": the server answered HTTP " + std::to_string(load.httpStatus);
+    case app::KeySourceProblem::AddressNotSecure:
+      return "did not read keys from " + address +
+             ": keys are read only from an https:// address (over http:// they would cross the network in clear)";
     case app::KeySourceProblem::Empty:
       return load.keys.address.empty() ? load.file + " holds no key pair"
                                        : "cannot read keys from " + address + ": the answer was empty";

@@ -67,6 +67,8 @@ std::string KeySourceFailureText(const app::KeyLoad& load) {
       return "无法从 " + address + " 读取密钥：" + UnreachableText(load);
     case app::KeySourceProblem::AddressRefused:
       return "无法从 " + address + " 读取密钥：服务器回答 HTTP " + Count(static_cast<size_t>(load.httpStatus));
+    case app::KeySourceProblem::AddressNotSecure:
+      return "没有从 " + address + " 读取密钥：密钥只能通过 https:// 地址读取（http:// 会让密钥以明文经过网络）";
     case app::KeySourceProblem::Empty:
       return load.keys.address.empty() ? "密钥文件 " + load.file + " 是空的"
                                        : "无法从 " + address + " 读取密钥：回答是空的";

@@ -186,5 +186,21 @@ TEST(KeyStore, AnAddressThatCannotBeReachedGivesNoPair) {
   EXPECT_TRUE(load.keys.pairs.empty());
 }
 
+// The answer holds secrets: an http:// address of another machine is refused before anything is
+// sent; https and a service on this machine (loopback) are asked.
+TEST(KeyStore, KeysTravelOnlyWhereNoOneCanReadThem) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://keys.example/answer", true},     {"HTTPS://keys.example/answer", true},
+      {"http://keys.example/answer", false},     {"http://127.0.0.1:8080/keys", true},
+      {"http://localhost/keys", true},           {"http://[::1]:81/keys", true},
+      {"http://127.0.0.1.example/keys", false},  {"http://u@localhost.example/keys", false},
+      {"http://localhost@keys.example/", false},
+  };
+  for (const auto& [address, secure] : cases) EXPECT_EQ(IsSecureKeyAddress(address), secure) << address;
+  const KeyLoad load = AskKeyAddress("http://keys.example/answer", net::NetContext{});
+  EXPECT_EQ(load.problem, KeySourceProblem::AddressNotSecure);
+  EXPECT_TRUE(load.keys.pairs.empty());
+}
+
 }  // namespace
 }  // namespace vendral::app
