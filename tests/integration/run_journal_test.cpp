@@ -443,6 +443,51 @@ TEST_F(RunJournalTest, LeftoversAndTodaysOptionsDoNotBlockARun) {
   EXPECT_FALSE(fs::exists(journalPath));
 }
 
+// A resumed run judges titles by the banned terms its first run read, kept in the journal, whatever
+// the seller's list says by the time of the resume.
+TEST_F(RunJournalTest, AResumeKeepsTheFirstRunsBannedTerms) {
+  // A two-character word in the most titles: the seller's term.
+  std::map<std::string, int> words;
+  for (const auto& item : sim_->GetCatalogue().Items()) {
+    const std::string title = item.DecodedTitle();
+    std::set<std::string> seen;
+    for (size_t at = 0; at + 4 <= title.size();) {
+      const auto lead = static_cast<unsigned char>(title[at]);
+      if (lead < 0x81) {
+        ++at;
+        continue;
+      }
+      if (static_cast<unsigned char>(title[at + 2]) >= 0x81) seen.insert(title.substr(at, 4));
+      at += 2;
+    }
+    for (const auto& word : seen) ++words[word];
+  }
+  const auto term =
+      std::max_element(words.begin(), words.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  ASSERT_NE(term, words.end());
+  ASSERT_GE(term->second, 3) << "the catalogue's titles share no word";
+  fs::create_directories(scratch_ / "data");
+  std::ofstream(scratch_ / "data" / "banned_words.txt", std::ios::binary) << term->first << "\r\n";
+
+  const std::string package = (scratch_ / "shop.csv").string();
+  InterruptAfterFourItems(package,
+                          [](app::AppState& state) { state.settings.LoadText("[RULES]\ntitle_drop_terms=1\n"); });
+  // The seller empties the list before going on.
+  std::ofstream(scratch_ / "data" / "banned_words.txt", std::ios::binary | std::ios::trunc) << "# none\r\n";
+  std::vector<std::string> args = CliArgs(package);
+  args.push_back("--resume");
+  std::ostringstream out, err;
+  ASSERT_EQ(cli::RunCli(args, out, err), 0) << err.str();
+  std::string bytes;
+  ASSERT_TRUE(text::ReadWholeFile(package, bytes));
+  const auto table = package::ReadPackage(bytes);
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->records.size(), ids_.size());
+  const size_t title = *table->Column("title");
+  for (const auto& record : table->records)
+    EXPECT_EQ(record.values.at(title).find(term->first), std::string::npos) << text::GbkToUtf8(record.values.at(title));
+}
+
 // A package file another program holds open (a spreadsheet on Windows) is not called a full disk:
 // the run stops with its own words, the journal keeps every item, and --resume writes the package
 // without asking for any item again.
