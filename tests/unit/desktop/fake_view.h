@@ -107,6 +107,10 @@ class FakeView final : public desktop::DesktopView {
     settings = fields;
     ++settingsShown;
   }
+  void ShowRunBar(const desktop::RunBar& bar) override { bars.push_back(bar); }
+  void ShowTrayNotice(const desktop::TrayNotice& notice) override {
+    notices.push_back(notice.title + ": " + notice.text);
+  }
 
   // Answers the open Yes/No/Cancel question.
   void Answer(desktop::Answer answer) {
@@ -139,6 +143,8 @@ class FakeView final : public desktop::DesktopView {
   std::optional<desktop::PageRangeQuestion> pageRange;
   desktop::SettingsFields settings;
   int settingsShown = 0;
+  std::vector<desktop::RunBar> bars;
+  std::vector<std::string> notices;
 
  private:
   std::string NextFile() {
