@@ -36,6 +36,7 @@ at_dpi() {
   "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
   /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
+  wait_for_wine_services
   # Under Wine the Linux root is drive Z:.
   VENDRAL_SIM_DIR="Z:$work/sim" WINEDEBUG=-all,err+seh "$wine" "$@" 2>&1 | tee "$log" || status=$?
   "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1

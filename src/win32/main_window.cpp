@@ -198,7 +198,8 @@ void MainWindow::BuildFrame() {
   SetBoxText(side, HelpPageText(kSidePanelPage.resource));
   HWND log = ::GetDlgItem(window_, kLog);
   MakeReadOnlyBox(log);
-  log_ = std::make_unique<OperationLogBox>(log, desktop::kLogShownLines, kLogChunk);
+  log_ = std::make_unique<OperationLogBox>(log, desktop::kLogShownLines, kLogChunk,
+                                           [this](std::function<void()> call) { queue_.Post(std::move(call)); });
   log_->Start(desktop::OperationLog::IntroductionText());
 
   // The pages, each in tab order where the row of tabs is, in the order of the tabs.

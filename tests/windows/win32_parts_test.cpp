@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "text/wide_text.h"
@@ -198,6 +199,31 @@ TEST(OperationLogBox, KeepsItsLastLinesAndTheSelection) {
   DWORD stop = 0;
   ::SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&stop));
   EXPECT_EQ(start, static_cast<DWORD>(::GetWindowTextLengthW(box)));
+  ::DestroyWindow(box);
+}
+
+// Lines that come while the box waits for its turn go in together, once; more than it keeps at once
+// leave only its last lines.
+TEST(OperationLogBox, GathersLinesUntilItsTurn) {
+  HWND box = ::CreateWindowExW(0, L"EDIT", L"", WS_POPUP | ES_MULTILINE | ES_READONLY | WS_VSCROLL, 0, 0, 300, 100,
+                               nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(box, nullptr);
+  std::vector<std::function<void()>> waiting;
+  OperationLogBox log(box, 10, 4, [&](std::function<void()> call) { waiting.push_back(std::move(call)); });
+  log.Start("介绍\n");
+  for (int i = 1; i <= 3; ++i) log.Append("行" + std::to_string(i));
+  EXPECT_EQ(waiting.size(), 1u) << "one turn for the lines gathered";
+  EXPECT_EQ(TextOf(box), L"介绍\r\n");
+  waiting.front()();
+  waiting.clear();
+  EXPECT_EQ(TextOf(box), L"介绍\r\n行1\r\n行2\r\n行3\r\n");
+  for (int i = 4; i <= 30; ++i) log.Append("行" + std::to_string(i));
+  ASSERT_EQ(waiting.size(), 1u);
+  waiting.front()();
+  EXPECT_EQ(log.Lines(), 10);
+  std::wstring expected;
+  for (int i = 21; i <= 30; ++i) expected += L"行" + std::to_wstring(i) + L"\r\n";
+  EXPECT_EQ(TextOf(box), expected);
   ::DestroyWindow(box);
 }
 

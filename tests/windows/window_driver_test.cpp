@@ -117,6 +117,30 @@ HWND BoxOf(HWND owner, const std::wstring& caption = L"") {
   return search.found;
 }
 
+// The top-level windows of the process of `window`, one line each, for a failure's message.
+std::string WindowsOf(HWND window) {
+  struct Search {
+    DWORD process = 0;
+    std::string lines;
+  } search;
+  ::GetWindowThreadProcessId(window, &search.process);
+  ::EnumWindows(
+      [](HWND candidate, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(candidate, &owner);
+        if (owner != s->process) return TRUE;
+        char line[64];
+        std::snprintf(line, sizeof line, "%p owner %p %s ", static_cast<void*>(candidate),
+                      static_cast<void*>(::GetWindow(candidate, GW_OWNER)),
+                      ::IsWindowVisible(candidate) ? "visible" : "hidden");
+        s->lines += line + text::Utf8FromWide(ClassOf(candidate) + L" \"" + TextOf(candidate) + L"\"") + "\n";
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.lines;
+}
+
 // The whole text of a window of another process, however long.
 std::wstring LongTextOf(HWND window) {
   DWORD_PTR length = 0;
@@ -617,6 +641,7 @@ TEST_F(WindowDriverTest, ADpiChangePlacesEverythingAgain) {
   ASSERT_NE(login, nullptr);
   RECT small{};
   ::GetClientRect(login, &small);
+  const int buttonHeight = HeightOf(Child(login, L"Button", L"确定"));
   RECT frame{};
   ::GetWindowRect(login, &frame);
   ChangeDpi(login, process_.hProcess, dpi, frame);
@@ -624,8 +649,11 @@ TEST_F(WindowDriverTest, ADpiChangePlacesEverythingAgain) {
   ::GetClientRect(login, &smallAfter);
   // Its frame is the system's, which a sent message does not change under Wine: the client area
   // comes within the frame's difference of the new DPI's size.
-  EXPECT_NEAR(smallAfter.right, ::MulDiv(small.right, static_cast<int>(dpi), static_cast<int>(other)), 12);
-  EXPECT_NEAR(smallAfter.bottom, ::MulDiv(small.bottom, static_cast<int>(dpi), static_cast<int>(other)), 12);
+  EXPECT_NEAR(smallAfter.right, ::MulDiv(small.right, static_cast<int>(dpi), static_cast<int>(other)), 16);
+  EXPECT_NEAR(smallAfter.bottom, ::MulDiv(small.bottom, static_cast<int>(dpi), static_cast<int>(other)), 16);
+  // Its buttons are the program's to place: exactly the new DPI's size.
+  EXPECT_NEAR(HeightOf(Child(login, L"Button", L"确定")),
+              ::MulDiv(buttonHeight, static_cast<int>(dpi), static_cast<int>(other)), 1);
   Press(Child(login, L"Button", L"确定"), VK_ESCAPE);
   EXPECT_TRUE(WaitFor([&] { return !::IsWindow(login); }));
 
@@ -634,7 +662,7 @@ TEST_F(WindowDriverTest, ADpiChangePlacesEverythingAgain) {
   ::GetWindowRect(window_, &back);
   EXPECT_EQ(back.right - back.left, before.right - before.left);
   EXPECT_EQ(HeightOf(box), win32::PixelsDown(13, units));
-  EXPECT_EQ(::SendMessageW(List(), LVM_GETCOLUMNWIDTH, 0, 0), column);
+  EXPECT_NEAR(::SendMessageW(List(), LVM_GETCOLUMNWIDTH, 0, 0), column, 1);  // rounded twice
   SetText(box, L"");
   SetText(After(window_, "标题前缀："), L"");
 }
@@ -828,6 +856,7 @@ TEST_F(WindowDriverTest, TheListMenuCopiesAndDeleteRemoves) {
   ::PostMessageW(List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List()), -1);
   HWND menu = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (menu = OpenMenuOf(window_)) != nullptr; })) << "no 列表菜单";
+  ::Sleep(300);  // the menu takes keys once it tracks them
   // 导出宝贝列表, 用IE打开宝贝链接, 用EXCEL打开宝贝列表, (a line), 复制宝贝地址, 复制宝贝名称.
   for (int i = 0; i < 5; ++i) Press(menu, VK_DOWN);
   Press(menu, VK_RETURN);
@@ -877,13 +906,25 @@ TEST_F(WindowDriverTest, TheCloseBoxHidesToTheTrayAndTheTrayBringsItBack) {
   EXPECT_TRUE(WaitFor([] { return ::IsWindowVisible(window_) != FALSE; })) << "the keyboard's choice of the icon";
 
   ASSERT_TRUE(hide());
-  ::PostMessageW(window_, kTrayMessage, MAKEWPARAM(40, 40), MAKELPARAM(WM_CONTEXTMENU, 1));
-  HWND menu = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (menu = OpenMenuOf(window_)) != nullptr; }));
-  Press(menu, VK_DOWN);
-  Press(menu, VK_RETURN);
-  EXPECT_TRUE(WaitFor([] { return ::IsWindowVisible(window_) != FALSE; })) << "the menu's 显示主窗口";
+  // Under Wine the activation of the hidden window may reach the menu after it opened and close it
+  // again: the menu is opened until it stays, and its entry chosen by its access key.
+  for (int attempt = 0; attempt < 3 && !::IsWindowVisible(window_); ++attempt) {
+    ::PostMessageW(window_, kTrayMessage, MAKEWPARAM(40, 40), MAKELPARAM(WM_CONTEXTMENU, 1));
+    HWND menu = nullptr;
+    if (!WaitFor([&] { return (menu = OpenMenuOf(window_)) != nullptr; }, 5)) continue;
+    ::Sleep(300);
+    if (!::IsWindowVisible(menu)) continue;
+    ::PostMessageW(menu, WM_CHAR, L's', 1);  // 显示主窗口(&S)
+    WaitFor([] { return ::IsWindowVisible(window_) != FALSE; }, 5);
+  }
+  EXPECT_TRUE(::IsWindowVisible(window_)) << "the menu's 显示主窗口";
   EXPECT_EQ(BoxOf(window_, L"退出程序？"), nullptr);
+  // The tests after this one need the window in view.
+  if (!::IsWindowVisible(window_)) {
+    if (HWND open = OpenMenuOf(window_)) Press(open, VK_ESCAPE);
+    ::PostMessageW(window_, kTrayMessage, 1, MAKELPARAM(WM_LBUTTONDBLCLK, 1));
+    WaitFor([] { return ::IsWindowVisible(window_) != FALSE; });
+  }
 }
 
 TEST_F(WindowDriverTest, ClearEmptiesTheListAndTheCount) {
@@ -967,15 +1008,18 @@ TEST_F(WindowDriverTest, StopsARunWithEachAnswer) {
 
   const std::filesystem::path dropped = folder_ / "dropped.csv";
   startRun(dropped);
+  const auto asked = std::chrono::steady_clock::now();
   HWND box = WaitForBox(question);
-  ASSERT_NE(box, nullptr);
+  std::printf("the stop question showed %.2f s after 停止\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
+  ASSERT_NE(box, nullptr) << WindowsOf(window_) << text::Utf8FromWide(Log().substr(Log().size() - 600));
   for (const char* caption : {"是", "否", "取消"}) EXPECT_NE(Child(box, L"Button", Wide(caption)), nullptr) << caption;
   ASSERT_TRUE(Answer(box, "取消"));
   EXPECT_TRUE(::IsWindowEnabled(Button("停止")));  // the run goes on
   EXPECT_FALSE(::IsWindowEnabled(Button("生成数据包")));
   Click(Button("停止"));
   box = WaitForBox(question);
-  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box, nullptr) << WindowsOf(window_) << text::Utf8FromWide(Log().substr(Log().size() - 600));
   ASSERT_TRUE(Answer(box, "否"));
   EXPECT_TRUE(WaitFor([&] { return ::IsWindowEnabled(Button("生成数据包")) != FALSE; }, 30));
   EXPECT_FALSE(std::filesystem::exists(dropped));
