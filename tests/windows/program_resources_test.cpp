@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -149,7 +150,7 @@ TEST_P(ProgramResources, IconDrawsAtTheSizesWindowsAsksFor) {
 // DLL imports (DependentLoadFlags): the per-user install folder is the seller's to write, and a DLL
 // put there must not be loaded in place of the system's.
 TEST(ProgramLoad, TheWindowTakesItsDllsFromSystem32Only) {
-  std::ifstream file(Wide(kPrograms[0].file), std::ios::binary);
+  std::ifstream file(std::filesystem::path(Wide(kPrograms[0].file)), std::ios::binary);
   ASSERT_TRUE(file) << kPrograms[0].file;
   const std::vector<char> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   ASSERT_GT(image.size(), sizeof(IMAGE_DOS_HEADER));
