@@ -204,9 +204,8 @@ void MainWindow::BuildFrame() {
 
   // The pages, each in tab order where the row of tabs is, in the order of the tabs.
   const WindowLook look = Look();
-  DialogPage* pages[] = {&collect_, &config_, &help_};
   HWND after = tabs;
-  for (DialogPage* page : pages) {
+  for (DialogPage* page : Pages()) {
     page->Create(window_, look, units_);
     ::SetWindowPos(page->Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     after = page->Handle();
@@ -255,9 +254,7 @@ void MainWindow::Arrange() {
   const SIZE size{client.right, client.bottom};
   frame_.Apply(size);
   const RECT area = frame_.Area(kPageArea, kAnchorAll, size);
-  for (DialogPage* page :
-       {static_cast<DialogPage*>(&collect_), static_cast<DialogPage*>(&config_), static_cast<DialogPage*>(&help_)})
-    page->Place(area);
+  for (DialogPage* page : Pages()) page->Place(area);
 }
 
 void MainWindow::ChangeDpi(UINT dpi, const RECT* suggested) {
@@ -269,9 +266,7 @@ void MainWindow::ChangeDpi(UINT dpi, const RECT* suggested) {
   ::SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   frame_.SetFont(font);
   const WindowLook look = Look();
-  collect_.ChangeLook(look, units_);
-  config_.ChangeLook(look, units_);
-  help_.ChangeLook(look, units_);
+  for (DialogPage* page : Pages()) page->ChangeLook(look, units_);
   if (suggested != nullptr)
     ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                    suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -300,21 +295,23 @@ void MainWindow::LeaveAtOnce() {
   if (taskbar_) taskbar_->Show({});
 }
 
-DialogPage* MainWindow::PageOf(HWND control) const {
-  for (DialogPage* page : {static_cast<DialogPage*>(const_cast<CollectPage*>(&collect_)),
-                           static_cast<DialogPage*>(const_cast<ConfigPage*>(&config_)),
-                           static_cast<DialogPage*>(const_cast<HelpPage*>(&help_))})
+std::array<DialogPage*, 3> MainWindow::Pages() {
+  return {&collect_, &config_, &help_};
+}
+
+DialogPage* MainWindow::PageOf(HWND control) {
+  for (DialogPage* page : Pages())
     if (control != nullptr && (control == page->Handle() || ::IsChild(page->Handle(), control))) return page;
   return nullptr;
 }
 
 void MainWindow::ShowTabPage(int index) {
   HWND focus = ::GetFocus();
-  DialogPage* pages[] = {&collect_, &config_, &help_};
-  for (int i = 0; i < 3; ++i) pages[i]->Show(i == index);
+  const std::array<DialogPage*, 3> pages = Pages();
+  for (int i = 0; i < 3; ++i) pages[static_cast<size_t>(i)]->Show(i == index);
   ::SendMessageW(::GetDlgItem(window_, kTabs), TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
   // The focus does not stay in a page that went out of sight.
-  if (DialogPage* had = PageOf(focus); had != nullptr && had != pages[index])
+  if (DialogPage* had = PageOf(focus); had != nullptr && had != pages[static_cast<size_t>(index)])
     ::SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(::GetDlgItem(window_, kTabs)), TRUE);
 }
 

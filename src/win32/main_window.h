@@ -149,8 +149,10 @@ class MainWindow final : public desktop::DesktopView {
   void SliderMoved(HWND slider);
   void ReadHighContrast();
   void ApplyColours();
+  // The pages in the order of their tabs.
+  std::array<DialogPage*, 3> Pages();
   // The page that holds `control`; null when none does.
-  DialogPage* PageOf(HWND control) const;
+  DialogPage* PageOf(HWND control);
 
   UiQueue& queue_;
   MainWindowDeps deps_;

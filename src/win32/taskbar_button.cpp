@@ -12,8 +12,7 @@ constexpr CLSID kTaskbarList = {0x56fdf344, 0xfd6d, 0x11d0, {0x95, 0x8a, 0x00, 0
 
 TaskbarButton::TaskbarButton(HWND window)
     : window_(window), created_(::RegisterWindowMessageW(L"TaskbarButtonCreated")) {
-  // Let the shell's message through to a window of a program that runs above the shell's level
-  // (it is sent from Explorer).
+  // The message comes from Explorer: a program run as administrator would otherwise not hear it.
   ::ChangeWindowMessageFilterEx(window_, created_, MSGFLT_ALLOW, nullptr);
 }
 
