@@ -22,13 +22,13 @@ std::string Keyed(const char* caption) {
 
 CollectPage::CollectPage(Links links) : links_(std::move(links)) {}
 
-DialogSpec CollectPage::Template() const {
+DialogForm CollectPage::Template() const {
   constexpr DWORD kButton = WS_TABSTOP | BS_PUSHBUTTON;
   constexpr DWORD kLabel = SS_LEFT | SS_NOPREFIX | WS_GROUP;
-  DialogSpec spec;
-  spec.width = 386;
-  spec.height = 246;
-  spec.items = {
+  DialogForm form;
+  form.width = 386;
+  form.height = 246;
+  form.items = {
       {L"STATIC", "商品地址：", kAddressLabel, kLabel, {2, 5, 42, 9}},
       {L"EDIT", "", kAddress, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, {46, 2, 240, 13}, kAnchorWide},
       {L"BUTTON", Keyed("添加到列表"), kAdd, WS_TABSTOP | BS_DEFPUSHBUTTON, {290, 1, 64, 15}, kAnchorTopRight},
@@ -53,7 +53,7 @@ DialogSpec CollectPage::Template() const {
       {L"BUTTON", Keyed("暂停"), kPause, kButton, {300, 229, 40, 15}, kAnchorBottomRight},
       {L"BUTTON", Keyed("停止"), kStop, kButton, {343, 229, 40, 15}, kAnchorBottomRight},
   };
-  return spec;
+  return form;
 }
 
 void CollectPage::Bind() {

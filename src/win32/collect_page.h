@@ -49,7 +49,7 @@ class CollectPage final : public DialogPage {
   static constexpr int kOpenRow = 290;
 
  protected:
-  DialogSpec Template() const override;
+  DialogForm Template() const override;
   void Bind() override;
   LRESULT Notify(const NMHDR& header) override;
   INT_PTR Message(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;

@@ -27,7 +27,7 @@ CollectSettingsPage::CollectSettingsPage(std::function<void()> changed) : change
   SetScrolls(true);
 }
 
-DialogSpec CollectSettingsPage::Template() const {
+DialogForm CollectSettingsPage::Template() const {
   // Every control that is not a later radio button of its set starts a group, so that each set of
   // radio buttons ends where the next control begins. Buttons say when they take the focus, so that
   // one reached with Tab below the part in view is scrolled into it.
@@ -102,12 +102,12 @@ DialogSpec CollectSettingsPage::Template() const {
   add(L"BUTTON", "生成淘宝助理5.X数据", kVersion5, kRadio, {108, 291, 96, 11});
   add(L"BUTTON", "生成淘宝助理5.X原生格式数据", kVersionNative, kRadio, {208, 291, 140, 11});
 
-  DialogSpec spec;
-  spec.width = 372;
-  spec.height = 312;
-  spec.caption = "宝贝采集设置";
-  spec.items = std::move(items);
-  return spec;
+  DialogForm form;
+  form.width = 372;
+  form.height = 312;
+  form.caption = "宝贝采集设置";
+  form.items = std::move(items);
+  return form;
 }
 
 void CollectSettingsPage::Bind() {

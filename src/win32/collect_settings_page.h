@@ -20,7 +20,7 @@ class CollectSettingsPage final : public DialogPage {
   void Command(int id, int notification, HWND control) override;
 
  protected:
-  DialogSpec Template() const override;
+  DialogForm Template() const override;
   void Bind() override;
 
  private:

@@ -12,11 +12,11 @@ ConfigPage::ConfigPage(std::function<void()> settingsChanged, std::function<void
   subPages_.push_back({"宝贝采集设置", std::move(collect), true});
 }
 
-DialogSpec ConfigPage::Template() const {
-  DialogSpec spec;
-  spec.width = 386;
-  spec.height = 246;
-  spec.items = {
+DialogForm ConfigPage::Template() const {
+  DialogForm form;
+  form.width = 386;
+  form.height = 246;
+  form.items = {
       {WC_TABCONTROLW, "", kSubTabs, WS_TABSTOP | WS_GROUP | WS_CLIPSIBLINGS, {2, 2, 381, 14}, kAnchorWide},
       {L"BUTTON",
        desktop::WithAccessKey("保存配置"),
@@ -25,7 +25,7 @@ DialogSpec ConfigPage::Template() const {
        {326, 229, 57, 15},
        kAnchorBottomRight},
   };
-  return spec;
+  return form;
 }
 
 void ConfigPage::Bind() {

@@ -27,7 +27,7 @@ class ConfigPage final : public DialogPage {
   void ChangeLook(const WindowLook& look, const DialogUnits& units) override;
 
  protected:
-  DialogSpec Template() const override;
+  DialogForm Template() const override;
   void Bind() override;
   void Arranged(SIZE client) override;
   LRESULT Notify(const NMHDR& header) override;

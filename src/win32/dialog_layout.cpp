@@ -22,13 +22,13 @@ RECT AnchoredRect(const DialogRect& place, unsigned anchor, SIZE designed, SIZE 
   return rect;
 }
 
-void DialogLayout::Attach(HWND dialog, const DialogSpec& spec) {
+void DialogLayout::Attach(HWND dialog, const DialogForm& form) {
   dialog_ = dialog;
-  width_ = spec.width;
-  height_ = spec.height;
+  width_ = form.width;
+  height_ = form.height;
   items_.clear();
   HWND child = ::GetWindow(dialog, GW_CHILD);
-  for (const DialogItem& item : spec.items) {
+  for (const DialogItem& item : form.items) {
     items_.push_back({child, item.place, item.anchor});
     if (child != nullptr) child = ::GetWindow(child, GW_HWNDNEXT);
   }

@@ -19,9 +19,9 @@ RECT AnchoredRect(const DialogRect& place, unsigned anchor, SIZE designed, SIZE 
 // same placing serves a resize and a change of DPI (new units), so both give what the template says.
 class DialogLayout {
  public:
-  // The controls of `dialog`, just made from `spec` (the dialog manager makes them in template
+  // The controls of `dialog`, just made from `form` (the dialog manager makes them in template
   // order, which is the order of its children then).
-  void Attach(HWND dialog, const DialogSpec& spec);
+  void Attach(HWND dialog, const DialogForm& form);
   void SetUnits(const DialogUnits& units) { units_ = units; }
   const DialogUnits& Units() const { return units_; }
   // The template's size in pixels of the current units.

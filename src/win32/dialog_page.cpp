@@ -14,9 +14,9 @@ DialogPage::~DialogPage() {
 void DialogPage::Create(HWND parent, const WindowLook& look, const DialogUnits& units) {
   look_ = look;
   layout_.SetUnits(units);  // a template may measure its texts in them
-  DialogSpec spec = Template();
-  spec.style |= WS_CHILD | DS_CONTROL | WS_CLIPSIBLINGS | (scrolls_ ? WS_VSCROLL : 0);
-  spec.exStyle |= WS_EX_CONTROLPARENT;
+  DialogForm form = Template();
+  form.style |= WS_CHILD | DS_CONTROL | WS_CLIPSIBLINGS | (scrolls_ ? WS_VSCROLL : 0);
+  form.exStyle |= WS_EX_CONTROLPARENT;
   // The font's face and size, so that the dialog manager places the controls as the layout will.
   LOGFONTW named{};
   ::GetObjectW(look.font, sizeof named, &named);
@@ -24,12 +24,12 @@ void DialogPage::Create(HWND parent, const WindowLook& look, const DialogUnits& 
                     std::max(1, ::MulDiv(std::abs(static_cast<int>(named.lfHeight)), 72, static_cast<int>(look.dpi))),
                     named.lfWeight == 0 ? FW_NORMAL : static_cast<int>(named.lfWeight), named.lfItalic != 0,
                     named.lfCharSet};
-  const std::vector<DWORD> words = BuildDialogTemplate(spec, font);
+  const std::vector<DWORD> words = BuildDialogTemplate(form, font);
   page_ = ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(words.data()),
                                        parent, &DialogPage::Procedure, reinterpret_cast<LPARAM>(this));
   if (page_ == nullptr) return;
   KeepDialogFromRescaling(page_);
-  layout_.Attach(page_, spec);
+  layout_.Attach(page_, form);
   // One font for the whole window, the window's: the template's served the dialog manager only.
   ::SendMessageW(page_, WM_SETFONT, reinterpret_cast<WPARAM>(look.font), FALSE);
   layout_.SetFont(look.font);

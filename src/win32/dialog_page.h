@@ -44,7 +44,7 @@ class DialogPage {
 
  protected:
   DialogPage() = default;
-  virtual DialogSpec Template() const = 0;
+  virtual DialogForm Template() const = 0;
   // After the controls exist: what the template cannot say (list columns, ranges, hints).
   virtual void Bind() {}
   virtual LRESULT Notify(const NMHDR& header) {

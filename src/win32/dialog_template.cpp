@@ -36,29 +36,29 @@ class TemplateWriter {
 
 }  // namespace
 
-std::vector<DWORD> BuildDialogTemplate(const DialogSpec& spec, const TemplateFont& font) {
+std::vector<DWORD> BuildDialogTemplate(const DialogForm& form, const TemplateFont& font) {
   TemplateWriter out;
   out.Word(1);       // dlgVer
   out.Word(0xFFFF);  // signature: the extended template
   out.Dword(0);      // helpID
-  out.Dword(spec.exStyle);
-  out.Dword(spec.style | DS_SETFONT);
-  out.Word(static_cast<WORD>(spec.items.size()));
+  out.Dword(form.exStyle);
+  out.Dword(form.style | DS_SETFONT);
+  out.Word(static_cast<WORD>(form.items.size()));
   out.Short(0);
   out.Short(0);
-  out.Short(spec.width);
-  out.Short(spec.height);
+  out.Short(form.width);
+  out.Short(form.height);
   out.Word(0);  // no menu
-  if (spec.windowClass.empty())
+  if (form.windowClass.empty())
     out.Word(0);  // the dialog class
   else
-    out.String(spec.windowClass);
-  out.String(Wide(spec.caption));
+    out.String(form.windowClass);
+  out.String(Wide(form.caption));
   out.Word(static_cast<WORD>(font.points));
   out.Word(static_cast<WORD>(font.weight));
   out.Word(static_cast<WORD>(MAKEWORD(font.italic ? 1 : 0, font.charset)));
   out.String(font.face);
-  for (const DialogItem& item : spec.items) {
+  for (const DialogItem& item : form.items) {
     out.AlignToDword();
     out.Dword(0);  // helpID
     out.Dword(item.exStyle);

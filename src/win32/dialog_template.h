@@ -47,7 +47,7 @@ struct DialogItem {
 };
 
 // A window or a page as a dialog template: its controls in tab order, its size in dialog units.
-struct DialogSpec {
+struct DialogForm {
   DWORD style = 0;
   DWORD exStyle = 0;
   int width = 0;
@@ -69,6 +69,6 @@ struct TemplateFont {
 
 // The template in memory (an extended dialog template, DLGTEMPLATEEX, with DS_SETFONT), aligned as
 // CreateDialogIndirectParamW reads it.
-std::vector<DWORD> BuildDialogTemplate(const DialogSpec& spec, const TemplateFont& font);
+std::vector<DWORD> BuildDialogTemplate(const DialogForm& form, const TemplateFont& font);
 
 }  // namespace vendral::win32

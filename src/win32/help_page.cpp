@@ -9,32 +9,32 @@
 
 namespace vendral::win32 {
 
-DialogSpec HelpPage::Template() const {
-  DialogSpec spec;
-  spec.width = 386;
-  spec.height = 246;
+DialogForm HelpPage::Template() const {
+  DialogForm form;
+  form.width = 386;
+  form.height = 246;
   // The row of pages: push-like radio buttons, numbered 1 to 6 for Alt, the page in front checked;
   // one stop for Tab, the arrows move between them.
   int x = 2;
   for (size_t i = 0; i < std::size(kHelpPages); ++i) {
     const std::string caption = desktop::WithAccessKey(kHelpPages[i].caption, static_cast<char>('1' + i));
     const int width = TextWidth(desktop::WithoutAccessKey(caption) + "(0)") + 12;
-    spec.items.push_back({L"BUTTON",
+    form.items.push_back({L"BUTTON",
                           caption,
                           kFirstPage + static_cast<int>(i),
                           static_cast<DWORD>(BS_RADIOBUTTON | BS_PUSHLIKE | (i == 0 ? WS_TABSTOP | WS_GROUP : 0)),
                           {x, 2, width, 15}});
     x += width + 3;
   }
-  spec.items.push_back(
+  form.items.push_back(
       {L"STATIC", kHelpPages[0].caption, kTitle, WS_GROUP | SS_LEFT | SS_NOPREFIX, {2, 21, 381, 9}, kAnchorWide});
-  spec.items.push_back({L"EDIT",
+  form.items.push_back({L"EDIT",
                         "",
                         kText,
                         WS_TABSTOP | WS_GROUP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY,
                         {2, 32, 381, 212},
                         kAnchorAll});
-  return spec;
+  return form;
 }
 
 void HelpPage::Bind() {

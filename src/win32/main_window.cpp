@@ -56,7 +56,7 @@ MainWindow::MainWindow(MainWindowDeps deps, UiQueue& queue)
   dpi_ = DpiOf(nullptr);
   fonts_.push_back(std::make_unique<MessageFont>(dpi_));
   units_ = UnitsOf(fonts_.back()->Handle());
-  const DialogSpec frame = FrameTemplate();
+  const DialogForm frame = FrameTemplate();
   const std::vector<DWORD> words = BuildDialogTemplate(frame, fonts_.back()->ForTemplate());
   ::CreateDialogIndirectParamW(windowClass.hInstance, reinterpret_cast<LPCDLGTEMPLATEW>(words.data()), nullptr,
                                &MainWindow::Procedure, reinterpret_cast<LPARAM>(this));
@@ -110,14 +110,14 @@ MainWindow::~MainWindow() {
   if (::IsWindow(window_)) ::DestroyWindow(window_);
 }
 
-DialogSpec MainWindow::FrameTemplate() const {
-  DialogSpec spec;
-  spec.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-  spec.exStyle = WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
-  spec.width = kFrameWidth;
-  spec.height = kFrameHeight;
-  spec.windowClass = kClassName;
-  spec.caption = "Vendral V" + std::string(app::VersionText());
+DialogForm MainWindow::FrameTemplate() const {
+  DialogForm form;
+  form.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  form.exStyle = WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
+  form.width = kFrameWidth;
+  form.height = kFrameHeight;
+  form.windowClass = kClassName;
+  form.caption = "Vendral V" + std::string(app::VersionText());
   // The header: the five actions that choose a page or mode show which is chosen (push-like radio
   // buttons, so a screen reader says "checked"); "退出系统" is a plain button.
   const auto& actions = desktop::ModeActions();
@@ -126,55 +126,55 @@ DialogSpec MainWindow::FrameTemplate() const {
     // The five choices are one stop for Tab, the arrows move between them; the exit is a stop of its own.
     const DWORD style = exit ? WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON
                              : static_cast<DWORD>(BS_RADIOBUTTON | BS_PUSHLIKE | (i == 0 ? WS_TABSTOP | WS_GROUP : 0));
-    spec.items.push_back({L"BUTTON",
+    form.items.push_back({L"BUTTON",
                           desktop::WithAccessKey(actions[i].headerText),
                           kHeaderFirst + static_cast<int>(i),
                           style,
                           {3 + static_cast<int>(i) * 63, 3, 60, 16}});
   }
-  spec.items.push_back(
+  form.items.push_back(
       {L"STATIC", "", kBanner, WS_GROUP | SS_LEFTNOWORDWRAP | SS_NOPREFIX, {3, 22, 514, 10}, kAnchorWide});
-  spec.items.push_back(
+  form.items.push_back(
       {WC_TABCONTROLW, "", kTabs, WS_TABSTOP | WS_GROUP | WS_CLIPSIBLINGS, {3, 34, 386, 14}, kAnchorWide});
   // The side column: the tint sliders, each after its caption (which is also the slider's window
   // text, as a test or a screen reader finds it), then the side panel.
   for (const skin::SliderTint& place : skin::kTintSliders) {
     const int index = static_cast<int>(place.slider);
     const std::string caption = desktop::WindowTint::SliderCaption(place.slider);
-    spec.items.push_back({L"STATIC",
+    form.items.push_back({L"STATIC",
                           caption,
                           kSliderLabelFirst + index,
                           WS_GROUP | SS_LEFT | SS_NOPREFIX,
                           {393, 36 + index * 14, 28, 9},
                           kAnchorTopRight});
-    spec.items.push_back({TRACKBAR_CLASSW,
+    form.items.push_back({TRACKBAR_CLASSW,
                           caption,
                           kSliderFirst + index,
                           WS_TABSTOP | TBS_HORZ | TBS_NOTICKS,
                           {421, 34 + index * 14, 96, 13},
                           kAnchorTopRight});
   }
-  spec.items.push_back({L"STATIC",
+  form.items.push_back({L"STATIC",
                         kSidePanelPage.caption,
                         kSideLabel,
                         WS_GROUP | SS_LEFT | SS_NOPREFIX,
                         {393, 78, 124, 9},
                         kAnchorTopRight});
-  spec.items.push_back({L"EDIT",
+  form.items.push_back({L"EDIT",
                         "",
                         kSidePanel,
                         WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY,
                         {393, 88, 124, 206},
                         kAnchorTall});
-  spec.items.push_back(
+  form.items.push_back(
       {L"STATIC", "操作记录：", kLogLabel, WS_GROUP | SS_LEFT | SS_NOPREFIX, {3, 298, 100, 9}, kAnchorBottomLeft});
-  spec.items.push_back({L"EDIT",
+  form.items.push_back({L"EDIT",
                         "",
                         kLog,
                         WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY,
                         {3, 308, 514, 55},
                         kAnchorWideBottom});
-  return spec;
+  return form;
 }
 
 void MainWindow::BuildFrame() {

@@ -130,7 +130,7 @@ class MainWindow final : public desktop::DesktopView {
 
   static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
-  DialogSpec FrameTemplate() const;
+  DialogForm FrameTemplate() const;
   void BuildFrame();
   void BuildMenu();
   void FitToWorkArea();

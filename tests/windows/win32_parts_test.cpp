@@ -30,9 +30,9 @@ INT_PTR CALLBACK NoHandling(HWND, UINT, WPARAM, LPARAM) {
   return FALSE;
 }
 
-// A hidden dialog made from `spec` in the system's message font.
-HWND MakeDialog(const DialogSpec& spec, const MessageFont& font) {
-  const std::vector<DWORD> words = BuildDialogTemplate(spec, font.ForTemplate());
+// A hidden dialog made from `form` in the system's message font.
+HWND MakeDialog(const DialogForm& form, const MessageFont& font) {
+  const std::vector<DWORD> words = BuildDialogTemplate(form, font.ForTemplate());
   return ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(words.data()),
                                       nullptr, &NoHandling, 0);
 }
@@ -44,17 +44,17 @@ RECT PlaceOf(HWND control) {
   return place;
 }
 
-DialogSpec ThreeControls() {
-  DialogSpec spec;
-  spec.style = WS_POPUP | WS_CAPTION;
-  spec.width = 200;
-  spec.height = 100;
-  spec.items = {
+DialogForm ThreeControls() {
+  DialogForm form;
+  form.style = WS_POPUP | WS_CAPTION;
+  form.width = 200;
+  form.height = 100;
+  form.items = {
       {L"STATIC", "标签：", 11, SS_LEFT, {4, 6, 40, 9}},
       {L"EDIT", "", 12, WS_BORDER, {46, 4, 100, 13}, kAnchorWide},
       {L"BUTTON", "确定", 13, BS_PUSHBUTTON, {150, 80, 46, 15}, kAnchorBottomRight},
   };
-  return spec;
+  return form;
 }
 
 // The layout places each control where the dialog manager placed it from the template, so that a
@@ -62,11 +62,11 @@ DialogSpec ThreeControls() {
 TEST(DialogLayout, PlacesControlsAsTheDialogManagerDoes) {
   for (UINT dpi : {96u, 120u, 144u, 192u}) {
     const MessageFont font(dpi);
-    const DialogSpec spec = ThreeControls();
-    HWND dialog = MakeDialog(spec, font);
+    const DialogForm form = ThreeControls();
+    HWND dialog = MakeDialog(form, font);
     ASSERT_NE(dialog, nullptr);
     DialogLayout layout;
-    layout.Attach(dialog, spec);
+    layout.Attach(dialog, form);
     // The dialog manager measured the font it made from the template at the system's DPI; the
     // layout measures the program's font of that DPI.
     layout.SetUnits(UnitsOf(reinterpret_cast<HFONT>(::SendMessageW(dialog, WM_GETFONT, 0, 0))));
@@ -74,14 +74,14 @@ TEST(DialogLayout, PlacesControlsAsTheDialogManagerDoes) {
     ::MapDialogRect(dialog, &units);
     EXPECT_EQ(layout.Units().width, units.right) << dpi;
     EXPECT_EQ(layout.Units().height, units.bottom) << dpi;
-    for (size_t i = 0; i < spec.items.size(); ++i) {
-      const RECT made = PlaceOf(::GetDlgItem(dialog, spec.items[i].id));
-      const RECT laid = ToPixels(spec.items[i].place, layout.Units());
+    for (size_t i = 0; i < form.items.size(); ++i) {
+      const RECT made = PlaceOf(::GetDlgItem(dialog, form.items[i].id));
+      const RECT laid = ToPixels(form.items[i].place, layout.Units());
       EXPECT_EQ(laid.left, made.left) << dpi << " item " << i;
       EXPECT_EQ(laid.top, made.top) << dpi << " item " << i;
       EXPECT_EQ(laid.right, made.right) << dpi << " item " << i;
       EXPECT_EQ(laid.bottom, made.bottom) << dpi << " item " << i;
-      EXPECT_EQ(layout.Control(i), ::GetDlgItem(dialog, spec.items[i].id));
+      EXPECT_EQ(layout.Control(i), ::GetDlgItem(dialog, form.items[i].id));
     }
     ::DestroyWindow(dialog);
   }
@@ -89,11 +89,11 @@ TEST(DialogLayout, PlacesControlsAsTheDialogManagerDoes) {
 
 TEST(DialogLayout, AnchorsFollowTheEdges) {
   const MessageFont font(96);
-  const DialogSpec spec = ThreeControls();
-  HWND dialog = MakeDialog(spec, font);
+  const DialogForm form = ThreeControls();
+  HWND dialog = MakeDialog(form, font);
   ASSERT_NE(dialog, nullptr);
   DialogLayout layout;
-  layout.Attach(dialog, spec);
+  layout.Attach(dialog, form);
   layout.SetUnits(UnitsOf(font.Handle()));
   const SIZE designed = layout.TemplateSize();
   const struct { int grownX, grownY; } cases[] = {{0, 0}, {120, 40}, {-30, -10}};
@@ -102,9 +102,9 @@ TEST(DialogLayout, AnchorsFollowTheEdges) {
     const RECT label = PlaceOf(::GetDlgItem(dialog, 11));
     const RECT box = PlaceOf(::GetDlgItem(dialog, 12));
     const RECT button = PlaceOf(::GetDlgItem(dialog, 13));
-    const RECT labelDesigned = ToPixels(spec.items[0].place, layout.Units());
-    const RECT boxDesigned = ToPixels(spec.items[1].place, layout.Units());
-    const RECT buttonDesigned = ToPixels(spec.items[2].place, layout.Units());
+    const RECT labelDesigned = ToPixels(form.items[0].place, layout.Units());
+    const RECT boxDesigned = ToPixels(form.items[1].place, layout.Units());
+    const RECT buttonDesigned = ToPixels(form.items[2].place, layout.Units());
     EXPECT_EQ(label.left, labelDesigned.left);  // stays
     EXPECT_EQ(label.right, labelDesigned.right);
     EXPECT_EQ(box.left, boxDesigned.left);  // stretches across
