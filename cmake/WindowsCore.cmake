@@ -6,6 +6,7 @@ if(NOT WIN32)
 endif()
 set(VENDRAL_BUILD_GUI OFF CACHE BOOL "" FORCE)
 include(WindowsPackaging)
+include(DelayLoad)
 
 set(VENDRAL_BOOST_INCLUDE_DIR "" CACHE PATH "Boost 1.76 or later: the folder holding boost/")
 if(NOT EXISTS "${VENDRAL_BOOST_INCLUDE_DIR}/boost/regex.hpp")

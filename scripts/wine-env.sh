@@ -1,7 +1,8 @@
 # Sourced by the scripts that run the Windows programs under Wine. start_wine_display PREFIX makes the
-# Wine environment a fresh machine needs for Chinese windows and sets WINEPREFIX, DISPLAY, LANG and
-# wine (the loader, not on PATH); stop_wine_display ends the display and the prefix's wineserver. The
-# caller installs its own trap that calls stop_wine_display. use_wine_prefix PREFIX is the part
+# Wine environment a fresh machine needs for Chinese windows, sets WINEPREFIX, DISPLAY, LANG and
+# wine (the loader, not on PATH), and returns once the prefix's services answer (below);
+# stop_wine_display ends the display and the prefix's wineserver. The caller installs its own trap
+# that calls stop_wine_display. use_wine_prefix PREFIX is the part
 # without a display, for the programs that show no window (the unit tests, vendral-cli.exe): every
 # start of a prefix must be in the same locale, since Wine rewrites the prefix for each locale it
 # meets and does not take all of it back (a prefix once started in English keeps "MS Shell Dlg" on
@@ -11,7 +12,8 @@
 #     through fontconfig;
 #   - Wine's own fonts copied into the prefix's Fonts folder: without them the caption buttons and
 #     the check marks draw as letters;
-#   - a private X display (Xvfb) on a free number, with no window manager: Wine is told not to
+#   - a private X display (Xvfb) on a free number, 1280x900 unless VENDRAL_WINE_SCREEN says another
+#     size (WIDTHxHEIGHTxDEPTH), with no window manager: Wine is told not to
 #     leave its windows to one (X11 Driver "Managed"=N), else every hide and destroy of a window
 #     waits two seconds for a manager that never answers (vendral.exe took 6 s to exit).
 wine=/usr/lib/wine/wine64
@@ -43,7 +45,7 @@ start_wine_display() {
     [[ -e "/tmp/.X$number-lock" || -e "/tmp/.X11-unix/X$number" ]] || break
   done
   export DISPLAY=":$number"
-  Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$DISPLAY" -screen 0 "${VENDRAL_WINE_SCREEN:-1280x900x24}" -nolisten tcp >/dev/null 2>&1 &
   wine_xvfb_pid=$!
   # Ready once it answers (a socket file may be left over from an earlier server).
   for _ in $(seq 100); do
@@ -71,6 +73,25 @@ start_wine_display() {
   done
   ls "$fonts"/marlett.ttf >/dev/null 2>&1 ||
     echo "wine-env.sh: Wine's own fonts were not found (fonts-wine); caption buttons will draw as letters" >&2
+  wait_for_wine_services
+}
+
+# Waits until the prefix's service manager takes requests again. Right after a new prefix's
+# wineboot its service database stays locked for a while (about 20 s here, while one services.exe
+# ends and the next starts), and the first window of any program waits for the prefix's desktop
+# process meanwhile, whose start asks for the RPC service: a ten-line program that only makes a
+# window waited 10 to 12 s in it (3 of 3 new prefixes), and two of the services' 30-s time-outs on a
+# loaded machine made vendral.exe's window show after 61 s. "sc start rpcss" answers 1055 while the
+# database is locked, 1056 once the service runs (the number is in Wine's own error line, whatever
+# the language).
+wait_for_wine_services() {
+  local answer
+  for _ in $(seq 90); do
+    answer="$(WINEDEBUG=-all,err+sc "$wine" sc start rpcss 2>&1 || true)"
+    [[ "$answer" != *"failed to start service 1055"* ]] && return 0
+    sleep 1
+  done
+  echo "wine-env.sh: the prefix's service manager stayed locked" >&2
 }
 
 stop_wine_display() {

@@ -4,6 +4,7 @@
 
 #include "desktop/key_texts.h"
 #include "desktop/mode_table.h"
+#include "desktop/tray_rules.h"
 #include "text/gbk_codec.h"
 
 namespace vendral::desktop {
@@ -155,6 +156,25 @@ void DesktopSession::ShowInSpreadsheet() {
   parts_.collect.ShowInSpreadsheet(MakeTarget());
 }
 
+void DesktopSession::RunListCommand(ListCommand command, int currentRow, const std::vector<int>& selectedRows) {
+  switch (command) {
+    case ListCommand::OpenItem:
+      return list_.OpenItem(currentRow);
+    case ListCommand::ShowInSpreadsheet:
+      return ShowInSpreadsheet();
+    case ListCommand::CopyAddress:
+      return list_.CopyAddress(currentRow);
+    case ListCommand::CopyName:
+      return list_.CopyName(currentRow);
+    case ListCommand::DeleteSelected:
+      // The workers read the rows while a run goes; the list takes no change then.
+      if (!selectedRows.empty() && !run_->Active()) list_.DeleteRows(selectedRows);
+      return;
+    case ListCommand::None:
+      return;
+  }
+}
+
 void DesktopSession::OpenLogFolder() {
   const std::string folder = log_.Folder();
   if (folder.empty()) return;
@@ -195,6 +215,10 @@ void DesktopSession::CloseBoxClicked() {
   // A hidden window without a tray icon could never be found again.
   const bool tray = parts_.trayAvailable && parts_.trayAvailable();
   parts_.view.CloseMainWindow(tray ? CloseAction::Hide : CloseAction::Minimise);
+  if (tray && !trayNoticeShown_) {
+    trayNoticeShown_ = true;
+    parts_.view.ShowTrayNotice({kTrayNoticeTitle, kTrayNoticeText});
+  }
 }
 
 }  // namespace vendral::desktop

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "desktop/collect_commands.h"
@@ -69,13 +70,17 @@ class DesktopSession {
   void AddToList(const std::string& boxText);
   // "用EXCEL打开宝贝列表".
   void ShowInSpreadsheet();
+  // An entry of "列表菜单" or a key of the list: `currentRow` is the row the seller pointed at (-1:
+  // none), `selectedRows` the list's selection.
+  void RunListCommand(ListCommand command, int currentRow, const std::vector<int>& selectedRows);
   // "打开操作记录文件夹" (only when the log has a folder).
   void OpenLogFolder();
 
   // The exit question (saying what becomes of a run when one is going); on "确 定" the program ends.
   void RequestExit();
   // The close box: after a confirmed exit the window closes; otherwise it is hidden when a tray
-  // icon can bring it back, else minimised (the program ends only through the exit question).
+  // icon can bring it back, else minimised (the program ends only through the exit question). The
+  // first time it hides the window, the tray icon says where the program went.
   void CloseBoxClicked();
   bool ExitConfirmed() const { return exitConfirmed_; }
   // The exit is confirmed (by the question, or the tray's): the window closes for good.
@@ -109,6 +114,7 @@ class DesktopSession {
   bool offerWaiting_ = false;  // interrupted runs wait for keys before they are offered
   bool exitConfirmed_ = false;
   bool askingExit_ = false;
+  bool trayNoticeShown_ = false;
   CallGuard guard_;
 };
 

@@ -88,6 +88,28 @@ struct KeyPageFields {
   bool operator==(const KeyPageFields&) const = default;
 };
 
+// How far a run has come, for a window that shows it outside its controls (the taskbar button on
+// Windows): the items done of the total, and the run's state.
+enum class RunBarState {
+  None,       // no run: nothing shown
+  Running,    // done of total
+  Paused,     // held at done of total
+  Finishing,  // the workers are through; the package is being written
+  Failed,     // stopped by an error (a full disk, a file held by another program) at done of total
+};
+struct RunBar {
+  RunBarState state = RunBarState::None;
+  int done = 0;
+  int total = 0;
+  bool operator==(const RunBar&) const = default;
+};
+
+// The notice a tray icon shows (a balloon on Windows).
+struct TrayNotice {
+  std::string title;
+  std::string text;
+};
+
 // A question with two buttons; `accept` is the answer true.
 struct TwoWayQuestion {
   std::string caption;
@@ -193,6 +215,10 @@ class DesktopView {
   virtual void OpenKeyPage() { ShowTab(Tab::Settings); }
   // Brings the main window to the front, shown and not minimised (another start asked for it).
   virtual void BringToFront() {}
+  // A run's progress outside the window's controls; a window without such a place ignores it.
+  virtual void ShowRunBar(const RunBar& bar) { static_cast<void>(bar); }
+  // A notice from the tray icon; a window without one ignores it.
+  virtual void ShowTrayNotice(const TrayNotice& notice) { static_cast<void>(notice); }
 };
 
 }  // namespace vendral::desktop

@@ -149,10 +149,18 @@ void ItemListFlow::CopyName(int index) {
   view_.CopyToClipboard(row != nullptr ? text::GbkToUtf8(row->name) : std::string());
 }
 
-const std::vector<std::string>& ItemListFlow::MenuEntries() {
-  static const std::vector<std::string> entries = {"导出宝贝列表", "用IE打开宝贝链接", "用EXCEL打开宝贝列表", "-",
-                                                   "复制宝贝地址", "复制宝贝名称",     "删除选中宝贝",        "-"};
-  return entries;
+const std::vector<ListMenuItem>& ItemListFlow::MenuItems() {
+  static const std::vector<ListMenuItem> items = {
+      {"导出宝贝列表", ListCommand::None},
+      {"用IE打开宝贝链接", ListCommand::OpenItem},
+      {"用EXCEL打开宝贝列表", ListCommand::ShowInSpreadsheet},
+      {"-", ListCommand::None},
+      {"复制宝贝地址", ListCommand::CopyAddress},
+      {"复制宝贝名称", ListCommand::CopyName},
+      {"删除选中宝贝", ListCommand::DeleteSelected},
+      {"-", ListCommand::None},
+  };
+  return items;
 }
 
 const std::string& ItemListFlow::ListFileFilter() {

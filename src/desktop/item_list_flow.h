@@ -11,6 +11,19 @@
 
 namespace vendral::desktop {
 
+// What an entry of the list's menu "列表菜单", or a key in the list, does.
+enum class ListCommand { None, OpenItem, ShowInSpreadsheet, CopyAddress, CopyName, DeleteSelected };
+
+// One entry of "列表菜单": its text ("-" a separator) and command (None: a caption that does nothing).
+struct ListMenuItem {
+  std::string text;
+  ListCommand command = ListCommand::None;
+};
+
+// The list's keys: Delete removes the selected rows; Enter and a double click open the row's item.
+inline constexpr ListCommand kListDeleteKey = ListCommand::DeleteSelected;
+inline constexpr ListCommand kListActivate = ListCommand::OpenItem;
+
 // The item list of the window and its commands: "删除", "清空", "导入列表", "导出列表" and the pop-up
 // menu "列表菜单" (open, copy, delete). Every change to the rows goes through here, so the window's
 // list and count stay right.
@@ -47,8 +60,8 @@ class ItemListFlow {
   void CopyAddress(int index);
   void CopyName(int index);
 
-  // The pop-up menu's entries in order; "-" is a separator, the first entry a caption that does nothing.
-  static const std::vector<std::string>& MenuEntries();
+  // The pop-up menu's entries in order (DesktopSession::RunListCommand carries them out).
+  static const std::vector<ListMenuItem>& MenuItems();
   static const std::string& ListFileFilter();
 
  private:

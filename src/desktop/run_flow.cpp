@@ -174,9 +174,49 @@ void RunFlow::AppendLog(const std::string& line) {
 
 void RunFlow::RunPhaseChanged(run::RunPhase phase) {
   parts_.view.ShowControls(ControlsFor(phase));
+  if (phase_ == run::RunPhase::Idle && phase == run::RunPhase::Running) {
+    // A new run: its counts follow at once.
+    failed_ = false;
+    ended_ = false;
+    progress_ = {};
+  }
+  phase_ = phase;
+  ShowBar();
 }
 
-void RunFlow::RunProgressChanged(const run::RunProgress&) {}
+void RunFlow::RunProgressChanged(const run::RunProgress& progress) {
+  progress_ = progress;
+  ShowBar();
+}
+
+void RunFlow::ShowBar() {
+  RunBar bar{RunBarState::None, progress_.itemsDone, progress_.totalItems};
+  if (failed_) {
+    bar.state = RunBarState::Failed;
+  } else if (ended_) {
+    bar = {};  // a worker's late count does not bring back the bar of a run that has ended
+  } else {
+    switch (phase_) {
+      case run::RunPhase::Idle:
+        bar = {};
+        break;
+      case run::RunPhase::Running:
+        bar.state = RunBarState::Running;
+        break;
+      case run::RunPhase::Paused:
+        bar.state = RunBarState::Paused;
+        break;
+      case run::RunPhase::Finishing:
+        bar.state = RunBarState::Finishing;
+        break;
+    }
+  }
+  // Until the new run's counts come, the bar waits.
+  if (bar.state != RunBarState::None && bar.state != RunBarState::Failed && bar.total == 0) return;
+  if (bar == shownBar_) return;
+  shownBar_ = bar;
+  parts_.view.ShowRunBar(bar);
+}
 
 void RunFlow::RowSucceeded(collect::RowKey row) {
   parts_.list.MarkWritten(row);
@@ -187,8 +227,12 @@ void RunFlow::PackagePathChanged(const std::string& path) {
 }
 
 void RunFlow::RunEnded(const run::RunOutcome& outcome) {
+  ended_ = true;
   parts_.list.DeleteKeys(std::set<collect::RowKey>(outcome.writtenRows.begin(), outcome.writtenRows.end()));
   if (outcome.storageFailure) {
+    // The bar says the run failed until the seller has read why.
+    failed_ = true;
+    ShowBar();
     const std::string error = outcome.storageFailure->Describe();
     parts_.view.ShowMessage("提示",
                             outcome.storageFailure->HeldByAnotherProgram()
@@ -196,7 +240,10 @@ void RunFlow::RunEnded(const run::RunOutcome& outcome) {
                                       "\n\n已完成的宝贝保存在生成记录中。关闭那个程序后，下次启动程序时选“是”继续生成。"
                                 : "磁盘空间不足或文件夹不可写，生成已停止：\n" + error +
                                       "\n\n已完成的宝贝保存在生成记录中。释放空间后，下次启动程序时可以继续生成。",
-                            {});
+                            guard_([this] {
+                              failed_ = false;
+                              ShowBar();
+                            }));
     return;
   }
   if (outcome.completion) {

@@ -76,6 +76,8 @@ class RunFlow final : private run::RunShell {
   void PackagePathChanged(const std::string& path) override;
   void RunEnded(const run::RunOutcome& outcome) override;
 
+  // The run's bar (desktop::RunBar) after a change of phase, progress or failure.
+  void ShowBar();
   void ShowStarted(const run::StartResult& started);
   void ShowCompletion(const Completion& completion);
   void OfferJournal(std::vector<std::string> paths, size_t next);
@@ -94,6 +96,12 @@ class RunFlow final : private run::RunShell {
   std::optional<Completion> lastCompletion_;
   bool asking_ = false;    // the stop question is open
   bool deciding_ = false;  // the interrupted-run question of "生成数据包" is open
+  bool asking_ = false;  // the stop question is open
+  run::RunPhase phase_ = run::RunPhase::Idle;
+  run::RunProgress progress_;
+  bool ended_ = false;   // the run has ended; the next one starts the bar again
+  bool failed_ = false;  // the run stopped on an error the seller has not closed yet
+  RunBar shownBar_;
   CallGuard guard_;
 };
 

@@ -34,7 +34,7 @@ std::string TrayTipFor(const std::string& titleUtf8) {
 }
 
 bool TrayClickShowsWindow(TrayClick click) {
-  return click == TrayClick::Double;
+  return click == TrayClick::Double || click == TrayClick::Keyboard;
 }
 
 }  // namespace vendral::desktop

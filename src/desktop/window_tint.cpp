@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "skin/built_in_skin_engine.h"
+#include "skin/engine_module_folder.h"
 #include "skin/text_contrast.h"
 
 namespace vendral::desktop {
@@ -28,7 +29,7 @@ skin::SkinColours WithPaintedTextReadable(skin::SkinColours colours) {
 }  // namespace
 
 WindowTint::WindowTint(const std::string& dataFolder) : session_(memory_, resolver_) {
-  const std::filesystem::path module = std::filesystem::path(dataFolder) / "skin" / "engine.dll";
+  const std::filesystem::path module = skin::EngineModuleFolder(dataFolder) / "skin" / "engine.dll";
   std::error_code missing;
   session_.Start(std::filesystem::exists(module, missing) ? module : std::filesystem::path());
 }
@@ -42,6 +43,7 @@ void WindowTint::ExemptHeader(skin::WindowId header) {
 }
 
 std::optional<skin::SkinColours> WindowTint::Colours() {
+  if (highContrast_) return std::nullopt;
   // A module engine paints windows itself; only our own engine hands its colours to the window.
   skin::BuiltInSkinEngine* engine = session_.BuiltIn();
   if (engine == nullptr) return std::nullopt;

@@ -11,13 +11,15 @@
 
 namespace vendral::desktop {
 
-// The window's skin and its three tint sliders: the skin session (an engine module from the data
-// folder when one is there and maps, else our own engine) and the tint the sliders set. The colours
-// it hands out keep every text readable on its background whatever the tint (4.5:1,
-// skin::WithReadableText); a window paints with them as they are.
+// The window's skin and its three tint sliders: the skin session (an engine module when one is there
+// and maps, else our own engine) and the tint the sliders set. The colours it hands out keep every
+// text readable on its background whatever the tint (4.5:1, skin::WithReadableText); a window paints
+// with them as they are. In the system's high-contrast mode it hands out none: the windows keep the
+// system's colours, and the sliders' tint waits until the mode is left.
 class WindowTint {
  public:
-  // Maps the engine module `skin/engine.dll` of the data folder when there is one (before any window).
+  // Maps the engine module `skin/engine.dll` of skin::EngineModuleFolder(dataFolder) (the data folder
+  // on Linux, the program's folder on Windows) when there is one (before any window).
   explicit WindowTint(const std::string& dataFolder);
 
   // The main window and its header (which keeps its own colours) exist; the engine learns of them.
@@ -28,6 +30,10 @@ class WindowTint {
   std::optional<skin::SkinColours> Colours();
   // A slider was released at `position` (a keyboard step counts as a release); the colours after it.
   std::optional<skin::SkinColours> SliderReleased(skin::TintSlider slider, int position);
+
+  // The system's high-contrast mode is on or off; Colours() afterwards.
+  void SetHighContrast(bool on) { highContrast_ = on; }
+  bool HighContrast() const { return highContrast_; }
 
   // The caption before each slider: "色调", "饱和度", "亮度".
   static std::string SliderCaption(skin::TintSlider slider);
@@ -40,6 +46,7 @@ class WindowTint {
   skin::NoLibraryResolver resolver_;
   skin::SkinSession session_;
   skin::SkinTint tint_{};  // zero: the first slider move replaces the whole start-up tint
+  bool highContrast_ = false;
 };
 
 }  // namespace vendral::desktop

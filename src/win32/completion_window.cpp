@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "desktop/window_keys.h"
 #include "win32/wide_text.h"
 
 namespace vendral::win32 {
@@ -79,11 +80,13 @@ void OpenCompletionWindow(HWND owner, const WindowLook& look, const desktop::Com
   window->Add(L"STATIC", texts.failed, SS_LEFT, 0, 40, 86, 150, 20);
   HWND incomplete = window->Add(L"STATIC", texts.incomplete, SS_LEFT, 0, 40, 110, 150, 20);
   if (!texts.incompleteShown) ::ShowWindow(incomplete, SW_HIDE);
-  HWND openFolder = window->Add(L"BUTTON", texts.openFolder, WS_TABSTOP | WS_GROUP, kOpenFolder, 8, 134, 178, 32);
-  window->Add(L"BUTTON", texts.uploadHelp, WS_TABSTOP, kUploadHelp, 192, 134, 192, 32);
-  HWND whyFailed = window->Add(L"BUTTON", texts.whyFailed, WS_TABSTOP, kWhyFailed, 192, 82, 192, 28);
+  HWND openFolder = window->Add(L"BUTTON", desktop::WithAccessKey(texts.openFolder), WS_TABSTOP | WS_GROUP, kOpenFolder,
+                                8, 134, 178, 32);
+  window->Add(L"BUTTON", desktop::WithAccessKey(texts.uploadHelp), WS_TABSTOP, kUploadHelp, 192, 134, 192, 32);
+  HWND whyFailed =
+      window->Add(L"BUTTON", desktop::WithAccessKey(texts.whyFailed), WS_TABSTOP, kWhyFailed, 192, 82, 192, 28);
   if (!texts.whyFailedShown) ::ShowWindow(whyFailed, SW_HIDE);
-  HWND check = window->Add(L"BUTTON", texts.check, WS_TABSTOP, kCheck, 192, 46, 192, 28);
+  HWND check = window->Add(L"BUTTON", desktop::WithAccessKey(texts.check), WS_TABSTOP, kCheck, 192, 46, 192, 28);
   if (!texts.checkShown) ::ShowWindow(check, SW_HIDE);
   HWND findings = window->Add(L"LISTBOX", "", WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT,
                               kFindings, 8, 176, 374, 176);

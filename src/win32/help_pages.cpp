@@ -57,8 +57,8 @@ std::string HelpPageText(int resource) {
   return shown;
 }
 
-const HelpPage* FindHelpPage(const std::string& file) {
-  for (const HelpPage& page : kHelpPages)
+const BundledHelpPage* FindHelpPage(const std::string& file) {
+  for (const BundledHelpPage& page : kHelpPages)
     if (file == page.file) return &page;
   return nullptr;
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 // The system headers below need windows.h first.
 #include <commctrl.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <cstdlib>
@@ -55,17 +56,27 @@ vendral::desktop::StartupFlow::Places ParseCommandLine() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // Before anything loads a library: every DLL loaded by name comes from System32 only, not from the
+  // program's folder (which the seller's programs can write), the current folder or PATH.
+  ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  // The UI thread is a single-threaded apartment, as the shell's "open", the file choosers and the
+  // embedded browser want it.
+  const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES};
   ::InitCommonControlsEx(&controls);
   int status = 0;
-  bool abandon = false;
   {
     vendral::win32::Program program(ParseCommandLine());
     status = program.Run();
     // "确 定" ends the program at once: a run still going is abandoned rather than waited for; its
-    // journal lets the next start continue it.
-    abandon = program.RunActive();
-    if (abandon) std::_Exit(status);
+    // journal lets the next start continue it. The tray icon and the taskbar's progress go first, as
+    // the window's end would take them: an icon left behind stays in the notification area until
+    // the mouse passes over it.
+    if (program.RunActive()) {
+      program.LeaveAtOnce();
+      std::_Exit(status);
+    }
   }
+  if (SUCCEEDED(com)) ::CoUninitialize();
   return status;
 }

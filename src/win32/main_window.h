@@ -17,12 +17,19 @@
 #include "desktop/desktop_session.h"
 #include "desktop/desktop_view.h"
 #include "desktop/run_wiring.h"
-#include "skin/slider_tint.h"
+#include "skin/skin_palette.h"
 #include "text/local_time.h"
-#include "win32/settings_panel.h"
-#include "win32/small_window.h"
+#include "win32/collect_page.h"
+#include "win32/config_page.h"
+#include "win32/dialog_layout.h"
+#include "win32/help_page.h"
+#include "win32/operation_log_box.h"
+#include "win32/taskbar_button.h"
+#include "win32/tray_icon.h"
 #include "win32/ui_queue.h"
 #include "win32/window_colours.h"
+#include "win32/window_font.h"
+#include "win32/window_look.h"
 
 namespace vendral::desktop {
 class WindowTint;
@@ -39,13 +46,16 @@ struct MainWindowDeps {
   std::string optionsPath;
   std::string logFolder;
   std::function<void()> exitConfirmed;
-  std::string dataFolder;     // the skin engine module and the package check's banned terms
+  std::string dataFolder;     // the package check's banned terms
   app::PageSettings pages{};  // configured help pages; empty: the bundled ones
 };
 
-// The main window in standard Win32 controls, each carrying its caption as its window text. All
-// behaviour is the desktop layer's: this class builds the controls, binds each to one call of the
-// session, and shows what the session tells it.
+// The main window: a dialog made from a template (class "VendralMainWindow") holding the header's
+// actions, "功能菜单", the banner, the row of tabs over the pages ("采集", "配置", "帮助", each a child
+// dialog of its own), the tint sliders and the side panel, and the operation log. Everything in it is
+// placed in dialog units of the system's message font for the window's DPI, and placed again when
+// the DPI changes. All behaviour is the desktop layer's: this class binds the window's own controls
+// to the session and hands the pages what the session shows.
 class MainWindow final : public desktop::DesktopView {
  public:
   MainWindow(MainWindowDeps deps, UiQueue& queue);
@@ -54,11 +64,16 @@ class MainWindow final : public desktop::DesktopView {
   MainWindow& operator=(const MainWindow&) = delete;
 
   HWND Handle() const { return window_; }
+  // Ctrl+1 to Ctrl+6, for the message loop to translate.
+  HACCEL Accelerators() const { return accelerators_; }
   // The font, DPI and colours the program's small windows take from the main window.
-  WindowLook Look();
+  WindowLook Look() const;
   desktop::DesktopSession& Session() { return *session_; }
   bool RunActive() const;
   void Show();
+  // The program ends at once, a run still going: the tray icon and the taskbar's progress go first,
+  // as the window's own end would take them.
+  void LeaveAtOnce();
 
   // DesktopView
   void Post(std::function<void()> call) override;
@@ -90,75 +105,76 @@ class MainWindow final : public desktop::DesktopView {
   void CopyToClipboard(const std::string& text) override;
   void ShowSettings(const desktop::SettingsFields& fields) override;
   void CloseMainWindow(desktop::CloseAction action) override;
+  void ShowRunBar(const desktop::RunBar& bar) override;
+  void ShowTrayNotice(const desktop::TrayNotice& notice) override;
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-  HWND AddControl(const wchar_t* className, const std::string& caption, DWORD style, int id);
-  void BuildControls();
+  // The frame's controls; the pages number theirs from 200 on.
+  enum FrameId : int {
+    kHeaderFirst = 101,  // the six header actions, 101..106
+    kBanner = 110,
+    kTabs,
+    kSliderLabelFirst = 120,
+    kSliderFirst = 130,
+    kSideLabel = 140,
+    kSidePanel,
+    kLogLabel = 150,
+    kLog,
+    // Commands without a control.
+    kMenuLogFolder = 500,
+    kMenuFirst = 501,      // "功能菜单"'s actions, 501..506
+    kShortcutFirst = 511,  // Ctrl+1..6
+    kTrayShow = 520,
+    kTrayExit,
+  };
+
+  static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  DialogForm FrameTemplate() const;
+  void BuildFrame();
   void BuildMenu();
-  void Layout();
-  void Command(int id, int notification);
+  void FitToWorkArea();
+  void Arrange();
+  void ChangeDpi(UINT dpi, const RECT* suggested);
+  void Command(int id, int notification, HWND control);
   void ShowTabPage(int index);
-  void ShowHelpPage(int index);
+  void TrayMessage(WPARAM wParam, LPARAM lParam);
+  void OpenTrayMenu(POINT at);
+  void ShowAgain();
   // A help page of the completion window: the configured address with the system's browser, else
   // the bundled page on the help tab.
   void OpenHelp(const std::string& configured, const char* bundledFile);
   void ShowCompletion(const desktop::Completion& completion);
   void OpenLogin();
-  void BuildSideColumn();
   void SliderMoved(HWND slider);
-  void ApplyColours(const std::optional<skin::SkinColours>& colours);
-  void AddTip(HWND control, const std::string& text);
-  std::string TextOf(HWND control) const;
-  void AddTrayIcon();
-  void TrayMessage(LPARAM event);
-  // Fills the virtual list's cells from the session's rows.
-  void FillCell(NMLVDISPINFOW& info);
+  void ReadHighContrast();
+  void ApplyColours();
+  // The pages in the order of their tabs.
+  std::array<DialogPage*, 3> Pages();
+  // The page that holds `control`; null when none does.
+  DialogPage* PageOf(HWND control);
 
   UiQueue& queue_;
   MainWindowDeps deps_;
-  std::unique_ptr<desktop::WindowTint> tint_;  // maps the data folder's engine module before any window
+  std::unique_ptr<desktop::WindowTint> tint_;  // maps the engine module before any window
   WindowColours colours_;
   HWND window_ = nullptr;
-  HFONT font_ = nullptr;
   UINT dpi_ = 96;
-  std::array<HWND, 6> header_{};
-  HWND banner_ = nullptr;
-  HWND tabs_ = nullptr;
-  HWND addressLabel_ = nullptr;
-  HWND address_ = nullptr;
-  HWND add_ = nullptr;
-  HWND list_ = nullptr;
-  HWND pathLabel_ = nullptr;
-  HWND path_ = nullptr;
-  HWND choosePath_ = nullptr;
-  HWND start_ = nullptr;
-  HWND pause_ = nullptr;
-  HWND stop_ = nullptr;
-  HWND remove_ = nullptr;
-  HWND clear_ = nullptr;
-  HWND import_ = nullptr;
-  HWND export_ = nullptr;
-  HWND completion_ = nullptr;
-  HWND countLabel_ = nullptr;
-  HWND count_ = nullptr;
-  HWND log_ = nullptr;
-  HWND login_ = nullptr;
-  HWND tips_ = nullptr;
-  HWND settingsTabs_ = nullptr;  // the sub-tab "宝贝采集设置"
-  std::unique_ptr<SettingsPanel> settingsPanel_;
-  HWND settingsSave_ = nullptr;
-  std::vector<HWND> helpPages_;  // the help tab's row of pages
-  HWND helpView_ = nullptr;
-  std::array<HWND, 3> sliderLabels_{};
-  std::array<HWND, 3> sliders_{};
-  HWND sidePanel_ = nullptr;
+  // Each DPI's font; earlier ones stay while a small window made with one may still be open.
+  std::vector<std::unique_ptr<MessageFont>> fonts_;
+  DialogUnits units_;
+  DialogLayout frame_;
+  CollectPage collect_;
+  ConfigPage config_;
+  HelpPage help_;
+  std::unique_ptr<OperationLogBox> log_;
+  std::unique_ptr<TrayIcon> tray_;
+  std::unique_ptr<TaskbarButton> taskbar_;
+  HACCEL accelerators_ = nullptr;
   HWND rangeWindow_ = nullptr;
   UINT taskbarCreated_ = 0;  // the shell's "TaskbarCreated": the notification area is new
-  bool trayAdded_ = false;
+  bool built_ = false;       // the pages exist: before then a resize has nothing to place
   bool closingForGood_ = false;
-  std::array<std::wstring, 4> cell_;  // the texts the list view reads back after LVN_GETDISPINFO
   std::unique_ptr<desktop::DesktopSession> session_;
 };
 

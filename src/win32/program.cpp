@@ -38,11 +38,15 @@ int Program::Run() {
   queue_.Post([this] { flow_.Begin(); });
   MSG message;
   while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-    // Tab moves between the controls, Enter presses the default button ("添加到列表"); in the small
-    // windows Escape closes them.
+    // The dialog manager gives the keyboard its meaning in each window (Tab, Shift+Tab, Enter,
+    // Escape, Alt+letter, the arrows in a group); the main window adds Ctrl+1..6 of its own.
     HWND root = message.hwnd != nullptr ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-    const bool ours = root != nullptr && ((window_ && root == window_->Handle()) || IsSmallWindow(root));
-    if (ours && ::IsDialogMessageW(root, &message)) continue;
+    if (root != nullptr && window_ && root == window_->Handle()) {
+      if (::TranslateAcceleratorW(root, window_->Accelerators(), &message)) continue;
+      if (::IsDialogMessageW(root, &message)) continue;
+    } else if (root != nullptr && IsSmallWindow(root) && ::IsDialogMessageW(root, &message)) {
+      continue;
+    }
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }

@@ -31,6 +31,11 @@ class Program final : public desktop::StartupView {
   void ShowWindowSoon() override;
 
   bool RunActive() const { return window_ && window_->RunActive(); }
+  // The program is about to end at once (a run still going): what the window leaves outside
+  // itself goes now.
+  void LeaveAtOnce() {
+    if (window_) window_->LeaveAtOnce();
+  }
 
  private:
   std::string endpoints_;  // --endpoints, whose [pages] name the help pages

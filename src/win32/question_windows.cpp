@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "desktop/window_keys.h"
 #include "win32/wide_text.h"
 
 namespace vendral::win32 {
@@ -47,6 +48,8 @@ void Ask(HWND owner, const WindowLook& look, const std::string& caption, const s
   const SIZE shown = Measure(look, text, kTextWidth);
   std::vector<int> widths;
   int buttonsWidth = 0;
+  // Each button carries its access key (是(&Y), 否(&N)); Enter and Escape need none.
+  for (Choice& choice : choices) choice.text = desktop::WithAccessKey(choice.text);
   for (const Choice& choice : choices) {
     widths.push_back(std::max<int>(80, Measure(look, choice.text, 0).cx + 24));
     buttonsWidth += widths.back() + 8;

@@ -32,6 +32,7 @@ SmallWindow* SmallWindow::Make(HWND owner, const WindowLook& look, const std::st
     delete self;
     return nullptr;
   }
+  KeepDialogFromRescaling(window);
   ::SetWindowTextW(window, Wide(caption).c_str());
   self->Resize(width, height);
   if (modal && owner != nullptr) {
@@ -48,6 +49,7 @@ HWND SmallWindow::Add(const wchar_t* className, const std::string& text, DWORD s
                                    Scale(w), Scale(h), window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                    ::GetModuleHandleW(nullptr), nullptr);
   ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(look_.font), TRUE);
+  placed_.push_back({control, {x, y, x + w, y + h}});
   return control;
 }
 
@@ -61,17 +63,34 @@ void SmallWindow::SetTextColour(HWND control, COLORREF colour) {
 }
 
 void SmallWindow::Resize(int width, int height) {
+  designSize_ = {width, height};
   RECT frame{0, 0, Scale(width), Scale(height)};
-  ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_EXSTYLE)));
+  ::AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_EXSTYLE)), look_.dpi);
   ::SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void SmallWindow::ChangeDpi(UINT dpi, const RECT* suggested) {
+  look_.dpi = dpi == 0 ? 96 : dpi;
+  font_ = std::make_unique<MessageFont>(look_.dpi);
+  look_.font = font_->Handle();
+  for (const Placed& item : placed_) {
+    ::SendMessageW(item.control, WM_SETFONT, reinterpret_cast<WPARAM>(look_.font), TRUE);
+    ::MoveWindow(item.control, Scale(item.design.left), Scale(item.design.top),
+                 Scale(item.design.right - item.design.left), Scale(item.design.bottom - item.design.top), TRUE);
+  }
+  Resize(designSize_.cx, designSize_.cy);
+  if (suggested != nullptr)
+    ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void SmallWindow::Show(HWND focus) {
   RECT own{};
-  RECT area{};
-  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromWindow(owner_ != nullptr ? owner_ : window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT area = monitor.rcWork;
   if (owner_ != nullptr && ::IsWindowVisible(owner_) && !::IsIconic(owner_))
     ::GetWindowRect(owner_, &own);
   else
@@ -147,6 +166,10 @@ INT_PTR SmallWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       ReleaseOwner();
       return FALSE;
+    case WM_DPICHANGED:
+      ChangeDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+      ::SetWindowLongPtrW(window_, DWLP_MSGRESULT, 0);
+      return TRUE;
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:

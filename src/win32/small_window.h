@@ -3,24 +3,22 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "win32/window_font.h"
+#include "win32/window_look.h"
 
 namespace vendral::win32 {
 
-// How the program's windows look: the font, the DPI they are laid out for, and the colours of the
-// tint (`colour` answers the WM_CTLCOLOR* messages; a null brush leaves the system's colours).
-struct WindowLook {
-  HFONT font = nullptr;
-  UINT dpi = 96;
-  std::function<HBRUSH(UINT message, HDC dc, HWND control)> colour;
-};
-
 // A small window of the program (a question, the page range, the completion window): a standard
-// dialog window (class #32770) made from an empty template, with controls placed in 96-dpi units and
-// scaled to the owner's DPI. The message loop's dialog handling gives it Tab, Enter (the default
-// button) and Escape; Escape and the close box arrive as IDCANCEL. A modal one disables its owner
-// while it is open. It deletes itself when its window goes, with its owner's at the latest; closing
-// it calls nothing.
+// dialog window (class #32770) made from an empty template, with controls placed in the design's
+// 96-dpi units and scaled to the DPI, in the main window's font. When its own DPI changes (moved to
+// another monitor) it takes the message font of the new DPI and places its controls again. The
+// message loop's dialog handling gives it Tab, Enter (the default button), Escape and Alt+letter;
+// Escape and the close box arrive as IDCANCEL. A modal one disables its owner while it is open. It
+// deletes itself when its window goes, with its owner's at the latest; closing it calls nothing.
 class SmallWindow {
  public:
   // `commanded(window, id, notification)` for the controls' commands and IDCANCEL.
@@ -55,6 +53,12 @@ class SmallWindow {
   static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void ReleaseOwner();
+  void ChangeDpi(UINT dpi, const RECT* suggested);
+
+  struct Placed {
+    HWND control;
+    RECT design;  // 96-dpi units
+  };
 
   HWND owner_;
   WindowLook look_;
@@ -65,6 +69,9 @@ class SmallWindow {
   int busy_ = 0;  // handlers running: the object outlives its window until they return
   HWND coloured_ = nullptr;
   COLORREF colouredText_ = 0;
+  std::vector<Placed> placed_;
+  SIZE designSize_{};                  // the client area in 96-dpi units
+  std::unique_ptr<MessageFont> font_;  // after a DPI change of its own
 };
 
 // Whether `window` is one of the program's small windows (for the message loop's dialog handling).

@@ -1,5 +1,5 @@
 // The list commands: delete by selection, clear, import and export with their dialogs, the pop-up
-// menu's open and copy entries.
+// menu's open and copy entries, the list's keys.
 #include "gui/collect/list_commands.h"
 
 #include <QClipboard>
@@ -139,6 +139,30 @@ class ListCommandsTest : public QObject {
     QCOMPARE(fixture.opened, QStringList{QStringLiteral("http://127.0.0.1:9/item.htm?id=b")});
     trigger(6);
     QCOMPARE(Names(window), (QStringList{"a", "b"}));
+  }
+
+  // The list's own keys, as the program gives them to both windows: Enter and a double click open
+  // the row's item, Delete removes the selected rows.
+  void KeysOpenAndDelete() {
+    guitest::WindowFixture fixture;
+    gui::MainWindow& window = fixture.Make();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    Fill(window, {"a", "b", "c"});
+    Select(window, {1});
+    QTableView* view = window.Collect().listView;
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(fixture.opened, QStringList{QStringLiteral("http://127.0.0.1:9/item.htm?id=b")});
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCOMPARE(Names(window), (QStringList{"a", "c"}));
+    QCoreApplication::processEvents();  // the view lays out its rows again
+    const QPoint cell = view->visualRect(window.Model().index(1, 0)).center();
+    // A double click is a click and a second press within the double-click time.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
+    QCOMPARE(fixture.opened.size(), 2);
+    QCOMPARE(fixture.opened.last(), QStringLiteral("http://127.0.0.1:9/item.htm?id=c"));
   }
 };
 

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 #include "text/wide_text.h"
@@ -140,6 +144,35 @@ TEST_P(ProgramResources, IconDrawsAtTheSizesWindowsAsksFor) {
   EXPECT_EQ(::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24) /* RT_MANIFEST */) != nullptr,
             GetParam().hasManifest);
   ::FreeLibrary(module);
+}
+
+// The window's load configuration asks the loader for System32 alone when it finds the program's
+// DLL imports (DependentLoadFlags): the per-user install folder is the seller's to write, and a DLL
+// put there must not be loaded in place of the system's.
+TEST(ProgramLoad, TheWindowTakesItsDllsFromSystem32Only) {
+  std::ifstream file(std::filesystem::path(Wide(kPrograms[0].file)), std::ios::binary);
+  ASSERT_TRUE(file) << kPrograms[0].file;
+  const std::vector<char> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_GT(image.size(), sizeof(IMAGE_DOS_HEADER));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image.data());
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(image.data() + dos->e_lfanew);
+  ASSERT_EQ(nt->OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR64_MAGIC);
+  const IMAGE_DATA_DIRECTORY& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_LOAD_CONFIG];
+  ASSERT_NE(entry.VirtualAddress, 0u) << "no load configuration";
+  ASSERT_GE(entry.Size, offsetof(IMAGE_LOAD_CONFIG_DIRECTORY64, Reserved1) + sizeof(WORD));
+  const auto* sections = IMAGE_FIRST_SECTION(nt);
+  const IMAGE_LOAD_CONFIG_DIRECTORY64* table = nullptr;
+  for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
+    const IMAGE_SECTION_HEADER& section = sections[i];
+    if (entry.VirtualAddress < section.VirtualAddress ||
+        entry.VirtualAddress >= section.VirtualAddress + section.SizeOfRawData)
+      continue;
+    table = reinterpret_cast<const IMAGE_LOAD_CONFIG_DIRECTORY64*>(image.data() + section.PointerToRawData +
+                                                                   (entry.VirtualAddress - section.VirtualAddress));
+  }
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->Size, entry.Size);
+  EXPECT_EQ(table->Reserved1, LOAD_LIBRARY_SEARCH_SYSTEM32) << "DependentLoadFlags";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramResources, testing::ValuesIn(kPrograms),

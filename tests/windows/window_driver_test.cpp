@@ -4,6 +4,8 @@
 #include <windows.h>
 // The system headers below need windows.h first.
 #include <commctrl.h>
+#include <oleacc.h>
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,10 +26,15 @@
 #include "collect/item_list.h"
 #include "desktop/desktop_view.h"
 #include "desktop/mode_table.h"
+#include "desktop/window_keys.h"
 #include "text/wide_text.h"
+#include "win32/window_font.h"
 
 namespace vendral {
 namespace {
+
+// The driver sees the screen in physical pixels, as the program (per-monitor aware) lays it out.
+const bool kDpiAware = ::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) != FALSE;
 
 std::wstring Wide(const std::string& utf8) {
   return vendral::text::WideFromUtf8(utf8);
@@ -76,9 +84,15 @@ HWND FirstChild(HWND parent, const std::wstring& className, const std::function<
   return search.found;
 }
 
-// The child of `parent` of class `className` whose window text is `text`; null when none.
+// A caption as a reader names it: without the access key the window writes after it ("(&A)") or
+// into it ("&3").
+std::wstring Plain(const std::wstring& caption) {
+  return Wide(desktop::WithoutAccessKey(text::Utf8FromWide(caption)));
+}
+
+// The child of `parent` of class `className` whose caption is `text`; null when none.
 HWND Child(HWND parent, const std::wstring& className, const std::wstring& text) {
-  return FirstChild(parent, className, [&](HWND child) { return TextOf(child) == text; });
+  return FirstChild(parent, className, [&](HWND child) { return Plain(TextOf(child)) == text; });
 }
 
 // A visible window of the dialog class (a box, a question, a file chooser) owned by `owner`, with
@@ -101,6 +115,30 @@ HWND BoxOf(HWND owner, const std::wstring& caption = L"") {
       },
       reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+// The top-level windows of the process of `window`, one line each, for a failure's message.
+std::string WindowsOf(HWND window) {
+  struct Search {
+    DWORD process = 0;
+    std::string lines;
+  } search;
+  ::GetWindowThreadProcessId(window, &search.process);
+  ::EnumWindows(
+      [](HWND candidate, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(candidate, &owner);
+        if (owner != s->process) return TRUE;
+        char line[64];
+        std::snprintf(line, sizeof line, "%p owner %p %s ", static_cast<void*>(candidate),
+                      static_cast<void*>(::GetWindow(candidate, GW_OWNER)),
+                      ::IsWindowVisible(candidate) ? "visible" : "hidden");
+        s->lines += line + text::Utf8FromWide(ClassOf(candidate) + L" \"" + TextOf(candidate) + L"\"") + "\n";
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.lines;
 }
 
 // The whole text of a window of another process, however long.
@@ -217,6 +255,152 @@ void Click(HWND button) {
   ::PostMessageW(button, BM_CLICK, 0, 0);
 }
 
+constexpr UINT kTrayMessage = WM_APP + 2;
+
+// The program's UI thread as the system sees it: where the keyboard's focus is, whether a menu is
+// being chosen from.
+GUITHREADINFO GuiOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info);
+  return info;
+}
+HWND FocusOf(HWND window) {
+  return GuiOf(window).hwndFocus;
+}
+
+// Gives `control` of dialog window `window` the focus as the dialog manager moves it.
+void Focus(HWND window, HWND control) {
+  ::SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+}
+
+// Presses Alt and `letter` in `control`, as the dialog manager reads it.
+void PressAlt(HWND control, wchar_t letter) {
+  ::PostMessageW(control, WM_SYSCHAR, letter, 1 << 29);
+}
+
+// Keys through the system's input, for the keys a program reads with the keyboard's state (Ctrl):
+// each entry a virtual key and whether it goes up.
+void Type(std::initializer_list<std::pair<WORD, bool>> keys) {
+  std::vector<INPUT> inputs;
+  for (const auto& [key, up] : keys) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    inputs.push_back(input);
+  }
+  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// The visible pop-up menu of the process of `window`; null while none is open.
+HWND OpenMenuOf(HWND window) {
+  struct Search {
+    DWORD process;
+    HWND found = nullptr;
+  } search{0};
+  ::GetWindowThreadProcessId(window, &search.process);
+  ::EnumWindows(
+      [](HWND candidate, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(candidate, &owner);
+        if (owner != s->process || ClassOf(candidate) != L"#32768" || !::IsWindowVisible(candidate)) return TRUE;
+        s->found = candidate;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (!::OpenClipboard(nullptr)) return text;
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const wchar_t*>(::GlobalLock(data))) text = chars;
+    ::GlobalUnlock(data);
+  }
+  ::CloseClipboard();
+  return text;
+}
+
+// The name a screen reader reads for `control`, as the system's accessibility (oleacc) gives it.
+std::wstring AccessibleNameOf(HWND control) {
+  IAccessible* accessible = nullptr;
+  if (FAILED(::AccessibleObjectFromWindow(control, OBJID_CLIENT, __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&accessible))))
+    return L"(none)";
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR name = nullptr;
+  std::wstring text;
+  if (accessible->get_accName(self, &name) == S_OK && name != nullptr) text = name;
+  ::SysFreeString(name);
+  accessible->Release();
+  return text;
+}
+
+// Copies `value` into the memory of `process` for a message that carries a pointer; freed with
+// VirtualFreeEx.
+template <typename T>
+void* Remote(HANDLE process, const T& value) {
+  void* remote = ::VirtualAllocEx(process, nullptr, sizeof value, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (remote != nullptr) ::WriteProcessMemory(process, remote, &value, sizeof value, nullptr);
+  return remote;
+}
+
+// Selects row `row` of another process's list view and gives it the focus, the selection else cleared.
+void SelectRow(HWND list, HANDLE process, int row) {
+  LVITEMW none{};
+  none.stateMask = LVIS_SELECTED;
+  void* cleared = Remote(process, none);
+  ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(cleared));
+  ::VirtualFreeEx(process, cleared, 0, MEM_RELEASE);
+  LVITEMW item{};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  void* remote = Remote(process, item);
+  ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote));
+  ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+}
+
+// Sends WM_DPICHANGED for `dpi` with the rectangle Windows suggests, as a move to another monitor does.
+void ChangeDpi(HWND window, HANDLE process, UINT dpi, const RECT& suggested) {
+  void* remote = Remote(process, suggested);
+  ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote));
+  ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+}
+
+// The dialog units of the system's message font at `dpi`, in which the window's controls are placed.
+win32::DialogUnits UnitsAt(UINT dpi) {
+  const win32::MessageFont font(dpi);
+  return win32::UnitsOf(font.Handle());
+}
+
+int HeightOf(HWND control) {
+  RECT place{};
+  ::GetWindowRect(control, &place);
+  return place.bottom - place.top;
+}
+
+// Every child of `parent`, at any depth.
+std::vector<HWND> Descendants(HWND parent) {
+  std::vector<HWND> found;
+  ::EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM data) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+bool MultiLineEdit(HWND control) {
+  return _wcsicmp(ClassOf(control).c_str(), L"Edit") == 0 && (::GetWindowLongW(control, GWL_STYLE) & ES_MULTILINE);
+}
+
 class WindowDriverTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -233,6 +417,7 @@ class WindowDriverTest : public ::testing::Test {
     // With the simulated marketplace (scripts/test-windows-window.sh starts it), its endpoints and
     // credentials; without it, credentials of our own and no marketplace.
     if (const char* sim = std::getenv("VENDRAL_SIM_DIR"); sim != nullptr && *sim) simDir_ = sim;
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     StartProgram();
   }
   static void TearDownTestSuite() {
@@ -250,8 +435,16 @@ class WindowDriverTest : public ::testing::Test {
     if (simDir_.empty()) {
       command += L" --credentials \"" + (folder_ / "credentials.txt").wstring() + L"\"";
     } else {
+      // The simulator's endpoints, with configured help pages that are no web addresses: a program
+      // and a file of the system, which the window must not hand to the shell.
+      const std::filesystem::path endpoints = folder_ / "endpoints.ini";
+      std::filesystem::copy_file(simDir_ / "endpoints.ini", endpoints,
+                                 std::filesystem::copy_options::overwrite_existing);
+      std::ofstream(endpoints, std::ios::binary | std::ios::app)
+          << "\r\n[pages]\r\nuploadHelpPage=C:\\windows\\system32\\notepad.exe\r\n"
+          << "failureHelpPage=file:///C:/windows/win.ini\r\n";
       command += L" --credentials \"" + (simDir_ / "credentials.txt").wstring() + L"\" --endpoints \"" +
-                 (simDir_ / "endpoints.ini").wstring() + L"\"";
+                 endpoints.wstring() + L"\"";
     }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -259,6 +452,7 @@ class WindowDriverTest : public ::testing::Test {
     ASSERT_TRUE(
         ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_))
         << "cannot start " << exe;
+    const auto started = std::chrono::steady_clock::now();
     // Wine's first start of a prefix can take a while.
     ASSERT_TRUE(WaitFor(
         [] {
@@ -275,6 +469,8 @@ class WindowDriverTest : public ::testing::Test {
           return window_ != nullptr && ::IsWindowVisible(window_);
         },
         90));
+    std::printf("the window showed %.1f s after the program started\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
   }
   // Ends the program, by force when it is still there.
   static void EndProgram() {
@@ -379,6 +575,251 @@ TEST_F(WindowDriverTest, EachHeaderActionSetsItsAddressLabel) {
   }
 }
 
+// At every scaling the window fits the monitor's work area and its controls stand in dialog units
+// of the system's message font for the window's DPI.
+TEST_F(WindowDriverTest, TheWindowFitsItsScreenInTheMessageFont) {
+  const UINT dpi = ::GetDpiForWindow(window_);
+  std::printf("the window's DPI is %u (%u %%)\n", dpi, dpi * 100 / 96);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  RECT place{};
+  ::GetWindowRect(window_, &place);
+  EXPECT_GE(place.left, monitor.rcWork.left);
+  EXPECT_GE(place.top, monitor.rcWork.top);
+  EXPECT_LE(place.right, monitor.rcWork.right);
+  EXPECT_LE(place.bottom, monitor.rcWork.bottom);
+  const win32::DialogUnits units = UnitsAt(dpi);
+  HWND box = AddressBoxOf(0);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(HeightOf(box), win32::PixelsDown(13, units));
+  EXPECT_EQ(HeightOf(Button("单个采集")), win32::PixelsDown(16, units));
+  EXPECT_EQ(HeightOf(After(window_, "价格倍数：")), win32::PixelsDown(12, units));
+}
+
+// A move to a monitor of another DPI: the window takes the suggested place, and fonts, controls,
+// the list's columns and the small windows are placed again for the new DPI; nothing the seller
+// entered is lost.
+TEST_F(WindowDriverTest, ADpiChangePlacesEverythingAgain) {
+  const UINT dpi = ::GetDpiForWindow(window_);
+  const UINT other = dpi >= 144 ? 96 : 144;
+  const win32::DialogUnits units = UnitsAt(dpi);
+  const win32::DialogUnits otherUnits = UnitsAt(other);
+  HWND box = AddressBoxOf(0);
+  ASSERT_NE(box, nullptr);
+  SetText(box, L"http://127.0.0.1:9/kept.htm");
+  SetText(After(window_, "标题前缀："), L"【新】");
+  RECT before{};
+  ::GetWindowRect(window_, &before);
+  // Small enough that the larger DPI's window fits the screen too (the system keeps a window within it).
+  if (other > dpi) {
+    ::SetWindowPos(window_, nullptr, 0, 0, 760, 560, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::GetWindowRect(window_, &before);
+  }
+  const auto column = static_cast<int>(::SendMessageW(List(), LVM_GETCOLUMNWIDTH, 0, 0));
+  const LRESULT rows = Rows();
+
+  const RECT suggested{
+      before.left, before.top,
+      before.left + ::MulDiv(before.right - before.left, static_cast<int>(other), static_cast<int>(dpi)),
+      before.top + ::MulDiv(before.bottom - before.top, static_cast<int>(other), static_cast<int>(dpi))};
+  ChangeDpi(window_, process_.hProcess, other, suggested);
+  RECT after{};
+  ::GetWindowRect(window_, &after);
+  EXPECT_EQ(after.right - after.left, suggested.right - suggested.left);
+  EXPECT_EQ(after.bottom - after.top, suggested.bottom - suggested.top);
+  EXPECT_EQ(HeightOf(box), win32::PixelsDown(13, otherUnits));
+  EXPECT_EQ(HeightOf(After(window_, "价格倍数：")), win32::PixelsDown(12, otherUnits));
+  EXPECT_EQ(::SendMessageW(List(), LVM_GETCOLUMNWIDTH, 0, 0), ::MulDiv(column, otherUnits.width, units.width));
+  EXPECT_EQ(Rows(), rows);
+  EXPECT_EQ(LongTextOf(box), L"http://127.0.0.1:9/kept.htm");
+  EXPECT_EQ(LongTextOf(After(window_, "标题前缀：")), L"【新】");
+
+  // A small window takes its own monitor's DPI.
+  Click(Button("3"));
+  HWND login = WaitForBox("提示");
+  ASSERT_NE(login, nullptr);
+  RECT small{};
+  ::GetClientRect(login, &small);
+  const int buttonHeight = HeightOf(Child(login, L"Button", L"确定"));
+  RECT frame{};
+  ::GetWindowRect(login, &frame);
+  ChangeDpi(login, process_.hProcess, dpi, frame);
+  RECT smallAfter{};
+  ::GetClientRect(login, &smallAfter);
+  // Its frame is the system's, which a sent message does not change under Wine: the client area
+  // comes within the frame's difference of the new DPI's size.
+  EXPECT_NEAR(smallAfter.right, ::MulDiv(small.right, static_cast<int>(dpi), static_cast<int>(other)), 16);
+  EXPECT_NEAR(smallAfter.bottom, ::MulDiv(small.bottom, static_cast<int>(dpi), static_cast<int>(other)), 16);
+  // Its buttons are the program's to place: exactly the new DPI's size.
+  EXPECT_NEAR(HeightOf(Child(login, L"Button", L"确定")),
+              ::MulDiv(buttonHeight, static_cast<int>(dpi), static_cast<int>(other)), 1);
+  Press(Child(login, L"Button", L"确定"), VK_ESCAPE);
+  EXPECT_TRUE(WaitFor([&] { return !::IsWindow(login); }));
+
+  ChangeDpi(window_, process_.hProcess, dpi, before);
+  RECT back{};
+  ::GetWindowRect(window_, &back);
+  EXPECT_EQ(back.right - back.left, before.right - before.left);
+  EXPECT_EQ(HeightOf(box), win32::PixelsDown(13, units));
+  EXPECT_NEAR(::SendMessageW(List(), LVM_GETCOLUMNWIDTH, 0, 0), column, 1);  // rounded twice
+  SetText(box, L"");
+  SetText(After(window_, "标题前缀："), L"");
+}
+
+// What a screen reader says: the chosen action is a checked radio button (not a button held down),
+// the login button "3" says what it is for.
+TEST_F(WindowDriverTest, TheChosenActionIsCheckedAndTheLoginButtonSaysWhatItIsFor) {
+  const auto& actions = desktop::ModeActions();
+  for (const desktop::ModeAction& chosen : actions) {
+    if (chosen.opensExitConfirm) continue;
+    Click(Button(chosen.headerText));
+    EXPECT_TRUE(WaitFor([&] { return ::SendMessageW(Button(chosen.headerText), BM_GETCHECK, 0, 0) == BST_CHECKED; }))
+        << chosen.headerText;
+    for (const desktop::ModeAction& action : actions) {
+      HWND button = Button(action.headerText);
+      const LONG style = ::GetWindowLongW(button, GWL_STYLE);
+      if (action.opensExitConfirm) {
+        EXPECT_EQ(style & BS_TYPEMASK, BS_PUSHBUTTON);
+        continue;
+      }
+      EXPECT_EQ(style & BS_TYPEMASK, BS_RADIOBUTTON) << action.headerText;
+      EXPECT_NE(style & BS_PUSHLIKE, 0) << action.headerText;
+      if (action.number != chosen.number) {
+        EXPECT_EQ(::SendMessageW(button, BM_GETCHECK, 0, 0), BST_UNCHECKED) << action.headerText;
+      }
+    }
+  }
+  Click(Button(actions[0].headerText));
+  EXPECT_EQ(AccessibleNameOf(Button("3")), L"登录淘宝");
+}
+
+// Every box has a label standing right before it, which is what a screen reader reads as its name.
+TEST_F(WindowDriverTest, LabelsStandBeforeTheirBoxes) {
+  int boxes = 0;
+  for (HWND control : Descendants(window_)) {
+    const std::wstring kind = ClassOf(control);
+    if (_wcsicmp(kind.c_str(), L"Edit") != 0 && _wcsicmp(kind.c_str(), L"ComboBox") != 0) continue;
+    if (_wcsicmp(ClassOf(::GetParent(control)).c_str(), L"ComboBox") == 0) continue;  // a combo box's own edit
+    ++boxes;
+    HWND before = ::GetWindow(control, GW_HWNDPREV);
+    EXPECT_EQ(_wcsicmp(ClassOf(before).c_str(), L"Static"), 0)
+        << text::Utf8FromWide(ClassOf(before) + L" " + TextOf(before)) << " stands before a box";
+  }
+  EXPECT_GE(boxes, 14);
+  EXPECT_EQ(AccessibleNameOf(After(window_, "替换成的链接：")), L"替换成的链接：");
+  EXPECT_EQ(AccessibleNameOf(After(window_, "价格倍数：")), L"价格倍数：");
+}
+
+// Every button and header action carries an access key, and no two on what the seller sees at once
+// (the window's own controls and one page) share one.
+TEST_F(WindowDriverTest, EveryButtonHasItsOwnAccessKey) {
+  std::map<HWND, std::map<wchar_t, std::wstring>> keysByParent;
+  int buttons = 0;
+  for (HWND control : Descendants(window_)) {
+    if (_wcsicmp(ClassOf(control).c_str(), L"Button") != 0) continue;
+    const LONG style = ::GetWindowLongW(control, GWL_STYLE);
+    const LONG type = style & BS_TYPEMASK;
+    const bool pushed = type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+    const bool pushLike = type == BS_RADIOBUTTON && (style & BS_PUSHLIKE) != 0;
+    if (!pushed && !pushLike) continue;  // check boxes, radio buttons and frames of the settings
+    ++buttons;
+    const std::wstring caption = TextOf(control);
+    const size_t mark = caption.find(L'&');
+    ASSERT_NE(mark, std::wstring::npos) << text::Utf8FromWide(caption) << " has no access key";
+    const wchar_t key = static_cast<wchar_t>(std::towupper(caption[mark + 1]));
+    const auto [at, fresh] = keysByParent[::GetParent(control)].emplace(key, caption);
+    EXPECT_TRUE(fresh) << text::Utf8FromWide(caption + L" and " + at->second);
+  }
+  EXPECT_GE(buttons, 24);  // the header, the collection page, "保存配置", the help pages
+  for (const auto& [parent, keys] : keysByParent) {
+    if (parent == window_) continue;
+    for (const auto& [key, caption] : keysByParent[window_])
+      EXPECT_EQ(keys.count(key), 0u) << text::Utf8FromWide(caption) << " shares its key with a page's button";
+  }
+}
+
+// A Windows edit box breaks lines at CR LF only: every multi-line box gets its text so.
+TEST_F(WindowDriverTest, MultiLineBoxesBreakLinesWithCrLf) {
+  int boxes = 0;
+  for (HWND control : Descendants(window_)) {
+    if (!MultiLineEdit(control)) continue;
+    ++boxes;
+    const std::wstring text = LongTextOf(control);
+    EXPECT_NE(text.find(L"\r\n"), std::wstring::npos);
+    for (size_t at = text.find(L'\n'); at != std::wstring::npos; at = text.find(L'\n', at + 1))
+      ASSERT_TRUE(at > 0 && text[at - 1] == L'\r')
+          << "a bare line feed at " << at << " of " << text::Utf8FromWide(text.substr(0, 40));
+  }
+  EXPECT_EQ(boxes, 3);  // the operation log, the side panel, the help text
+}
+
+// Escape in a read-only multi-line box (the log, the side panel, the help text) leaves the window as
+// it is; Tab moves on out of such a box.
+TEST_F(WindowDriverTest, EscapeAndTabInAMultiLineBox) {
+  for (HWND box : Descendants(window_)) {
+    if (!MultiLineEdit(box)) continue;
+    Press(box, VK_ESCAPE);
+    ::Sleep(300);
+    EXPECT_TRUE(::IsWindowVisible(window_)) << text::Utf8FromWide(LongTextOf(box).substr(0, 20));
+    if (!::IsWindowVisible(window_)) ::PostMessageW(window_, kTrayMessage, 1, MAKELPARAM(WM_LBUTTONDBLCLK, 1));
+    WaitFor([] { return ::IsWindowVisible(window_) != FALSE; });
+  }
+  HWND log = LogBox();
+  Focus(window_, log);
+  ASSERT_TRUE(WaitFor([&] { return FocusOf(window_) == log; }));
+  Press(log, VK_TAB);
+  EXPECT_TRUE(WaitFor([&] { return FocusOf(window_) != log && FocusOf(window_) != nullptr; }));
+}
+
+// Tab walks the collection page in reading order; Enter presses the focused button.
+TEST_F(WindowDriverTest, TabWalksThePageAndEnterPressesTheFocusedButton) {
+  HWND box = AddressBoxOf(0);
+  ASSERT_NE(box, nullptr);
+  Focus(window_, box);
+  ASSERT_TRUE(WaitFor([&] { return FocusOf(window_) == box; }));
+  const HWND order[] = {Button("添加到列表"), Button("3"), After(window_, "保存路径："), Button("更改"), List()};
+  for (HWND next : order) {
+    Press(FocusOf(window_), VK_TAB);
+    EXPECT_TRUE(WaitFor([&] { return FocusOf(window_) == next; })) << text::Utf8FromWide(TextOf(next));
+  }
+  Focus(window_, Button("3"));
+  ASSERT_TRUE(WaitFor([&] { return FocusOf(window_) == Button("3"); }));
+  Press(Button("3"), VK_RETURN);
+  HWND login = WaitForBox("提示");
+  ASSERT_NE(login, nullptr) << "Enter did not press the focused button";
+  Press(Child(login, L"Button", L"确定"), VK_ESCAPE);
+  EXPECT_TRUE(WaitFor([&] { return !::IsWindow(login); }));
+}
+
+// Alt and a letter press the button of that access key; Ctrl+1..6 choose the header actions; F10
+// opens "功能菜单".
+TEST_F(WindowDriverTest, AccessKeysShortcutsAndTheMenuKey) {
+  HWND box = AddressBoxOf(0);
+  ASSERT_NE(box, nullptr);
+  PressAlt(box, L'o');  // 下载配置(&O)
+  EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(Button("保存配置")) != FALSE; }));
+  PressAlt(Button("保存配置"), L'i');  // 单个采集(&I)
+  EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(box) && !::IsWindowVisible(Button("保存配置")); }));
+
+  ::SetForegroundWindow(window_);
+  WaitFor([] { return ::GetForegroundWindow() == window_; });
+  Focus(window_, box);
+  Type({{VK_CONTROL, false}, {'2', false}, {'2', true}, {VK_CONTROL, true}});
+  EXPECT_TRUE(WaitFor([&] { return Child(window_, L"Static", L"列表地址：") != nullptr; })) << "Ctrl+2";
+  Type({{VK_CONTROL, false}, {'1', false}, {'1', true}, {VK_CONTROL, true}});
+  EXPECT_TRUE(WaitFor([&] { return Child(window_, L"Static", L"宝贝地址：") != nullptr; })) << "Ctrl+1";
+
+  ::PostMessageW(box, WM_SYSKEYDOWN, VK_F10, 1);
+  ::PostMessageW(box, WM_SYSKEYUP, VK_F10, 0xC0000001);
+  EXPECT_TRUE(WaitFor([&] { return (GuiOf(window_).flags & GUI_INMENUMODE) != 0; })) << "F10";
+  for (int i = 0; i < 3 && (GuiOf(window_).flags & GUI_INMENUMODE) != 0; ++i) {
+    Press(window_, VK_ESCAPE);
+    ::Sleep(200);
+  }
+  EXPECT_EQ(GuiOf(window_).flags & GUI_INMENUMODE, 0u);
+}
+
 // An item address of the simulator typed into the address box and added: one more row, with its id.
 TEST_F(WindowDriverTest, AddsAnItemOfTheSimulatedMarketplace) {
   if (simDir_.empty()) GTEST_SKIP() << "VENDRAL_SIM_DIR names no simulated marketplace";
@@ -405,17 +846,85 @@ TEST_F(WindowDriverTest, AddsAnItemOfTheSimulatedMarketplace) {
   EXPECT_TRUE(WaitFor([&] { return ::SendMessageW(List(), LVM_GETITEMCOUNT, 0, 0) == before + 2; }, 30));
 }
 
-TEST_F(WindowDriverTest, TheCloseBoxHidesToTheTrayAndADoubleClickBringsItBack) {
-  ::PostMessageW(window_, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(WaitFor([] { return !::IsWindowVisible(window_); }));
+// "列表菜单" on the list (the menu key here): "复制宝贝名称" copies the row's name; Delete removes the
+// selected row.
+TEST_F(WindowDriverTest, TheListMenuCopiesAndDeleteRemoves) {
+  const LRESULT rows = Rows();
+  ASSERT_GE(rows, 2);
+  SelectRow(List(), process_.hProcess, 1);
+  const std::wstring name = CellOf(List(), process_.hProcess, 1, 0);
+  ::PostMessageW(List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List()), -1);
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (menu = OpenMenuOf(window_)) != nullptr; })) << "no 列表菜单";
+  ::Sleep(300);  // the menu takes keys once it tracks them
+  // 导出宝贝列表, 用IE打开宝贝链接, 用EXCEL打开宝贝列表, (a line), 复制宝贝地址, 复制宝贝名称.
+  for (int i = 0; i < 5; ++i) Press(menu, VK_DOWN);
+  Press(menu, VK_RETURN);
+  EXPECT_TRUE(WaitFor([&] { return ClipboardText() == name; })) << text::Utf8FromWide(ClipboardText());
+
+  SelectRow(List(), process_.hProcess, 1);
+  Press(List(), VK_DELETE);
+  EXPECT_TRUE(WaitFor([&] { return Rows() == rows - 1; }));
+  EXPECT_TRUE(WaitFor([&] { return Count() == std::to_wstring(rows - 1); }));
+}
+
+// A line added to the log leaves the seller's selection where it was.
+TEST_F(WindowDriverTest, TheLogKeepsTheSellersSelection) {
+  HWND log = LogBox();
+  const std::wstring before = Log();
+  const auto at = static_cast<WPARAM>(before.find(L"Vendral"));
+  ASSERT_NE(at, std::wstring::npos);
+  ::SendMessageW(log, EM_SETSEL, at, static_cast<LPARAM>(at + 7));
+  HWND box = AddressBoxOf(0);
+  SetText(box, L"http://127.0.0.1:9/nothing.htm");
+  Click(Button("添加到列表"));
+  ASSERT_TRUE(WaitFor([&] { return Log().size() > before.size(); }, 30));
+  const auto selection = static_cast<DWORD>(::SendMessageW(log, EM_GETSEL, 0, 0));
+  EXPECT_EQ(LOWORD(selection), at);
+  EXPECT_EQ(HIWORD(selection), at + 7);
+}
+
+// The close box hides the window; the tray brings it back: a double click, the icon chosen from the
+// keyboard (the shell's version 4 names it so, not as a click), and the icon's menu, whose first
+// entry is "显示主窗口".
+TEST_F(WindowDriverTest, TheCloseBoxHidesToTheTrayAndTheTrayBringsItBack) {
+  const auto hide = [&] {
+    ::PostMessageW(window_, WM_CLOSE, 0, 0);
+    return WaitFor([] { return !::IsWindowVisible(window_); });
+  };
+  ASSERT_TRUE(hide());
   EXPECT_EQ(::WaitForSingleObject(process_.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the program ended";
-  // The tray icon's messages: a single click leaves the window hidden, a double click restores it.
-  constexpr UINT kTrayMessage = WM_APP + 2;
-  ::PostMessageW(window_, kTrayMessage, 1, WM_LBUTTONUP);
+  // A single click leaves the window hidden, a double click restores it.
+  ::PostMessageW(window_, kTrayMessage, 1, MAKELPARAM(WM_LBUTTONUP, 1));
   ::Sleep(300);
   EXPECT_FALSE(::IsWindowVisible(window_));
-  ::PostMessageW(window_, kTrayMessage, 1, WM_LBUTTONDBLCLK);
+  ::PostMessageW(window_, kTrayMessage, 1, MAKELPARAM(WM_LBUTTONDBLCLK, 1));
   EXPECT_TRUE(WaitFor([] { return ::IsWindowVisible(window_) != FALSE; }));
+
+  ASSERT_TRUE(hide());
+  ::PostMessageW(window_, kTrayMessage, MAKEWPARAM(40, 40), MAKELPARAM(NIN_KEYSELECT, 1));
+  EXPECT_TRUE(WaitFor([] { return ::IsWindowVisible(window_) != FALSE; })) << "the keyboard's choice of the icon";
+
+  ASSERT_TRUE(hide());
+  // Under Wine the activation of the hidden window may reach the menu after it opened and close it
+  // again: the menu is opened until it stays, and its entry chosen by its access key.
+  for (int attempt = 0; attempt < 3 && !::IsWindowVisible(window_); ++attempt) {
+    ::PostMessageW(window_, kTrayMessage, MAKEWPARAM(40, 40), MAKELPARAM(WM_CONTEXTMENU, 1));
+    HWND menu = nullptr;
+    if (!WaitFor([&] { return (menu = OpenMenuOf(window_)) != nullptr; }, 5)) continue;
+    ::Sleep(300);
+    if (!::IsWindowVisible(menu)) continue;
+    ::PostMessageW(menu, WM_CHAR, L's', 1);  // 显示主窗口(&S)
+    WaitFor([] { return ::IsWindowVisible(window_) != FALSE; }, 5);
+  }
+  EXPECT_TRUE(::IsWindowVisible(window_)) << "the menu's 显示主窗口";
+  EXPECT_EQ(BoxOf(window_, L"退出程序？"), nullptr);
+  // The tests after this one need the window in view.
+  if (!::IsWindowVisible(window_)) {
+    if (HWND open = OpenMenuOf(window_)) Press(open, VK_ESCAPE);
+    ::PostMessageW(window_, kTrayMessage, 1, MAKELPARAM(WM_LBUTTONDBLCLK, 1));
+    WaitFor([] { return ::IsWindowVisible(window_) != FALSE; });
+  }
 }
 
 TEST_F(WindowDriverTest, ClearEmptiesTheListAndTheCount) {
@@ -499,15 +1008,18 @@ TEST_F(WindowDriverTest, StopsARunWithEachAnswer) {
 
   const std::filesystem::path dropped = folder_ / "dropped.csv";
   startRun(dropped);
+  const auto asked = std::chrono::steady_clock::now();
   HWND box = WaitForBox(question);
-  ASSERT_NE(box, nullptr);
+  std::printf("the stop question showed %.2f s after 停止\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
+  ASSERT_NE(box, nullptr) << WindowsOf(window_) << text::Utf8FromWide(Log().substr(Log().size() - 600));
   for (const char* caption : {"是", "否", "取消"}) EXPECT_NE(Child(box, L"Button", Wide(caption)), nullptr) << caption;
   ASSERT_TRUE(Answer(box, "取消"));
   EXPECT_TRUE(::IsWindowEnabled(Button("停止")));  // the run goes on
   EXPECT_FALSE(::IsWindowEnabled(Button("生成数据包")));
   Click(Button("停止"));
   box = WaitForBox(question);
-  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box, nullptr) << WindowsOf(window_) << text::Utf8FromWide(Log().substr(Log().size() - 600));
   ASSERT_TRUE(Answer(box, "否"));
   EXPECT_TRUE(WaitFor([&] { return ::IsWindowEnabled(Button("生成数据包")) != FALSE; }, 30));
   EXPECT_FALSE(std::filesystem::exists(dropped));
@@ -550,6 +1062,12 @@ TEST_F(WindowDriverTest, GeneratesThePackageToTheChosenPath) {
   EXPECT_GT(std::filesystem::file_size(package), 200u);
   EXPECT_TRUE(std::filesystem::is_directory(folder_ / "包裹"));
   EXPECT_NE(ChildStarting(completion, L"Static", L"成功下载： "), nullptr);
+  // The configured upload help is a program, which the window does not hand to the shell: the
+  // bundled page shows on the help tab instead.
+  Click(Child(completion, L"Button", L"查看上传教程及解决上传中的问题"));
+  EXPECT_TRUE(WaitFor([&] { return ::SendMessageW(Button("导入淘宝助理"), BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+  EXPECT_EQ(::FindWindowW(L"Notepad", nullptr), nullptr) << "the configured program was run";
+  if (HWND notepad = ::FindWindowW(L"Notepad", nullptr)) ::PostMessageW(notepad, WM_CLOSE, 0, 0);
   ::PostMessageW(completion, WM_CLOSE, 0, 0);  // the close box
   EXPECT_TRUE(WaitFor([&] { return !::IsWindow(completion); }));
   EXPECT_TRUE(::IsWindowEnabled(Button("生成数据包")));
@@ -581,8 +1099,18 @@ TEST_F(WindowDriverTest, ARunLeftAtExitIsOfferedAtTheNextStart) {
   HWND question = WaitForBox("退出程序？");
   ASSERT_NE(question, nullptr);
   EXPECT_NE(Child(question, L"Static", Wide(desktop::ExitQuestionFor(true).runNote)), nullptr);
+  // The notification area holds the program's icon (a change to it is taken) until the program
+  // ends, and none is left behind after.
+  NOTIFYICONDATAW icon{};
+  icon.cbSize = sizeof icon;
+  icon.hWnd = window_;
+  icon.uID = 1;
+  icon.uFlags = NIF_TIP;
+  ::lstrcpynW(icon.szTip, L"Vendral V3.51", static_cast<int>(std::size(icon.szTip)));
+  EXPECT_TRUE(::Shell_NotifyIconW(NIM_MODIFY, &icon));
   Click(Child(question, L"Button", L"确 定"));
   ASSERT_EQ(::WaitForSingleObject(process_.hProcess, 15000), static_cast<DWORD>(WAIT_OBJECT_0));
+  EXPECT_FALSE(::Shell_NotifyIconW(NIM_MODIFY, &icon)) << "the icon outlived the program";
   EndProgram();
   EXPECT_FALSE(std::filesystem::exists(package));
 

@@ -65,7 +65,15 @@ HWND MainWindowOf(DWORD id, const std::wstring& title) {
   return search.found;
 }
 
-// The first child of `parent` of class `className` and, when `text` is given, with that text.
+// A caption without the access key the window marks in it: "列表采集(&L)" is "列表采集".
+std::wstring Plain(std::wstring caption) {
+  if (caption.size() >= 4 && caption.compare(caption.size() - 4, 2, L"(&") == 0 && caption.back() == L')')
+    caption.erase(caption.size() - 4);
+  if (const size_t mark = caption.find(L'&'); mark != std::wstring::npos) caption.erase(mark, 1);
+  return caption;
+}
+
+// The first child of `parent` of class `className` and, when `text` is given, with that caption.
 HWND ChildOf(HWND parent, const std::wstring& className, const wchar_t* text = nullptr) {
   struct Search {
     const std::wstring* className;
@@ -77,7 +85,7 @@ HWND ChildOf(HWND parent, const std::wstring& className, const wchar_t* text = n
       [](HWND child, LPARAM data) -> BOOL {
         auto* s = reinterpret_cast<Search*>(data);
         if (_wcsicmp(ClassOf(child).c_str(), s->className->c_str()) != 0) return TRUE;
-        if (s->text != nullptr && TextOf(child) != s->text) return TRUE;
+        if (s->text != nullptr && Plain(TextOf(child)) != s->text) return TRUE;
         s->found = child;
         return FALSE;
       },

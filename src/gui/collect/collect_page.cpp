@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "desktop/accessible_names.h"
 #include "gui/collect/address_box.h"
 #include "gui/collect/item_list_model.h"
 
@@ -39,7 +40,9 @@ CollectPage::CollectPage(ItemListModel& model, QWidget* parent) : QWidget(parent
   addressLabel->setBuddy(addressBox);
   addButton = MakeButton(QStringLiteral("添加到列表"), QStringLiteral("添加到列表"), this);
   loginButton = MakeButton(QStringLiteral("按钮3"), QStringLiteral("3"), this);
-  loginButton->setToolTip(QStringLiteral("浏览器（在店铺采集不能列出宝贝的情况下，登陆一下淘宝即可列出）"));
+  // Its caption is "3": a screen reader reads what it is for.
+  loginButton->setAccessibleName(QString::fromUtf8(desktop::kLoginButtonName));
+  loginButton->setToolTip(QString::fromUtf8(desktop::kLoginButtonTip));
   loginButton->setAccessibleDescription(loginButton->toolTip());
   loginButton->setFixedWidth(28);
 

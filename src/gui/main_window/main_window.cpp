@@ -128,8 +128,7 @@ MainWindow::MainWindow(MainWindowDeps deps, QWidget* parent)
   session_ = std::make_unique<desktop::DesktopSession>(desktop::SessionParts{
       deps.state, view, deps.collect, std::move(deps.makeRun), deps.clock, deps.logFolder, parts_.showCompletion,
       parts_.trayAvailable, [this] { emit exitConfirmed(); }, deps.optionsPath});
-  listCommands_ =
-      new ListCommands(this, session_->List(), *collectPage_->listView, [this] { session_->ShowInSpreadsheet(); });
+  listCommands_ = new ListCommands(this, *session_, *collectPage_->listView);
   BuildMenu(*menuBar);
   BindControls();
   collectPage_->addressBox->setFocus();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -698,6 +699,109 @@ TEST_F(SessionTest, CloseBox) {
   session->CloseBoxClicked();
   EXPECT_EQ(view.closes, (std::vector<CloseAction>{CloseAction::Hide, CloseAction::Minimise, CloseAction::Close,
                                                    CloseAction::Close}));
+}
+
+// The first hide to the tray says where the program went; later ones say nothing more.
+TEST_F(SessionTest, TheFirstHideToTheTrayLeavesOneNotice) {
+  Make();
+  tray = false;
+  session->CloseBoxClicked();  // minimised: nothing went out of sight
+  EXPECT_TRUE(view.notices.empty());
+  tray = true;
+  session->CloseBoxClicked();
+  session->CloseBoxClicked();
+  ASSERT_EQ(view.notices.size(), 1u);
+  EXPECT_TRUE(view.notices[0].starts_with("Vendral 仍在运行: "));
+  EXPECT_NE(view.notices[0].find("退出程序"), std::string::npos);
+}
+
+// "列表菜单" and the list's keys: each entry's command on the row pointed at or the selection; the
+// rows are left alone while a run reads them.
+TEST_F(SessionTest, ListMenuCommands) {
+  std::vector<std::string> texts;
+  for (const desktop::ListMenuItem& item : desktop::ItemListFlow::MenuItems()) texts.push_back(item.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"导出宝贝列表", "用IE打开宝贝链接", "用EXCEL打开宝贝列表", "-",
+                                             "复制宝贝地址", "复制宝贝名称", "删除选中宝贝", "-"}));
+  Make();
+  Fill({"1", "2", "3"});
+  using desktop::ListCommand;
+  const struct {
+    ListCommand command;
+    int row;
+    std::string clipboard;
+    std::vector<std::string> opened;
+  } cases[] = {
+      {ListCommand::CopyAddress, 1, "http://x/2", {}},
+      {ListCommand::CopyName, 2, "name-3", {}},
+      {ListCommand::CopyName, -1, "", {}},
+      {ListCommand::OpenItem, 0, "", {"http://x/1"}},
+      {ListCommand::None, 0, "", {}},
+  };
+  for (const auto& c : cases) {
+    view.clipboard = "unchanged";
+    view.opened.clear();
+    session->RunListCommand(c.command, c.row, {});
+    EXPECT_EQ(view.clipboard,
+              c.command == ListCommand::CopyAddress || c.command == ListCommand::CopyName ? c.clipboard : "unchanged")
+        << static_cast<int>(c.command);
+    EXPECT_EQ(view.opened, c.opened) << static_cast<int>(c.command);
+  }
+  EXPECT_EQ(desktop::kListActivate, ListCommand::OpenItem);
+  session->RunListCommand(desktop::kListDeleteKey, 0, {0, 2});
+  EXPECT_EQ(Ids(), std::vector<std::string>{"2"});
+  session->RunListCommand(desktop::kListDeleteKey, 0, {});
+  EXPECT_EQ(Ids(), std::vector<std::string>{"2"});
+
+  Fill({"4"});
+  session->Run().Start();
+  ASSERT_TRUE(view.WaitFor([&] { return Running(); }));
+  session->RunListCommand(desktop::kListDeleteKey, 0, {0, 1});
+  EXPECT_EQ(Ids(), (std::vector<std::string>{"2", "4"}));
+  release = true;
+  ASSERT_TRUE(view.WaitFor([&] { return Idle(); }));
+}
+
+// The run's bar outside the controls: its count while it runs, held while paused, gone at the end.
+TEST_F(SessionTest, RunBarFollowsTheRun) {
+  Make();
+  Fill({"ok1", "w1", "f1", "ok2"});
+  session->Run().Start();
+  ASSERT_TRUE(view.WaitFor([&] { return Running(); }));
+  ASSERT_FALSE(view.bars.empty());
+  EXPECT_EQ(view.bars.front().state, desktop::RunBarState::Running);
+  EXPECT_EQ(view.bars.front().total, 4);
+  session->Run().TogglePause();
+  ASSERT_TRUE(view.WaitFor([&] { return view.controls.pauseCaption == "继续"; }));
+  EXPECT_EQ(view.bars.back().state, desktop::RunBarState::Paused);
+  session->Run().TogglePause();
+  release = true;
+  ASSERT_TRUE(view.WaitFor([&] { return Idle(); }));
+  EXPECT_EQ(view.bars.back(), desktop::RunBar{});
+  int done = 0;
+  for (const desktop::RunBar& bar : view.bars) {
+    if (bar.state == desktop::RunBarState::None) continue;
+    EXPECT_EQ(bar.total, 4);
+    EXPECT_GE(bar.done, done);
+    EXPECT_LE(bar.done, bar.total);
+    done = bar.done;
+  }
+  for (size_t i = 1; i < view.bars.size(); ++i) EXPECT_FALSE(view.bars[i] == view.bars[i - 1]) << "shown twice";
+}
+
+// A run stopped by a full disk shows as failed until the seller has closed the box that says why.
+TEST_F(SessionTest, RunBarShowsAFailedRunUntilItsBoxCloses) {
+  Make();
+  Fill({"ok1", "s2", "ok3"});
+  session->Run().Start();
+  ASSERT_TRUE(view.WaitFor([&] { return view.messages.size() == 1; }));
+  ASSERT_TRUE(view.WaitFor([&] { return Idle(); }));
+  const auto failed = std::find_if(view.bars.begin(), view.bars.end(), [](const desktop::RunBar& bar) {
+    return bar.state == desktop::RunBarState::Failed;
+  });
+  ASSERT_NE(failed, view.bars.end());
+  for (auto later = failed + 1; later != view.bars.end(); ++later)
+    EXPECT_EQ(*later, desktop::RunBar{});  // the fake box was closed at once; nothing of the run comes back
+  EXPECT_EQ(view.bars.back(), desktop::RunBar{});
 }
 
 // Every line goes to the day's file too; a line that cannot be kept is said once.

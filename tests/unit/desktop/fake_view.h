@@ -111,6 +111,10 @@ class FakeView final : public desktop::DesktopView {
   void ShowKeyPage(const desktop::KeyPageFields& fields) override { keyPage = fields; }
   void OpenKeyPage() override { ++keyPageOpened; }
   void BringToFront() override { ++broughtToFront; }
+  void ShowRunBar(const desktop::RunBar& bar) override { bars.push_back(bar); }
+  void ShowTrayNotice(const desktop::TrayNotice& notice) override {
+    notices.push_back(notice.title + ": " + notice.text);
+  }
 
   // Answers the open Yes/No/Cancel question.
   void Answer(desktop::Answer answer) {
@@ -147,6 +151,8 @@ class FakeView final : public desktop::DesktopView {
   desktop::KeyPageFields keyPage;
   int keyPageOpened = 0;
   int broughtToFront = 0;
+  std::vector<desktop::RunBar> bars;
+  std::vector<std::string> notices;
 
  private:
   std::string NextFile() {

@@ -34,8 +34,9 @@ TEST(TrayRules, TipIsCutTo127GbkBytes) {
   }
 }
 
-TEST(TrayRules, OnlyADoubleClickBringsTheWindowBack) {
+TEST(TrayRules, ADoubleClickOrTheKeyboardBringsTheWindowBack) {
   EXPECT_TRUE(desktop::TrayClickShowsWindow(desktop::TrayClick::Double));
+  EXPECT_TRUE(desktop::TrayClickShowsWindow(desktop::TrayClick::Keyboard));
   for (auto click : {desktop::TrayClick::Single, desktop::TrayClick::Middle, desktop::TrayClick::Context})
     EXPECT_FALSE(desktop::TrayClickShowsWindow(click));
 }
