@@ -96,7 +96,6 @@ class RunFlow final : private run::RunShell {
   std::optional<Completion> lastCompletion_;
   bool asking_ = false;    // the stop question is open
   bool deciding_ = false;  // the interrupted-run question of "生成数据包" is open
-  bool asking_ = false;  // the stop question is open
   run::RunPhase phase_ = run::RunPhase::Idle;
   run::RunProgress progress_;
   bool ended_ = false;   // the run has ended; the next one starts the bar again
