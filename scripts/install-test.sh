@@ -63,6 +63,8 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   xvfb_pid=$!
   for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
   export DISPLAY=":$(cat "$work/display")"
+  # The test command runs the window's tests off any display; this window must be on this one.
+  unset QT_QPA_PLATFORM WAYLAND_DISPLAY
   first_day="$work/first-day"
   QTWEBENGINE_DISABLE_SANDBOX=1 /usr/bin/vendral --data-dir "$first_day" >"$work/vendral.log" 2>&1 &
   vendral_pid=$!
